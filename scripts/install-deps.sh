@@ -8,7 +8,7 @@ packages=(
   g++ cmake ninja-build ccache pkg-config git
   # Qt and friends
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-charts-dev qcoro-qt6-dev
-  qtkeychain-qt6-dev libquazip1-qt6-dev libgl-dev
+  qtkeychain-qt6-dev libquazip1-qt6-dev libqt6opengl6-dev libgl-dev
   # C libraries
   libsqlite3-dev libcurl4-gnutls-dev libetpan-dev libgmime-3.0-dev libbrotli-dev
   libxlsxwriter-dev libfreexl-dev libsodium-dev libcpp-httplib-dev libssl-dev
