@@ -1,0 +1,98 @@
+#include "db/schema_indexes.h"
+
+#include <QList>
+
+namespace Db {
+namespace {
+
+using namespace Qt::StringLiterals;
+
+struct IndexedColumns {
+    QString table;
+    QStringList columns;
+};
+
+// A composite index leads with user_id where the modules read one user's rows
+// by a date or month range (calendar windows, time summaries, finance months,
+// the dashboard's due tasks, the newest lead activities). Parent ids that are
+// already the first column of a key (habit_completions, lead_keyword_map's
+// lead_id) need nothing extra.
+QStringList buildStatements()
+{
+    const QList<IndexedColumns> indexes = {
+        {u"projects"_s, {u"user_id"_s}},
+        {u"project_columns"_s, {u"project_id"_s}},
+        {u"todos"_s, {u"project_id"_s}},
+        {u"todos"_s, {u"column_id"_s}},
+        {u"todos"_s, {u"user_id"_s, u"due_date"_s}},
+        {u"subtasks"_s, {u"todo_id"_s}},
+        {u"todo_comments"_s, {u"todo_id"_s}},
+        {u"labels"_s, {u"user_id"_s}},
+        {u"todo_labels"_s, {u"todo_id"_s}},
+        {u"todo_labels"_s, {u"label_id"_s}},
+        {u"calendar_events"_s, {u"user_id"_s, u"start_date"_s}},
+        {u"calendar_events"_s, {u"project_id"_s}},
+        {u"calendar_events"_s, {u"todo_id"_s}},
+        {u"calendar_events"_s, {u"calendar_id"_s}},
+        {u"notes"_s, {u"user_id"_s}},
+        {u"notes"_s, {u"project_id"_s}},
+        {u"calendars"_s, {u"user_id"_s}},
+        {u"calendars"_s, {u"project_id"_s}},
+        {u"time_entries"_s, {u"user_id"_s, u"start_time"_s}},
+        {u"time_entries"_s, {u"project_id"_s}},
+        {u"time_entries"_s, {u"todo_id"_s}},
+        {u"habits"_s, {u"user_id"_s}},
+        {u"goals"_s, {u"user_id"_s}},
+        {u"goals"_s, {u"project_id"_s}},
+        {u"goal_milestones"_s, {u"goal_id"_s}},
+        {u"goal_progress_log"_s, {u"goal_id"_s}},
+        {u"active_timer"_s, {u"user_id"_s}},
+        {u"active_timer"_s, {u"project_id"_s}},
+        {u"active_timer"_s, {u"todo_id"_s}},
+        {u"finance_accounts"_s, {u"user_id"_s}},
+        {u"finance_categories"_s, {u"user_id"_s}},
+        {u"finance_categories"_s, {u"parent_id"_s}},
+        {u"finance_transactions"_s, {u"user_id"_s, u"date"_s}},
+        {u"finance_transactions"_s, {u"account_id"_s}},
+        {u"finance_transactions"_s, {u"category_id"_s}},
+        {u"finance_transactions"_s, {u"recurring_id"_s}},
+        {u"finance_transactions"_s, {u"transfer_account_id"_s}},
+        {u"finance_tags"_s, {u"user_id"_s}},
+        {u"finance_transaction_tags"_s, {u"transaction_id"_s}},
+        {u"finance_transaction_tags"_s, {u"tag_id"_s}},
+        {u"finance_recurring"_s, {u"user_id"_s}},
+        {u"finance_recurring"_s, {u"account_id"_s}},
+        {u"finance_recurring"_s, {u"category_id"_s}},
+        {u"finance_budgets"_s, {u"user_id"_s, u"month"_s}},
+        {u"finance_budgets"_s, {u"category_id"_s}},
+        {u"finance_savings_goals"_s, {u"user_id"_s}},
+        {u"finance_savings_goals"_s, {u"account_id"_s}},
+        {u"spreadsheets"_s, {u"user_id"_s}},
+        {u"spreadsheet_sheets"_s, {u"spreadsheet_id"_s}},
+        {u"mail_accounts"_s, {u"user_id"_s}},
+        {u"leads"_s, {u"user_id"_s}},
+        {u"lead_keywords"_s, {u"user_id"_s}},
+        {u"lead_keyword_map"_s, {u"keyword_id"_s}},
+        {u"lead_activities"_s, {u"lead_id"_s}},
+        {u"lead_activities"_s, {u"user_id"_s, u"created_at"_s}},
+    };
+
+    QStringList statements;
+    statements.reserve(indexes.size());
+    for (const IndexedColumns &index : indexes) {
+        const QString name = u"idx_"_s + index.table + u'_' + index.columns.join(u'_');
+        statements << u"CREATE INDEX IF NOT EXISTS "_s + name + u" ON "_s + index.table
+                          + u" ("_s + index.columns.join(u", "_s) + u')';
+    }
+    return statements;
+}
+
+} // namespace
+
+const QStringList &secondaryIndexStatements()
+{
+    static const QStringList statements = buildStatements();
+    return statements;
+}
+
+} // namespace Db
