@@ -1,0 +1,148 @@
+#include "httpservice.h"
+
+#include <httplib.h>
+
+#include <QFile>
+
+#include <cstdio>
+#include <exception>
+
+namespace Accounts {
+
+namespace {
+
+// Sign-in bodies are a few hundred bytes; anything near this is not a client
+// of ours and is refused with 413 before it is read.
+constexpr size_t kMaxBodyBytes = 64 * 1024;
+
+constexpr const char *kJson = "application/json";
+
+void send(httplib::Response &res, const Reply &reply)
+{
+    res.status = reply.status;
+    res.set_content(reply.body.constData(), static_cast<size_t>(reply.body.size()), kJson);
+}
+
+QByteArray bodyOf(const httplib::Request &req)
+{
+    return QByteArray(req.body.data(), static_cast<qsizetype>(req.body.size()));
+}
+
+QString textForStatus(int status)
+{
+    switch (status) {
+    case 404:
+        return QStringLiteral("Not found");
+    case 405:
+        return QStringLiteral("Method not allowed");
+    case 413:
+        return QStringLiteral("Request body too large (limit 64 KiB)");
+    case 500:
+        return QStringLiteral("Internal server error");
+    default:
+        return QStringLiteral("Request failed with HTTP status %1").arg(status);
+    }
+}
+
+// The path comes percent-decoded from the client: keep control characters out
+// of the log so a request cannot forge log lines.
+std::string printable(const std::string &text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text)
+        out.push_back(static_cast<unsigned char>(c) < 0x20 || c == 0x7f ? '?' : c);
+    return out;
+}
+
+} // namespace
+
+HttpService::HttpService(const AccountApi &api, QString manifestPath)
+    : m_api(api), m_manifestPath(std::move(manifestPath)),
+      m_server(std::make_unique<httplib::Server>())
+{
+    m_server->set_payload_max_length(kMaxBodyBytes);
+    addRoutes();
+}
+
+HttpService::~HttpService() = default;
+
+void HttpService::addRoutes()
+{
+    httplib::Server &server = *m_server;
+    server.Post("/api/auth/register", [this](const httplib::Request &req, httplib::Response &res) {
+        send(res, m_api.registerUser(bodyOf(req)));
+    });
+    server.Post("/api/auth/login", [this](const httplib::Request &req, httplib::Response &res) {
+        send(res, m_api.login(bodyOf(req)));
+    });
+    server.Post("/api/auth/change-password",
+                [this](const httplib::Request &req, httplib::Response &res) {
+                    send(res, m_api.changePassword(bodyOf(req)));
+                });
+    server.Get("/update.json", [this](const httplib::Request &, httplib::Response &res) {
+        if (m_manifestPath.isEmpty()) {
+            send(res, AccountApi::error(404, QStringLiteral("No update manifest is configured")));
+            return;
+        }
+        // Read on every request so an edit to the file shows at once.
+        QFile file(m_manifestPath);
+        if (!file.open(QIODevice::ReadOnly)) {
+            std::fprintf(stderr, "update manifest %s: %s\n", qPrintable(m_manifestPath),
+                         qPrintable(file.errorString()));
+            send(res, AccountApi::error(404, QStringLiteral("Update manifest not available")));
+            return;
+        }
+        send(res, Reply{200, file.readAll()});
+    });
+
+    // Every error answer carries a JSON {"error"} body, including the ones the
+    // library makes itself (unknown path, body too large).
+    server.set_error_handler(httplib::Server::HandlerWithResponse(
+        [](const httplib::Request &, httplib::Response &res) {
+            if (res.body.empty())
+                send(res, AccountApi::error(res.status, textForStatus(res.status)));
+            return httplib::Server::HandlerResponse::Handled;
+        }));
+    server.set_exception_handler(
+        [](const httplib::Request &req, httplib::Response &res, std::exception_ptr error) {
+            try {
+                std::rethrow_exception(error);
+            } catch (const std::exception &e) {
+                std::fprintf(stderr, "%s %s failed: %s\n", printable(req.method).c_str(),
+                             printable(req.path).c_str(), e.what());
+            } catch (...) {
+                std::fprintf(stderr, "%s %s failed\n", printable(req.method).c_str(),
+                             printable(req.path).c_str());
+            }
+            send(res, AccountApi::error(500, textForStatus(500)));
+        });
+    server.set_logger([](const httplib::Request &req, const httplib::Response &res) {
+        std::fprintf(stderr, "%s %s %d\n", printable(req.method).c_str(),
+                     printable(req.path).c_str(), res.status);
+    });
+}
+
+int HttpService::bind(const ListenAddress &address)
+{
+    if (address.port == 0)
+        return m_server->bind_to_any_port(address.host);
+    return m_server->bind_to_port(address.host, address.port) ? address.port : -1;
+}
+
+bool HttpService::serve()
+{
+    return m_server->listen_after_bind();
+}
+
+bool HttpService::isRunning() const
+{
+    return m_server->is_running();
+}
+
+void HttpService::stop()
+{
+    m_server->stop();
+}
+
+} // namespace Accounts
