@@ -1,0 +1,121 @@
+#include "host/commandbridge.h"
+
+#include "host/logging.h"
+
+#include <QCoroFuture>
+#include <QEventLoop>
+#include <QtConcurrent>
+#include <exception>
+#include <optional>
+
+namespace Host {
+
+namespace {
+
+// What a blocking handler hands back across threads: exceptions do not cross
+// a QFuture unless they derive from QException, so the error travels as data.
+struct Outcome
+{
+    QJsonValue value;
+    std::optional<QString> error;
+};
+
+Outcome runGuarded(const CommandBridge::Handler &handler, const QJsonObject &args)
+{
+    try {
+        return {handler(args), std::nullopt};
+    } catch (const BridgeError &e) {
+        return {{}, e.message()};
+    } catch (const std::exception &e) {
+        // A handler that ends abnormally fails its call; the host keeps running.
+        return {{}, QStringLiteral("command ended abnormally: %1").arg(QString::fromUtf8(e.what()))};
+    } catch (...) {
+        return {{}, QStringLiteral("command ended abnormally")};
+    }
+}
+
+} // namespace
+
+CommandBridge::CommandBridge(QSet<QString> granted, QObject *parent) : QObject(parent), m_granted(std::move(granted))
+{
+    // Mail calls may overlap and each holds its connection for the whole call.
+    m_pool.setMaxThreadCount(qMax(8, QThread::idealThreadCount() * 2));
+}
+
+CommandBridge::~CommandBridge()
+{
+    m_pool.waitForDone();
+}
+
+void CommandBridge::addCommand(const QString &name, Handler handler)
+{
+    m_handlers.insert(name, Entry{Entry::Kind::Inline, std::move(handler), {}});
+}
+
+void CommandBridge::addBlockingCommand(const QString &name, Handler handler)
+{
+    m_handlers.insert(name, Entry{Entry::Kind::Blocking, std::move(handler), {}});
+}
+
+void CommandBridge::addAsyncCommand(const QString &name, AsyncHandler handler)
+{
+    m_handlers.insert(name, Entry{Entry::Kind::Async, {}, std::move(handler)});
+}
+
+QCoro::Task<QJsonValue> CommandBridge::invoke(QString name, QJsonObject args)
+{
+    if (!m_granted.contains(name)) {
+        qCWarning(lcBridge).noquote() << "refused ungranted command" << name;
+        throw BridgeError(QStringLiteral("%1 not allowed. Command not found").arg(name));
+    }
+    const auto it = m_handlers.constFind(name);
+    if (it == m_handlers.constEnd())
+        throw BridgeError(QStringLiteral("command %1 not found").arg(name));
+
+    const Entry entry = *it;
+    switch (entry.kind) {
+    case Entry::Kind::Inline: {
+        Outcome outcome = runGuarded(entry.handler, args);
+        if (outcome.error)
+            throw BridgeError(*outcome.error);
+        co_return outcome.value;
+    }
+    case Entry::Kind::Blocking: {
+        QFuture<Outcome> future =
+            QtConcurrent::run(&m_pool, [handler = entry.handler, args]() { return runGuarded(handler, args); });
+        Outcome outcome = co_await future;
+        if (outcome.error)
+            throw BridgeError(*outcome.error);
+        co_return outcome.value;
+    }
+    case Entry::Kind::Async:
+        co_return co_await entry.asyncHandler(std::move(args));
+    }
+    co_return QJsonValue();
+}
+
+QJsonValue runToCompletion(QCoro::Task<QJsonValue> task)
+{
+    QEventLoop loop;
+    bool done = false;
+    QJsonValue result;
+    std::exception_ptr failure;
+    auto finished = task.then(
+        [&](QJsonValue value) {
+            result = std::move(value);
+            done = true;
+            loop.quit();
+        },
+        [&](const std::exception &) {
+            failure = std::current_exception();
+            done = true;
+            loop.quit();
+        });
+    if (!done)
+        loop.exec();
+    if (failure)
+        std::rethrow_exception(failure);
+    return result;
+}
+
+} // namespace Host

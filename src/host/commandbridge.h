@@ -1,0 +1,63 @@
+#pragma once
+
+#include "bridge/bridgeerror.h"
+
+#include <QCoroTask>
+#include <QHash>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QObject>
+#include <QSet>
+#include <QThreadPool>
+#include <functional>
+
+namespace Host {
+
+using Bridge::BridgeError;
+
+// Carries calls from the UI layer to the host's services: a command name and
+// one JSON object of arguments in, one JSON value or one error string out.
+// Only names in the granted set reach a handler; everything else fails
+// before anything runs.
+class CommandBridge final : public QObject
+{
+    Q_OBJECT
+public:
+    // A handler answers a JSON value or throws BridgeError.
+    using Handler = std::function<QJsonValue(const QJsonObject &args)>;
+    using AsyncHandler = std::function<QCoro::Task<QJsonValue>(QJsonObject args)>;
+
+    explicit CommandBridge(QSet<QString> granted, QObject *parent = nullptr);
+    ~CommandBridge() override;
+    Q_DISABLE_COPY_MOVE(CommandBridge)
+
+    // Runs on the thread that invokes (quick work on in-memory state).
+    void addCommand(const QString &name, Handler handler);
+    // Runs on a worker of the blocking pool; the caller resumes on its own thread.
+    void addBlockingCommand(const QString &name, Handler handler);
+    void addAsyncCommand(const QString &name, AsyncHandler handler);
+
+    QCoro::Task<QJsonValue> invoke(QString name, QJsonObject args);
+
+    bool isGranted(const QString &name) const { return m_granted.contains(name); }
+    bool hasHandler(const QString &name) const { return m_handlers.contains(name); }
+    QThreadPool &blockingPool() { return m_pool; }
+
+private:
+    struct Entry
+    {
+        enum class Kind { Inline, Blocking, Async } kind;
+        Handler handler;
+        AsyncHandler asyncHandler;
+    };
+
+    QSet<QString> m_granted;
+    QHash<QString, Entry> m_handlers;
+    QThreadPool m_pool;
+};
+
+// Runs a bridge task to completion from code that is not a coroutine (the
+// line-oriented --bridge mode and tests), spinning a local event loop.
+QJsonValue runToCompletion(QCoro::Task<QJsonValue> task);
+
+} // namespace Host

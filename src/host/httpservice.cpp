@@ -1,0 +1,244 @@
+#include "host/httpservice.h"
+
+#include "bridge/args.h"
+#include "host/commandbridge.h"
+#include "host/httpscope.h"
+#include "host/logging.h"
+
+#include <QJsonArray>
+#include <atomic>
+#include <curl/curl.h>
+#include <mutex>
+
+namespace Host {
+
+using Bridge::Args;
+
+namespace {
+
+// Seconds before a request gives up on connecting, and on the whole exchange.
+constexpr long kConnectTimeoutS = 30;
+constexpr long kTotalTimeoutS = 120;
+
+struct Request final : Resource
+{
+    QByteArray method;
+    QString url;
+    QList<QPair<QByteArray, QByteArray>> headers;
+    QByteArray body;
+    bool hasBody = false;
+    std::atomic_bool cancelled{false};
+};
+
+struct Body final : Resource
+{
+    QByteArray data;
+    qsizetype offset = 0;
+};
+
+struct CurlDeleter
+{
+    void operator()(CURL *curl) const { curl_easy_cleanup(curl); }
+};
+struct SlistDeleter
+{
+    void operator()(curl_slist *list) const { curl_slist_free_all(list); }
+};
+
+struct Received
+{
+    QByteArray body;
+    QList<QPair<QByteArray, QByteArray>> headers;
+    QByteArray statusLine;
+};
+
+size_t onBody(char *data, size_t size, size_t count, void *user)
+{
+    static_cast<Received *>(user)->body.append(data, qsizetype(size * count));
+    return size * count;
+}
+
+size_t onHeader(char *data, size_t size, size_t count, void *user)
+{
+    auto *received = static_cast<Received *>(user);
+    const QByteArray line = QByteArray(data, qsizetype(size * count)).trimmed();
+    if (line.startsWith("HTTP/")) {
+        // A new response (after a redirect or a 100 Continue) starts afresh.
+        received->headers.clear();
+        received->statusLine = line;
+    } else if (const qsizetype colon = line.indexOf(':'); colon > 0) {
+        received->headers.append({line.left(colon).trimmed().toLower(), line.mid(colon + 1).trimmed()});
+    }
+    return size * count;
+}
+
+int onProgress(void *user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    return static_cast<Request *>(user)->cancelled.load() ? 1 : 0;
+}
+
+QString statusText(const QByteArray &statusLine)
+{
+    // "HTTP/1.1 404 Not Found" -> "Not Found"
+    const QList<QByteArray> parts = statusLine.split(' ');
+    return parts.size() > 2 ? QString::fromLatin1(statusLine.mid(parts[0].size() + parts[1].size() + 2)) : QString();
+}
+
+QJsonObject perform(Request &request, ResourceTable &resources)
+{
+    static std::once_flag globalInit;
+    std::call_once(globalInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+
+    std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
+    if (!curl)
+        throw BridgeError(QStringLiteral("failed to start an HTTP request"));
+    Received received;
+    const QByteArray url = request.url.toUtf8();
+    CURL *c = curl.get();
+    curl_easy_setopt(c, CURLOPT_URL, url.constData());
+    curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, request.method.constData());
+    if (request.method == "HEAD")
+        curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
+    if (request.hasBody) {
+        curl_easy_setopt(c, CURLOPT_POSTFIELDS, request.body.constData());
+        curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(request.body.size()));
+    }
+    std::unique_ptr<curl_slist, SlistDeleter> headerList;
+    for (const auto &[name, value] : std::as_const(request.headers)) {
+        const QByteArray line = name + ": " + value;
+        headerList.reset(curl_slist_append(headerList.release(), line.constData()));
+    }
+    curl_easy_setopt(c, CURLOPT_HTTPHEADER, headerList.get());
+    // Redirects are followed only over HTTPS, so they never leave the scope.
+    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(c, CURLOPT_MAXREDIRS, 10L);
+    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+    const QByteArray caFile = qgetenv("SSL_CERT_FILE");
+    if (!caFile.isEmpty())
+        curl_easy_setopt(c, CURLOPT_CAINFO, caFile.constData());
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutS);
+    curl_easy_setopt(c, CURLOPT_TIMEOUT, kTotalTimeoutS);
+    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(c, CURLOPT_ACCEPT_ENCODING, "");
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, onBody);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, &received);
+    curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, onHeader);
+    curl_easy_setopt(c, CURLOPT_HEADERDATA, &received);
+    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, onProgress);
+    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &request);
+
+    const CURLcode rc = curl_easy_perform(c);
+    if (rc == CURLE_ABORTED_BY_CALLBACK)
+        throw BridgeError(QStringLiteral("Request canceled"));
+    if (rc != CURLE_OK)
+        throw BridgeError(QStringLiteral("error sending request for url (%1): %2")
+                              .arg(request.url, QString::fromUtf8(curl_easy_strerror(rc))));
+
+    long status = 0;
+    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
+    char *effective = nullptr;
+    curl_easy_getinfo(c, CURLINFO_EFFECTIVE_URL, &effective);
+
+    QJsonArray headers;
+    for (const auto &[name, value] : std::as_const(received.headers))
+        headers.append(QJsonArray{QString::fromLatin1(name), QString::fromUtf8(value)});
+    auto body = std::make_shared<Body>();
+    body->data = std::move(received.body);
+    return QJsonObject{
+        {QStringLiteral("status"), double(status)},
+        {QStringLiteral("statusText"), statusText(received.statusLine)},
+        {QStringLiteral("url"), effective ? QString::fromUtf8(effective) : request.url},
+        {QStringLiteral("headers"), headers},
+        {QStringLiteral("rid"), double(resources.add(body))},
+    };
+}
+
+QByteArray bodyBytes(const Args &args, const QJsonValue &data)
+{
+    if (data.isString())
+        return data.toString().toUtf8();
+    QByteArray bytes;
+    for (const QJsonValue &b : data.toArray()) {
+        const double d = b.toDouble(-1);
+        if (!b.isDouble() || d < 0 || d > 255 || d != int(d))
+            throw args.wrongType(QStringLiteral("clientConfig"), b, QStringLiteral("a byte"));
+        bytes.append(char(int(d)));
+    }
+    return bytes;
+}
+
+} // namespace
+
+HttpService::HttpService(ResourceTable &resources) : m_resources(resources) {}
+
+void HttpService::registerCommands(CommandBridge &bridge)
+{
+    bridge.addCommand(QStringLiteral("plugin:http|fetch"), [this](const QJsonObject &object) -> QJsonValue {
+        const Args args(QStringLiteral("plugin:http|fetch"), object);
+        const QJsonObject config = args.object(QStringLiteral("clientConfig"));
+        const Args fields(QStringLiteral("plugin:http|fetch"), config);
+        auto request = std::make_shared<Request>();
+        request->method = fields.optionalString(QStringLiteral("method")).value_or(QStringLiteral("GET")).toUpper().toLatin1();
+        request->url = fields.string(QStringLiteral("url"));
+        if (const QString refusal = checkHttpScope(request->url); !refusal.isEmpty())
+            throw BridgeError(refusal);
+        if (const auto headers = fields.optionalValue(QStringLiteral("headers"))) {
+            for (const QJsonValue &pair : headers->toArray()) {
+                const QJsonArray nameValue = pair.toArray();
+                const QByteArray name = nameValue.at(0).toString().toLatin1();
+                const QByteArray value = nameValue.at(1).toString().toUtf8();
+                // A line break would let a header value smuggle in other headers.
+                if (name.isEmpty() || name.contains('\n') || name.contains('\r') || name.contains(':')
+                    || value.contains('\n') || value.contains('\r'))
+                    throw fields.error(QStringLiteral("headers"), QStringLiteral("invalid header"));
+                request->headers.append({name, value});
+            }
+        }
+        if (const auto data = fields.optionalValue(QStringLiteral("data"))) {
+            request->body = bodyBytes(fields, *data);
+            request->hasBody = true;
+        }
+        return double(m_resources.add(request));
+    });
+    bridge.addBlockingCommand(QStringLiteral("plugin:http|fetch_send"), [this](const QJsonObject &object) -> QJsonValue {
+        const Args args(QStringLiteral("plugin:http|fetch_send"), object);
+        const quint32 rid = args.u32(QStringLiteral("rid"));
+        auto request = m_resources.get<Request>(rid);
+        if (!request)
+            throw BridgeError(QStringLiteral("resource id %1 is invalid").arg(rid));
+        const QJsonObject response = perform(*request, m_resources);
+        m_resources.remove(rid);
+        return response;
+    });
+    bridge.addCommand(QStringLiteral("plugin:http|fetch_read_body"), [this](const QJsonObject &object) -> QJsonValue {
+        const Args args(QStringLiteral("plugin:http|fetch_read_body"), object);
+        const quint32 rid = args.u32(QStringLiteral("rid"));
+        auto body = m_resources.get<Body>(rid);
+        if (!body)
+            throw BridgeError(QStringLiteral("resource id %1 is invalid").arg(rid));
+        const QByteArray chunk = body->data.mid(body->offset, kChunkBytes);
+        body->offset += chunk.size();
+        const bool done = body->offset >= body->data.size();
+        if (done)
+            m_resources.remove(rid);
+        return QJsonObject{{QStringLiteral("chunk"), QString::fromLatin1(chunk.toBase64())},
+                           {QStringLiteral("done"), done}};
+    });
+    bridge.addCommand(QStringLiteral("plugin:http|fetch_cancel"), [this](const QJsonObject &object) -> QJsonValue {
+        const Args args(QStringLiteral("plugin:http|fetch_cancel"), object);
+        if (auto request = m_resources.get<Request>(args.u32(QStringLiteral("rid"))))
+            request->cancelled = true;
+        return QJsonValue::Null;
+    });
+    bridge.addCommand(QStringLiteral("plugin:http|fetch_cancel_body"), [this](const QJsonObject &object) -> QJsonValue {
+        const Args args(QStringLiteral("plugin:http|fetch_cancel_body"), object);
+        m_resources.remove(args.u32(QStringLiteral("rid")));
+        return QJsonValue::Null;
+    });
+}
+
+} // namespace Host

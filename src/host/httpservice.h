@@ -1,0 +1,35 @@
+#pragma once
+
+#include "host/resourcetable.h"
+
+#include <QJsonObject>
+
+namespace Host {
+
+class CommandBridge;
+
+// Outbound HTTP through libcurl on the blocking pool, limited to the scope of
+// checkHttpScope. A request goes in steps: fetch (describe it, get a handle),
+// fetch_send (perform it: status, headers and a body handle), then
+// fetch_read_body until it reports done.
+//
+// fetch args: {"clientConfig": {"method", "url", "headers": [[name, value]...],
+//              "data": string | [byte...] | null}}          -> rid
+// fetch_send {"rid"} -> {"status", "statusText", "url", "headers", "rid"}
+// fetch_read_body {"rid"} -> {"chunk": base64 text, "done": bool}
+class HttpService final
+{
+public:
+    explicit HttpService(ResourceTable &resources);
+    Q_DISABLE_COPY_MOVE(HttpService)
+
+    void registerCommands(CommandBridge &bridge);
+
+    // Largest piece of body one fetch_read_body answers, in bytes.
+    static constexpr qsizetype kChunkBytes = 64 * 1024;
+
+private:
+    ResourceTable &m_resources;
+};
+
+} // namespace Host

@@ -1,0 +1,214 @@
+#include "host/sqlconnection.h"
+
+#include "bridge/bridgeerror.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <cmath>
+#include <sqlite3.h>
+
+namespace Host {
+
+using Bridge::BridgeError;
+
+namespace {
+
+// How long a statement waits for another connection's write lock, in ms.
+constexpr int kBusyTimeoutMs = 5000;
+
+QString sqliteError(sqlite3 *db)
+{
+    return QStringLiteral("error returned from database: (code: %1) %2")
+        .arg(sqlite3_extended_errcode(db))
+        .arg(QString::fromUtf8(sqlite3_errmsg(db)));
+}
+
+struct StatementDeleter
+{
+    void operator()(sqlite3_stmt *statement) const { sqlite3_finalize(statement); }
+};
+using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
+
+void bindValue(sqlite3 *db, sqlite3_stmt *statement, int index, const QJsonValue &value)
+{
+    int rc = SQLITE_OK;
+    switch (value.type()) {
+    case QJsonValue::Null:
+    case QJsonValue::Undefined:
+        rc = sqlite3_bind_null(statement, index);
+        break;
+    case QJsonValue::Bool:
+        rc = sqlite3_bind_int(statement, index, value.toBool() ? 1 : 0);
+        break;
+    case QJsonValue::Double: {
+        const double d = value.toDouble();
+        if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) <= 9007199254740992.0)
+            rc = sqlite3_bind_int64(statement, index, sqlite3_int64(d));
+        else
+            rc = sqlite3_bind_double(statement, index, d);
+        break;
+    }
+    case QJsonValue::String: {
+        const QByteArray text = value.toString().toUtf8();
+        rc = sqlite3_bind_text(statement, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    case QJsonValue::Array:
+    case QJsonValue::Object: {
+        // Documents are stored as their JSON text.
+        const QByteArray text = value.isArray() ? QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact)
+                                                : QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
+        rc = sqlite3_bind_text(statement, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    }
+    if (rc != SQLITE_OK)
+        throw BridgeError(sqliteError(db));
+}
+
+// Binds each placeholder by its number: "$3" takes values[2] wherever it
+// stands and however often. Plain "?" placeholders take values in order.
+void bindAll(sqlite3 *db, sqlite3_stmt *statement, const QJsonArray &values)
+{
+    const int count = sqlite3_bind_parameter_count(statement);
+    for (int index = 1; index <= count; ++index) {
+        const char *name = sqlite3_bind_parameter_name(statement, index);
+        qsizetype position = index - 1;
+        if (name && (name[0] == '$' || name[0] == '?' || name[0] == ':' || name[0] == '@') && name[1]) {
+            bool ok = false;
+            const int number = QByteArray(name + 1).toInt(&ok);
+            if (!ok || number < 1)
+                throw BridgeError(QStringLiteral("unsupported placeholder %1: use $1, $2 ...").arg(QLatin1String(name)));
+            position = number - 1;
+        }
+        if (position >= values.size())
+            throw BridgeError(QStringLiteral("placeholder %1 has no value (%2 given)")
+                                  .arg(name ? QString::fromUtf8(name) : QStringLiteral("?"))
+                                  .arg(values.size()));
+        bindValue(db, statement, index, values.at(position));
+    }
+}
+
+QJsonValue columnValue(sqlite3_stmt *statement, int column)
+{
+    switch (sqlite3_column_type(statement, column)) {
+    case SQLITE_NULL:
+        return QJsonValue::Null;
+    case SQLITE_INTEGER:
+        return double(sqlite3_column_int64(statement, column));
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(statement, column);
+    case SQLITE_TEXT:
+        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, column)),
+                                 sqlite3_column_bytes(statement, column));
+    default: {
+        const auto *bytes = static_cast<const unsigned char *>(sqlite3_column_blob(statement, column));
+        QJsonArray array;
+        for (int i = 0, n = sqlite3_column_bytes(statement, column); i < n; ++i)
+            array.append(int(bytes[i]));
+        return array;
+    }
+    }
+}
+
+} // namespace
+
+SqlConnection::SqlConnection(const QString &filePath)
+{
+    const int rc = sqlite3_open_v2(filePath.toUtf8().constData(), &m_db,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString message = m_db ? sqliteError(m_db) : QStringLiteral("out of memory");
+        sqlite3_close(m_db);
+        m_db = nullptr;
+        throw BridgeError(message);
+    }
+    sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
+    sqlite3_extended_result_codes(m_db, 1);
+    // Foreign-key enforcement is a property of each connection, not of the
+    // file: every connection of the pool has it, so ON DELETE rules hold
+    // whichever connection runs a delete.
+    sqlite3_exec(m_db, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr);
+}
+
+SqlConnection::~SqlConnection()
+{
+    sqlite3_close_v2(m_db);
+}
+
+QJsonArray SqlConnection::execute(const QString &query, const QJsonArray &values)
+{
+    const QByteArray sql = query.toUtf8();
+    const char *tail = sql.constData();
+    const char *end = tail + sql.size();
+    qint64 affected = 0;
+    while (tail < end) {
+        sqlite3_stmt *raw = nullptr;
+        if (sqlite3_prepare_v2(m_db, tail, int(end - tail), &raw, &tail) != SQLITE_OK)
+            throw BridgeError(sqliteError(m_db));
+        Statement statement(raw);
+        if (!statement)
+            continue; // only white space or a comment was left
+        bindAll(m_db, raw, values);
+        int rc;
+        while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
+        }
+        if (rc != SQLITE_DONE)
+            throw BridgeError(sqliteError(m_db));
+        affected += sqlite3_changes64(m_db);
+    }
+    return QJsonArray{double(affected), double(sqlite3_last_insert_rowid(m_db))};
+}
+
+QJsonArray SqlConnection::select(const QString &query, const QJsonArray &values)
+{
+    const QByteArray sql = query.toUtf8();
+    sqlite3_stmt *raw = nullptr;
+    if (sqlite3_prepare_v2(m_db, sql.constData(), int(sql.size()), &raw, nullptr) != SQLITE_OK)
+        throw BridgeError(sqliteError(m_db));
+    Statement statement(raw);
+    QJsonArray rows;
+    if (!statement)
+        return rows;
+    bindAll(m_db, raw, values);
+    const int columns = sqlite3_column_count(raw);
+    QStringList names;
+    for (int c = 0; c < columns; ++c)
+        names.append(QString::fromUtf8(sqlite3_column_name(raw, c)));
+    int rc;
+    while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
+        QJsonObject row;
+        for (int c = 0; c < columns; ++c)
+            row.insert(names.at(c), columnValue(raw, c));
+        rows.append(row);
+    }
+    if (rc != SQLITE_DONE)
+        throw BridgeError(sqliteError(m_db));
+    return rows;
+}
+
+ConnectionPool::ConnectionPool(QString filePath, int size) : m_filePath(std::move(filePath)), m_size(size) {}
+
+SqlConnection *ConnectionPool::acquire()
+{
+    QMutexLocker lock(&m_mutex);
+    while (m_idle.empty()) {
+        if (int(m_all.size()) < m_size) {
+            m_all.push_back(std::make_unique<SqlConnection>(m_filePath));
+            return m_all.back().get();
+        }
+        m_available.wait(&m_mutex);
+    }
+    SqlConnection *connection = m_idle.back();
+    m_idle.pop_back();
+    return connection;
+}
+
+void ConnectionPool::release(SqlConnection *connection)
+{
+    QMutexLocker lock(&m_mutex);
+    m_idle.push_back(connection);
+    m_available.wakeOne();
+}
+
+} // namespace Host

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonValue>
+#include <QMutex>
+#include <QString>
+#include <memory>
+
+namespace Host {
+
+class CommandBridge;
+class ConnectionPool;
+
+// The database service: SQLite files in the configuration folder, each
+// reached through a pool of connections under write-ahead journaling.
+// Statements use $1, $2 ... placeholders bound by number, so a placeholder
+// may repeat or appear out of order.
+class SqlService final
+{
+public:
+    explicit SqlService(QString folder);
+    ~SqlService();
+    Q_DISABLE_COPY_MOVE(SqlService)
+
+    void registerCommands(CommandBridge &bridge);
+
+    // The calls behind the commands; safe from any thread. Throw BridgeError.
+    QString load(const QString &connection);
+    QJsonArray execute(const QString &connection, const QString &query, const QJsonArray &values);
+    QJsonArray select(const QString &connection, const QString &query, const QJsonArray &values);
+    bool close(const QString &connection);
+
+    // Connections kept open per database.
+    static constexpr int kPoolSize = 4;
+
+private:
+    std::shared_ptr<ConnectionPool> pool(const QString &connection) const;
+
+    QString m_folder;
+    mutable QMutex m_mutex;
+    QHash<QString, std::shared_ptr<ConnectionPool>> m_pools;
+};
+
+} // namespace Host
