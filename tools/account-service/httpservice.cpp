@@ -15,6 +15,10 @@ namespace {
 // of ours and is refused with 413 before it is read.
 constexpr size_t kMaxBodyBytes = 64 * 1024;
 
+// An idle keep-alive connection holds a worker until this runs out, and
+// stopping the service waits for every worker: keep it short (seconds).
+constexpr time_t kKeepAliveSeconds = 1;
+
 constexpr const char *kJson = "application/json";
 
 void send(httplib::Response &res, const Reply &reply)
@@ -62,6 +66,7 @@ HttpService::HttpService(const AccountApi &api, QString manifestPath)
       m_server(std::make_unique<httplib::Server>())
 {
     m_server->set_payload_max_length(kMaxBodyBytes);
+    m_server->set_keep_alive_timeout(kKeepAliveSeconds);
     addRoutes();
 }
 
