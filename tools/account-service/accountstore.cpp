@@ -90,17 +90,18 @@ void AccountStore::createSchema()
         throw StoreError("the database was made by a newer version of this service");
     if (current == kSchemaVersion)
         return;
-    exec(m_db.get(),
-         "BEGIN;"
-         "CREATE TABLE IF NOT EXISTS users ("
-         "  id TEXT PRIMARY KEY NOT NULL,"
-         "  name TEXT NOT NULL,"
-         "  email TEXT NOT NULL UNIQUE,"
-         "  password_hash TEXT NOT NULL,"
-         "  created_at TEXT NOT NULL"
-         ");"
-         "PRAGMA user_version = 1;"
-         "COMMIT;");
+    const std::string schema =
+        "BEGIN;"
+        "CREATE TABLE IF NOT EXISTS users ("
+        "  id TEXT PRIMARY KEY NOT NULL,"
+        "  name TEXT NOT NULL,"
+        "  email TEXT NOT NULL UNIQUE,"
+        "  password_hash TEXT NOT NULL,"
+        "  created_at TEXT NOT NULL"
+        ");"
+        "PRAGMA user_version = "
+        + std::to_string(kSchemaVersion) + ";COMMIT;";
+    exec(m_db.get(), schema.c_str());
 }
 
 std::optional<StoredUser> AccountStore::findByEmail(const QString &email)
