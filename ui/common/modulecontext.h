@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+namespace Db {
+class Database;
+}
+namespace Host {
+class CommandBridge;
+}
+
+namespace Common {
+
+class Navigator;
+class Toasts;
+
+// What the app root hands every module view: the shared database handle,
+// the bridge (for mail and the settings store), the signed-in user's id and
+// the shell's toasts and navigation.
+struct ModuleContext
+{
+    Db::Database &db;
+    Host::CommandBridge &bridge;
+    QString userId;
+    Toasts &toasts;
+    Navigator &navigator;
+};
+
+} // namespace Common

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+namespace Common {
+
+// What views use to tell the user how an action went.
+class Toasts
+{
+public:
+    virtual ~Toasts() = default;
+    virtual void success(const QString &message) = 0;
+    virtual void error(const QString &message) = 0;
+    virtual void info(const QString &message) = 0;
+};
+
+} // namespace Common
