@@ -1,0 +1,40 @@
+#pragma once
+
+#include "formula/cellref.h"
+#include "formula/cellreader.h"
+
+#include <QString>
+#include <QStringView>
+#include <QVector>
+
+#include <memory>
+
+namespace Formula {
+
+// What is known about a result text read as a loose number.
+enum class NumberState : quint8 { Unknown, Number, NotNumber };
+
+struct FormulaResult {
+    QString text;
+    double number = 0;
+    NumberState numberState = NumberState::Unknown;
+};
+
+// A formula text parsed once: the shape it matched (concatenation, function,
+// IF or arithmetic) with its references resolved to cells. Immutable, so one
+// Program serves every cell holding the same text.
+class Program {
+public:
+    virtual ~Program() = default;
+    virtual FormulaResult evaluate(const CellReader& cells) const = 0;
+    // Every cell the formula reads (single cells as 1 x 1 areas).
+    const QVector<CellArea>& inputs() const { return m_inputs; }
+
+protected:
+    QVector<CellArea> m_inputs;
+};
+
+// Parses a formula text including its leading "=".
+std::unique_ptr<Program> compileFormula(QStringView formula);
+
+} // namespace Formula

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "formula/program.h"
+#include "formula/workingsheet.h"
+
+#include <vector>
+
+namespace Formula {
+
+// The program of each cell in reading order; nullptr for a plain cell.
+using CellPrograms = std::vector<const Program*>;
+
+// Whether the formula at index reads a formula cell at or after itself in
+// reading order (a forward or circular reference).
+bool readsForward(int index, const Program& program, const CellPrograms& programs, int rowCount);
+
+// Evaluates the formula cells (indices in reading order) in passes, storing
+// each result at once. Without forward references one pass gives the final
+// values; otherwise there are three passes, and in the second and third a
+// formula is evaluated again only when a cell it reads changed after its last
+// evaluation (the same inputs give the same text).
+void runPasses(WorkingSheet& sheet, const std::vector<int>& formulas, const CellPrograms& programs,
+               bool multiPass);
+
+} // namespace Formula

@@ -1,0 +1,258 @@
+#include "formula/sheetcalculator.h"
+
+#include <QSet>
+
+#include <algorithm>
+#include <functional>
+#include <queue>
+
+namespace Formula {
+
+namespace {
+// Ranges up to this many cells are listed cell by cell in the dependents.
+constexpr qint64 ListedAreaLimit = 64;
+// Edges added since the last build before the lists are built afresh.
+constexpr qsizetype AddedDependentsLimit = 100000;
+
+qint64 clippedCellCount(const CellArea& area, int rowCount)
+{
+    const int bottom = std::min(area.bottom, rowCount - 1);
+    if (bottom < area.top)
+        return 0;
+    return qint64(bottom - area.top + 1) * (area.right - area.left + 1);
+}
+
+template <typename Visit>
+void forEachCell(const CellArea& area, int rowCount, Visit&& visit)
+{
+    const int bottom = std::min(area.bottom, rowCount - 1);
+    for (int row = area.top; row <= bottom; ++row) {
+        for (int col = area.left; col <= area.right; ++col)
+            visit(Sheet::indexOf(row, col));
+    }
+}
+} // namespace
+
+SheetCalculator::SheetCalculator(Sheet state) : m_state(std::move(state))
+{
+    const size_t cellCount = size_t(m_state.raws().size());
+    m_programs.assign(cellCount, nullptr);
+    m_forward.assign(cellCount, 0);
+    const QVector<QString>& raws = m_state.raws();
+    for (size_t i = 0; i < cellCount; ++i) {
+        if (isFormulaText(raws.at(qsizetype(i))))
+            m_programs[i] = m_cache.get(raws.at(qsizetype(i)));
+    }
+    for (size_t i = 0; i < cellCount; ++i) {
+        if (m_programs[i])
+            setForward(int(i), readsForward(int(i), *m_programs[i], m_programs, rowCount()));
+    }
+    recalculateAll(nullptr);
+}
+
+SheetCalculator SheetCalculator::fromLoadedSheet(Sheet loaded)
+{
+    loaded.setValues(loaded.raws());
+    SheetCalculator calculator(std::move(loaded));
+    // The load-time recalculation gives the carried values.
+    calculator.m_state.setValues(calculator.m_display.values());
+    if (calculator.m_forwardCount > 0)
+        calculator.recalculateAll(nullptr);
+    return calculator;
+}
+
+Sheet SheetCalculator::display() const
+{
+    Sheet shown = m_state;
+    shown.setValues(m_display.values());
+    return shown;
+}
+
+void SheetCalculator::setForward(int index, bool forward)
+{
+    quint8& flag = m_forward[size_t(index)];
+    if (bool(flag) == forward)
+        return;
+    flag = forward;
+    m_forwardCount += forward ? 1 : -1;
+}
+
+void SheetCalculator::recalculateAll(QList<CellPos>* changed)
+{
+    const QVector<QString>& raws = m_state.raws();
+    QVector<QString> working = m_state.values();
+    std::vector<int> formulas;
+    for (qsizetype i = 0; i < raws.size(); ++i) {
+        if (m_programs[size_t(i)])
+            formulas.push_back(int(i));
+        else if (working.at(i) != raws.at(i))
+            working[i] = raws.at(i);
+    }
+    WorkingSheet next(rowCount(), std::move(working));
+    runPasses(next, formulas, m_programs, m_forwardCount > 0);
+    if (changed) {
+        const QVector<QString>& before = m_display.values();
+        const QVector<QString>& after = next.values();
+        for (qsizetype i = 0; i < after.size(); ++i) {
+            if (i >= before.size() || before.at(i) != after.at(i))
+                changed->append(Sheet::posOf(int(i)));
+        }
+    }
+    m_display = std::move(next);
+    m_displayIsFinal = m_forwardCount == 0;
+}
+
+void SheetCalculator::buildDependents()
+{
+    const size_t cellCount = m_programs.size();
+    m_dependentStart.assign(cellCount + 1, 0);
+    m_addedDependents.clear();
+    m_largeInputs.clear();
+    for (size_t f = 0; f < cellCount; ++f) {
+        if (!m_programs[f])
+            continue;
+        for (const CellArea& area : m_programs[f]->inputs()) {
+            const qint64 cells = clippedCellCount(area, rowCount());
+            if (cells > ListedAreaLimit)
+                m_largeInputs.push_back({area, int(f)});
+            else
+                forEachCell(area, rowCount(), [&](int cell) { ++m_dependentStart[size_t(cell) + 1]; });
+        }
+    }
+    for (size_t i = 0; i < cellCount; ++i)
+        m_dependentStart[i + 1] += m_dependentStart[i];
+    m_dependents.assign(size_t(m_dependentStart[cellCount]), 0);
+    std::vector<int> fill(m_dependentStart.begin(), m_dependentStart.end() - 1);
+    for (size_t f = 0; f < cellCount; ++f) {
+        if (!m_programs[f])
+            continue;
+        for (const CellArea& area : m_programs[f]->inputs()) {
+            if (clippedCellCount(area, rowCount()) <= ListedAreaLimit)
+                forEachCell(area, rowCount(), [&](int cell) { m_dependents[size_t(fill[size_t(cell)]++)] = int(f); });
+        }
+    }
+    m_dependentsBuilt = true;
+}
+
+void SheetCalculator::addDependencies(int formulaIndex, const Program& program)
+{
+    for (const CellArea& area : program.inputs()) {
+        if (clippedCellCount(area, rowCount()) > ListedAreaLimit)
+            m_largeInputs.push_back({area, formulaIndex});
+        else
+            forEachCell(area, rowCount(), [&](int cell) { m_addedDependents[cell].append(formulaIndex); });
+    }
+    if (m_addedDependents.size() > AddedDependentsLimit)
+        buildDependents();
+}
+
+template <typename Visit>
+void SheetCalculator::forEachDependent(int index, Visit&& visit) const
+{
+    for (int k = m_dependentStart[size_t(index)]; k < m_dependentStart[size_t(index) + 1]; ++k)
+        visit(m_dependents[size_t(k)]);
+    const auto added = m_addedDependents.constFind(index);
+    if (added != m_addedDependents.constEnd()) {
+        for (const int formula : *added)
+            visit(formula);
+    }
+    if (!m_largeInputs.empty()) {
+        const CellPos pos = Sheet::posOf(index);
+        for (const LargeInput& input : m_largeInputs) {
+            if (input.area.contains(pos.row, pos.col))
+                visit(input.formula);
+        }
+    }
+}
+
+QList<CellPos> SheetCalculator::setCell(int row, int col, const QString& raw,
+                                        std::optional<QString> startValue)
+{
+    return applyEdits({Edit{row, col, raw, std::move(startValue)}});
+}
+
+QList<CellPos> SheetCalculator::applyEdits(const QList<Edit>& edits)
+{
+    QList<CellPos> changed;
+    std::vector<int> edited;
+    for (const Edit& edit : edits) {
+        if (!m_state.contains(edit.row, edit.col))
+            continue;
+        const int index = Sheet::indexOf(edit.row, edit.col);
+        const Program* before = m_programs[size_t(index)];
+        const Program* after = isFormulaText(edit.raw) ? m_cache.get(edit.raw) : nullptr;
+        const QString carried = after ? edit.startValue.value_or(m_display.at(index)) : edit.raw;
+        m_state.setCell(edit.row, edit.col, edit.raw, carried);
+        m_programs[size_t(index)] = after;
+        setForward(index, after && readsForward(index, *after, m_programs, rowCount()));
+        if (bool(before) != bool(after)) {
+            // Formulas up to this cell that read it may gain or lose a forward reference.
+            if (!m_dependentsBuilt)
+                buildDependents();
+            forEachDependent(index, [&](int formula) {
+                if (formula < index && m_programs[size_t(formula)]) {
+                    setForward(formula, readsForward(formula, *m_programs[size_t(formula)],
+                                                     m_programs, rowCount()));
+                }
+            });
+        }
+        if (m_dependentsBuilt && after)
+            addDependencies(index, *after);
+        edited.push_back(index);
+    }
+    if (edited.empty())
+        return changed;
+
+    if (m_forwardCount > 0 || !m_displayIsFinal) {
+        recalculateAll(&changed);
+        return changed;
+    }
+
+    // Every formula reads only cells before it: evaluate the affected ones in
+    // reading order, each after everything it reads is final.
+    if (!m_dependentsBuilt)
+        buildDependents();
+    std::priority_queue<int, std::vector<int>, std::greater<int>> queue;
+    QSet<int> queued;
+    QSet<int> changedCells;
+    auto enqueue = [&](int formula) {
+        if (!queued.contains(formula)) {
+            queued.insert(formula);
+            queue.push(formula);
+        }
+    };
+    for (const int index : edited) {
+        if (m_programs[size_t(index)]) {
+            enqueue(index);
+        } else if (m_display.storeText(index, m_state.raws().at(index))) {
+            changedCells.insert(index);
+            forEachDependent(index, enqueue);
+        }
+    }
+    while (!queue.empty()) {
+        const int index = queue.top();
+        queue.pop();
+        queued.remove(index);
+        const Program* program = m_programs[size_t(index)];
+        if (!program)
+            continue;
+        if (m_display.store(index, program->evaluate(m_display))) {
+            changedCells.insert(index);
+            forEachDependent(index, enqueue);
+        }
+    }
+    QList<int> sorted(changedCells.begin(), changedCells.end());
+    std::sort(sorted.begin(), sorted.end());
+    for (const int index : sorted)
+        changed.append(Sheet::posOf(index));
+    return changed;
+}
+
+void SheetCalculator::setRowCount(int rowCount)
+{
+    Sheet state = std::move(m_state);
+    state.setRowCount(rowCount);
+    *this = SheetCalculator(std::move(state));
+}
+
+} // namespace Formula

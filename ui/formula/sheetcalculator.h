@@ -1,0 +1,84 @@
+#pragma once
+
+#include "formula/programcache.h"
+#include "formula/recalculation.h"
+#include "formula/sheet.h"
+#include "formula/workingsheet.h"
+
+#include <QHash>
+#include <QList>
+
+#include <optional>
+#include <vector>
+
+namespace Formula {
+
+// Keeps a sheet's shown values up to date across edits. Gives exactly what
+// recalculateSheet(state()) gives, but after an edit of a sheet whose
+// formulas only look back in reading order it evaluates only the formulas
+// that depend on the edited cells. Sheets with forward or circular
+// references are recalculated in full, three passes from the carried values.
+class SheetCalculator final {
+public:
+    // state: entered texts, and for formula cells the value a recalculation starts from.
+    explicit SheetCalculator(Sheet state = Sheet());
+
+    // A sheet just read from storage (values equal to raws): one recalculation
+    // gives the carried values, a second one what is shown.
+    static SheetCalculator fromLoadedSheet(Sheet loaded);
+
+    // Entered texts and carried values (what an undo step or a save needs).
+    const Sheet& state() const { return m_state; }
+    // The state with every value as shown; equals recalculateSheet(state()).
+    Sheet display() const;
+    const QString& displayValue(int row, int col) const { return m_display.text(row, col); }
+    int rowCount() const { return m_state.rowCount(); }
+
+    struct Edit {
+        int row = 0;
+        int col = 0;
+        QString raw;
+        // Carried value of a formula; without one it keeps the value shown before.
+        std::optional<QString> startValue;
+    };
+    // Applies the edits in order and brings the shown values up to date.
+    // Returns the cells whose shown value changed.
+    QList<CellPos> applyEdits(const QList<Edit>& edits);
+    QList<CellPos> setCell(int row, int col, const QString& raw,
+                           std::optional<QString> startValue = std::nullopt);
+    // Adds or drops rows at the bottom.
+    void setRowCount(int rowCount);
+
+private:
+    void recalculateAll(QList<CellPos>* changed);
+    void buildDependents();
+    void addDependencies(int formulaIndex, const Program& program);
+    template <typename Visit>
+    void forEachDependent(int index, Visit&& visit) const;
+    void setForward(int index, bool forward);
+
+    Sheet m_state;
+    WorkingSheet m_display;
+    ProgramCache m_cache;
+    CellPrograms m_programs;
+    std::vector<quint8> m_forward; // per cell: the formula reads forward
+    int m_forwardCount = 0;
+    // Shown values came from one pass over a sheet without forward references,
+    // so they depend on the entered texts only.
+    bool m_displayIsFinal = false;
+
+    // Who reads a cell: compressed lists built on the first edit, plus edges
+    // of formulas entered since, plus large ranges checked by containment.
+    // Lists may hold formulas that no longer read the cell; they cost an evaluation, nothing more.
+    bool m_dependentsBuilt = false;
+    std::vector<int> m_dependentStart;
+    std::vector<int> m_dependents;
+    QHash<int, QList<int>> m_addedDependents;
+    struct LargeInput {
+        CellArea area;
+        int formula;
+    };
+    std::vector<LargeInput> m_largeInputs;
+};
+
+} // namespace Formula
