@@ -12,11 +12,16 @@ struct IndexedColumns {
     QStringList columns;
 };
 
-// A composite index leads with user_id where the modules read one user's rows
-// by a date or month range (calendar windows, time summaries, finance months,
-// the dashboard's due tasks, the newest lead activities). Parent ids that are
-// already the first column of a key (habit_completions, lead_keyword_map's
-// lead_id) need nothing extra.
+// Every index must leave each module query's rows, and their order, as the
+// plain table scan gives them: rows of equal key come out of an index in
+// insertion order, which is also the order SQLite's sort keeps for ties. So a
+// composite index is used only where the query orders by its second column,
+// in the direction the query reads it (DESC for newest-first lists), and not
+// where a read has no ORDER BY over the range column (the calendar's task
+// entries). finance_categories gets no user_id index: its list groups rows
+// with loose columns and its month totals sort groups of equal total, and
+// both keep their order only when the table is read in key order. Parent ids that lead a key already
+// (habit_completions, lead_keyword_map's lead_id) need nothing extra.
 QStringList buildStatements()
 {
     const QList<IndexedColumns> indexes = {
@@ -24,7 +29,7 @@ QStringList buildStatements()
         {u"project_columns"_s, {u"project_id"_s}},
         {u"todos"_s, {u"project_id"_s}},
         {u"todos"_s, {u"column_id"_s}},
-        {u"todos"_s, {u"user_id"_s, u"due_date"_s}},
+        {u"todos"_s, {u"user_id"_s}},
         {u"subtasks"_s, {u"todo_id"_s}},
         {u"todo_comments"_s, {u"todo_id"_s}},
         {u"labels"_s, {u"user_id"_s}},
@@ -38,7 +43,7 @@ QStringList buildStatements()
         {u"notes"_s, {u"project_id"_s}},
         {u"calendars"_s, {u"user_id"_s}},
         {u"calendars"_s, {u"project_id"_s}},
-        {u"time_entries"_s, {u"user_id"_s, u"start_time"_s}},
+        {u"time_entries"_s, {u"user_id"_s, u"start_time DESC"_s}},
         {u"time_entries"_s, {u"project_id"_s}},
         {u"time_entries"_s, {u"todo_id"_s}},
         {u"habits"_s, {u"user_id"_s}},
@@ -50,9 +55,8 @@ QStringList buildStatements()
         {u"active_timer"_s, {u"project_id"_s}},
         {u"active_timer"_s, {u"todo_id"_s}},
         {u"finance_accounts"_s, {u"user_id"_s}},
-        {u"finance_categories"_s, {u"user_id"_s}},
         {u"finance_categories"_s, {u"parent_id"_s}},
-        {u"finance_transactions"_s, {u"user_id"_s, u"date"_s}},
+        {u"finance_transactions"_s, {u"user_id"_s, u"date DESC"_s}},
         {u"finance_transactions"_s, {u"account_id"_s}},
         {u"finance_transactions"_s, {u"category_id"_s}},
         {u"finance_transactions"_s, {u"recurring_id"_s}},
@@ -74,13 +78,15 @@ QStringList buildStatements()
         {u"lead_keywords"_s, {u"user_id"_s}},
         {u"lead_keyword_map"_s, {u"keyword_id"_s}},
         {u"lead_activities"_s, {u"lead_id"_s}},
-        {u"lead_activities"_s, {u"user_id"_s, u"created_at"_s}},
+        {u"lead_activities"_s, {u"user_id"_s, u"created_at DESC"_s}},
     };
 
     QStringList statements;
     statements.reserve(indexes.size());
     for (const IndexedColumns &index : indexes) {
-        const QString name = u"idx_"_s + index.table + u'_' + index.columns.join(u'_');
+        QString name = u"idx_"_s + index.table;
+        for (const QString &column : index.columns)
+            name += u'_' + column.section(u' ', 0, 0); // without a sort direction
         statements << u"CREATE INDEX IF NOT EXISTS "_s + name + u" ON "_s + index.table
                           + u" ("_s + index.columns.join(u", "_s) + u')';
     }
