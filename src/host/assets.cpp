@@ -27,14 +27,18 @@ QByteArray decompress(const AssetEntry &entry)
     QByteArray out;
     const uint8_t *next = assetBlob() + entry.offset;
     size_t available = entry.size;
-    BrotliDecoderResult result = BROTLI_DECODER_RESULT_NEEDS_MORE_OUTPUT;
-    while (result == BROTLI_DECODER_RESULT_NEEDS_MORE_OUTPUT) {
+    BrotliDecoderResult result;
+    do {
+        // With no output buffer of ours the decoder keeps what it produced;
+        // take it all before asking for more.
         size_t outAvailable = 0;
         result = BrotliDecoderDecompressStream(state, &available, &next, &outAvailable, nullptr, nullptr);
-        size_t produced = 0;
-        while (const uint8_t *chunk = BrotliDecoderTakeOutput(state, &produced))
+        while (BrotliDecoderHasMoreOutput(state)) {
+            size_t produced = 0;
+            const uint8_t *chunk = BrotliDecoderTakeOutput(state, &produced);
             out.append(reinterpret_cast<const char *>(chunk), qsizetype(produced));
-    }
+        }
+    } while (result == BROTLI_DECODER_RESULT_NEEDS_MORE_OUTPUT);
     BrotliDecoderDestroyInstance(state);
     if (result != BROTLI_DECODER_RESULT_SUCCESS)
         throw Bridge::BridgeError(QStringLiteral("asset is damaged: %1").arg(QString::fromUtf8(entry.path)));

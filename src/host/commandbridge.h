@@ -27,7 +27,7 @@ public:
     using Handler = std::function<QJsonValue(const QJsonObject &args)>;
     using AsyncHandler = std::function<QCoro::Task<QJsonValue>(QJsonObject args)>;
 
-    explicit CommandBridge(QSet<QString> granted, QObject *parent = nullptr);
+    explicit CommandBridge(QSet<QString> granted = {}, QObject *parent = nullptr);
     ~CommandBridge() override;
     Q_DISABLE_COPY_MOVE(CommandBridge)
 
@@ -39,6 +39,8 @@ public:
 
     QCoro::Task<QJsonValue> invoke(QString name, QJsonObject args);
 
+    // The capability of the window: until it is set every call is refused.
+    void setGranted(QSet<QString> granted) { m_granted = std::move(granted); }
     bool isGranted(const QString &name) const { return m_granted.contains(name); }
     bool hasHandler(const QString &name) const { return m_handlers.contains(name); }
     QThreadPool &blockingPool() { return m_pool; }

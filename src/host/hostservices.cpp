@@ -10,10 +10,8 @@ namespace Host {
 
 using Bridge::Args;
 
-HostServices::HostServices(const AppConfig &config, QString configFolder, QString dataFolder, QObject *parent)
+HostServices::HostServices(QString configFolder, QString dataFolder, QObject *parent)
     : QObject(parent),
-      m_config(config),
-      m_bridge(config.grantedCommands),
       m_windowState(configFolder),
       m_store(dataFolder, m_resources),
       m_http(m_resources),
@@ -35,6 +33,12 @@ HostServices::HostServices(const AppConfig &config, QString configFolder, QStrin
 }
 
 HostServices::~HostServices() = default;
+
+void HostServices::applyConfig(const AppConfig &config)
+{
+    m_config = config;
+    m_bridge.setGranted(config.grantedCommands);
+}
 
 void HostServices::registerWindowState()
 {

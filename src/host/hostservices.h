@@ -21,7 +21,8 @@ class HostServices final : public QObject
 {
     Q_OBJECT
 public:
-    HostServices(const AppConfig &config, QString configFolder, QString dataFolder, QObject *parent = nullptr);
+    // Registers the services; calls are refused until applyConfig grants them.
+    HostServices(QString configFolder, QString dataFolder, QObject *parent = nullptr);
     ~HostServices() override;
     Q_DISABLE_COPY_MOVE(HostServices)
 
@@ -29,6 +30,7 @@ public:
     SqlService &sql() { return m_sql; }
     WindowStateFile &windowState() { return m_windowState; }
     const AppConfig &config() const { return m_config; }
+    void applyConfig(const AppConfig &config);
 
     // The window whose geometry the window-state commands save and restore.
     void setMainWindow(QWidget *window) { m_window = window; }

@@ -1,0 +1,123 @@
+#include "app/mainwindow.h"
+#include "app/pages.h"
+#include "app/startupreport.h"
+#include "common/theme.h"
+#include "db/database.h"
+#include "host/appconfig.h"
+#include "host/bridgecli.h"
+#include "host/hostservices.h"
+#include "host/logging.h"
+#include "host/paths.h"
+#include "shell/approot.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QTimer>
+#include <cstdio>
+
+namespace {
+
+struct Options
+{
+    bool bridge = false;
+    bool startupReport = false;
+    QString screenshot;
+};
+
+Options parseOptions(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Quillnest, a desktop productivity suite"));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    const QCommandLineOption bridge(QStringLiteral("bridge"),
+                                    QStringLiteral("Run commands read as JSON lines from standard input; no window."));
+    const QCommandLineOption report(QStringLiteral("startup-report"),
+                                    QStringLiteral("Print the time to the first screen and peak memory, then quit."));
+    const QCommandLineOption screenshot(QStringLiteral("screenshot"),
+                                        QStringLiteral("Save a picture of the first screen to <file>."),
+                                        QStringLiteral("file"));
+    parser.addOptions({bridge, report, screenshot});
+    parser.process(arguments);
+    return {parser.isSet(bridge), parser.isSet(report), parser.value(screenshot)};
+}
+
+int runBridgeMode(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    Host::installDiagnosticLog(Host::dataFolder() + QStringLiteral("/quillnest.log"));
+    Host::HostServices services(Host::configFolder(), Host::dataFolder());
+    services.applyConfig(Host::buildAppConfigOnLargeStack());
+    return Host::runBridgeLines(services.bridge(), stdin, stdout);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (qstrcmp(argv[i], "--bridge") == 0)
+            return runBridgeMode(argc, argv);
+    }
+
+    // 1. The application with the platform's defaults.
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QString::fromLatin1(Host::kProductName));
+    QApplication::setApplicationVersion(QString::fromLatin1(Host::kVersion));
+    QApplication::setDesktopFileName(QString::fromLatin1(Host::kAppIdentifier));
+    const Options options = parseOptions(QApplication::arguments());
+    Host::installDiagnosticLog(Host::dataFolder() + QStringLiteral("/quillnest.log"));
+
+    // 2 and 3. The services and the mail commands behind the bridge.
+    Host::HostServices services(Host::configFolder(), Host::dataFolder());
+
+    // 4. The configuration, built on its own large-stack thread.
+    services.applyConfig(Host::buildAppConfigOnLargeStack());
+
+    // 5. The window, then the event loop.
+    Common::applyTheme(app);
+    Db::Database database(services.bridge());
+    auto *root = new Shell::AppRoot(database, services.bridge(), App::modulePages());
+    App::MainWindow window(services, root);
+
+    // The first screen after loading (sign-in or main frame) is what the
+    // start-up report and the screenshot show.
+    QObject::connect(root, &Shell::AppRoot::screenChanged, &window, [&window, options](Shell::AppRoot::Screen) {
+        static bool once = false;
+        if (once)
+            return;
+        once = true;
+        QTimer::singleShot(0, &window, [&window, options] {
+            window.repaint();
+            if (options.startupReport) {
+                std::printf("startup: first screen after %.0f ms, peak memory %.1f MiB\n",
+                            App::millisecondsSinceProcessStart(), App::peakMemoryMiB());
+                std::fflush(stdout);
+            }
+            if (!options.screenshot.isEmpty()) {
+                // Give fonts and layouts a moment to settle before the picture.
+                QTimer::singleShot(500, &window, [&window, options] {
+                    if (window.grab().save(options.screenshot))
+                        std::printf("screenshot saved to %s\n", qPrintable(QDir(options.screenshot).absolutePath()));
+                    else
+                        std::fprintf(stderr, "could not save a screenshot to %s\n", qPrintable(options.screenshot));
+                    std::fflush(stdout);
+                });
+            }
+            if (options.startupReport)
+                QTimer::singleShot(options.screenshot.isEmpty() ? 0 : 700, qApp, &QCoreApplication::quit);
+        });
+    });
+    QObject::connect(&window, &App::MainWindow::firstFrame, &window, [options] {
+        if (options.startupReport) {
+            std::printf("startup: first frame after %.0f ms\n", App::millisecondsSinceProcessStart());
+            std::fflush(stdout);
+        }
+    });
+
+    window.restoreAndShow();
+    root->start();
+    const int status = app.exec();
+    return status;
+}

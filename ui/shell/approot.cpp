@@ -1,0 +1,141 @@
+#include "shell/approot.h"
+
+#include "common/guard.h"
+#include "common/toasthost.h"
+#include "db/database.h"
+#include "shell/loadingscreen.h"
+#include "shell/mainframe.h"
+#include "shell/userdirectory.h"
+
+#include <QLoggingCategory>
+#include <QStackedLayout>
+
+Q_LOGGING_CATEGORY(lcApp, "quillnest.app")
+
+namespace Shell {
+
+namespace {
+
+QString accountName(const QString &name)
+{
+    return name.isEmpty() ? QStringLiteral("User") : name;
+}
+
+} // namespace
+
+AppRoot::AppRoot(Db::Database &db, Host::CommandBridge &bridge, PageRegistry pages, QWidget *parent)
+    : QWidget(parent),
+      m_db(db),
+      m_bridge(bridge),
+      m_pages(std::move(pages)),
+      m_session(bridge),
+      m_layout(new QStackedLayout(this)),
+      m_loading(new LoadingScreen),
+      m_toasts(new Common::ToastHost(this))
+{
+    m_layout->addWidget(m_loading);
+    m_layout->setCurrentWidget(m_loading);
+}
+
+void AppRoot::setScreen(Screen screen, QWidget *widget)
+{
+    m_screen = screen;
+    m_layout->setCurrentWidget(widget);
+    m_toasts->raise();
+    Q_EMIT screenChanged(screen);
+}
+
+QCoro::Task<void> AppRoot::start()
+{
+    const Common::ViewGuard<AppRoot> guard(this);
+    std::optional<SessionUser> user;
+    bool failed = false;
+    try {
+        co_await m_db.open();
+        const std::optional<SessionUser> stored = co_await m_session.load();
+        if (stored)
+            user = co_await findOrCreateUser(m_db, accountName(stored->name), stored->email);
+    } catch (const std::exception &e) {
+        qCWarning(lcApp).noquote() << "Init error:" << e.what();
+        failed = true;
+    }
+    if (failed) {
+        user.reset();
+        try {
+            co_await m_session.clear();
+        } catch (const std::exception &) {
+            // The session stays as it was; the sign-in screen shows all the same.
+        }
+    }
+    if (!guard)
+        co_return;
+    if (user)
+        becomeCurrent(*user);
+    else
+        showSignIn();
+}
+
+QCoro::Task<void> AppRoot::completeSignIn(AccountRecord account)
+{
+    const Common::ViewGuard<AppRoot> guard(this);
+    const SessionUser user = co_await findOrCreateUser(m_db, accountName(account.name), account.email);
+    co_await m_session.save(user);
+    if (guard)
+        becomeCurrent(user);
+}
+
+QCoro::Task<void> AppRoot::signOut()
+{
+    const Common::ViewGuard<AppRoot> guard(this);
+    try {
+        co_await m_session.clear();
+    } catch (const std::exception &e) {
+        qCWarning(lcApp).noquote() << "could not clear the session:" << e.what();
+    }
+    if (!guard)
+        co_return;
+    m_user.reset();
+    showSignIn();
+}
+
+void AppRoot::becomeCurrent(const SessionUser &user)
+{
+    m_user = user;
+    if (m_signIn) {
+        m_layout->removeWidget(m_signIn);
+        m_signIn->deleteLater();
+    }
+    if (m_main) {
+        m_layout->removeWidget(m_main);
+        m_main->deleteLater();
+    }
+    m_main = new MainFrame(m_db, m_bridge, user, m_pages, *m_toasts);
+    connect(m_main, &MainFrame::signOutRequested, this, [this] { signOut(); });
+    m_layout->addWidget(m_main);
+    setScreen(Screen::Main, m_main);
+    Q_EMIT userBecameCurrent(user);
+}
+
+void AppRoot::showSignIn()
+{
+    if (m_main) {
+        m_layout->removeWidget(m_main);
+        m_main->deleteLater();
+    }
+    if (!m_signIn) {
+        m_signIn = new SignInView(m_bridge);
+        connect(m_signIn, &SignInView::signedIn, this, [this](const AccountRecord &account) {
+            [](AppRoot *root, AccountRecord record) -> QCoro::Task<void> {
+                try {
+                    co_await root->completeSignIn(record);
+                } catch (const std::exception &e) {
+                    root->m_toasts->error(QString::fromUtf8(e.what()));
+                }
+            }(this, account);
+        });
+        m_layout->addWidget(m_signIn);
+    }
+    setScreen(Screen::SignIn, m_signIn);
+}
+
+} // namespace Shell

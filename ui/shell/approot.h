@@ -1,0 +1,68 @@
+#pragma once
+
+#include "shell/mainframe.h"
+#include "shell/pageregistry.h"
+#include "shell/session.h"
+#include "shell/signinview.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <optional>
+
+class QStackedLayout;
+
+namespace Common {
+class ToastHost;
+}
+
+namespace Shell {
+
+class LoadingScreen;
+
+// The top of the UI: runs the start-up sequence (database, session restore)
+// and moves between the loading screen, the sign-in screen and the main frame.
+class AppRoot final : public QWidget
+{
+    Q_OBJECT
+public:
+    enum class Screen { Loading, SignIn, Main };
+
+    AppRoot(Db::Database &db, Host::CommandBridge &bridge, PageRegistry pages, QWidget *parent = nullptr);
+
+    // Runs the start-up sequence once; the loading screen shows meanwhile.
+    QCoro::Task<void> start();
+    // Sign-in completion with the account the account service returned.
+    QCoro::Task<void> completeSignIn(AccountRecord account);
+    QCoro::Task<void> signOut();
+
+    Screen screen() const { return m_screen; }
+    const std::optional<SessionUser> &currentUser() const { return m_user; }
+    MainFrame *mainFrame() const { return m_main; }
+    SignInView *signInView() const { return m_signIn; }
+    Common::ToastHost &toasts() { return *m_toasts; }
+    SessionStore &sessionStore() { return m_session; }
+
+Q_SIGNALS:
+    // A user became current (restored at start-up or signed in).
+    void userBecameCurrent(const Shell::SessionUser &user);
+    void screenChanged(Shell::AppRoot::Screen screen);
+
+private:
+    void becomeCurrent(const SessionUser &user);
+    void showSignIn();
+    void setScreen(Screen screen, QWidget *widget);
+
+    Db::Database &m_db;
+    Host::CommandBridge &m_bridge;
+    PageRegistry m_pages;
+    SessionStore m_session;
+    std::optional<SessionUser> m_user;
+    Screen m_screen = Screen::Loading;
+    QStackedLayout *m_layout;
+    LoadingScreen *m_loading;
+    QPointer<SignInView> m_signIn;
+    QPointer<MainFrame> m_main;
+    Common::ToastHost *m_toasts;
+};
+
+} // namespace Shell

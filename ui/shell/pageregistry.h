@@ -1,0 +1,36 @@
+#pragma once
+
+#include "common/modulecontext.h"
+#include "shell/navigation.h"
+
+#include <QCoroTask>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+namespace Shell {
+
+// One entry of the sidebar's project sub-list.
+struct SidebarProject
+{
+    QString id;
+    QString name;
+    QString color;
+};
+
+// How the main frame builds each page's view and finds the sidebar's
+// projects. The application wires the modules in; a page without a factory
+// shows a plain "not built yet" page.
+struct PageRegistry
+{
+    using Factory = std::function<QWidget *(const Common::ModuleContext &context, const Route &route)>;
+    using ProjectSource = std::function<QCoro::Task<QList<SidebarProject>>(Db::Database &db, QString userId)>;
+
+    QHash<QString, Factory> factories;
+    ProjectSource sidebarProjects;
+};
+
+} // namespace Shell
