@@ -91,6 +91,7 @@ class TestSchema final : public QObject
 private:
     QTemporaryDir m_dir;
     int m_fileCount = 0;
+    std::unique_ptr<SqliteFile> m_fresh; // read-only checks share one new database
 
     std::unique_ptr<SqliteFile> newFile()
     {
@@ -132,11 +133,15 @@ private:
     }
 
 private Q_SLOTS:
-    void initTestCase() { QVERIFY(m_dir.isValid()); }
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        m_fresh = freshDatabase();
+    }
 
     void freshDatabaseHasEveryTableInCreationOrder()
     {
-        auto db = freshDatabase();
+        SqliteFile *db = m_fresh.get();
         QStringList tables;
         for (const QVariantList &row :
              db->rows(u"SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY rowid"_s))
@@ -222,7 +227,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, table);
         QFETCH(QStringList, expected);
-        auto db = freshDatabase();
+        SqliteFile *db = m_fresh.get();
         QCOMPARE(db->columns(table), expected);
     }
 
@@ -263,7 +268,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, table);
         QFETCH(QStringList, expected);
-        auto db = freshDatabase();
+        SqliteFile *db = m_fresh.get();
         // foreign_key_list numbers keys from the last declared one down.
         QStringList keys;
         for (const QVariantList &row : db->rows(u"PRAGMA foreign_key_list(%1)"_s.arg(table))) {
@@ -632,7 +637,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, query);
         QFETCH(QString, index);
-        auto db = freshDatabase();
+        SqliteFile *db = m_fresh.get();
         QStringList plan;
         for (const QVariantList &row : db->rows(u"EXPLAIN QUERY PLAN "_s + query))
             plan << row.last().toString();
