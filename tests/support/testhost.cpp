@@ -1,0 +1,64 @@
+#include "testhost.h"
+
+#include "host/appconfig.h"
+#include "host/paths.h"
+
+namespace TestSupport {
+
+void await(QCoro::Task<void> task)
+{
+    QEventLoop loop;
+    bool done = false;
+    std::exception_ptr failure;
+    auto finished = task.then(
+        [&]() {
+            done = true;
+            loop.quit();
+        },
+        [&](const std::exception &) {
+            failure = std::current_exception();
+            done = true;
+            loop.quit();
+        });
+    if (!done)
+        loop.exec();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+TestHost::TestHost()
+{
+    qputenv("XDG_CONFIG_HOME", (m_root.path() + QStringLiteral("/config")).toUtf8());
+    qputenv("XDG_DATA_HOME", (m_root.path() + QStringLiteral("/data")).toUtf8());
+    m_services = std::make_unique<Host::HostServices>(Host::configFolder(), Host::dataFolder());
+    m_services->applyConfig(Host::buildAppConfig());
+    m_db = std::make_unique<Db::Database>(m_services->bridge());
+}
+
+TestHost::~TestHost()
+{
+    m_db.reset();
+    m_services.reset();
+}
+
+void TestHost::openDatabase()
+{
+    await(m_db->open());
+}
+
+QString TestHost::configFolder() const
+{
+    return Host::configFolder();
+}
+
+QString TestHost::dataFolder() const
+{
+    return Host::dataFolder();
+}
+
+QJsonValue TestHost::call(const QString &name, const QJsonObject &args)
+{
+    return await(m_services->bridge().invoke(name, args));
+}
+
+} // namespace TestSupport
