@@ -119,6 +119,10 @@ private:
             if (!file->execute(sql, {}, &error))
                 qFatal("old-form setup failed: %s", qPrintable(error));
         }
+        // The application's connections enforce foreign keys from the moment
+        // they open, so the migrations run under enforcement.
+        if (!file->execute(u"PRAGMA foreign_keys=ON"_s))
+            qFatal("cannot enable foreign keys");
         return file;
     }
 
