@@ -1,21 +1,19 @@
 #include "formula/engine.h"
 
 #include "formula/cellreader.h"
-#include "formula/programcache.h"
+#include "formula/programmemo.h"
 #include "formula/recalculation.h"
 
 namespace Formula {
 
 namespace {
 
-// Parsed formulas survive between calls; a sheet of this many distinct
-// formulas is far beyond any real one, so dropping them all then is rare.
-constexpr qsizetype CacheLimit = 400000;
-
-ProgramCache& threadCache()
+// The grid recalculates the same sheet after every edit: its unchanged
+// formulas keep their parsed form between calls.
+ProgramMemo& threadMemo()
 {
-    thread_local ProgramCache cache;
-    return cache;
+    thread_local ProgramMemo memo;
+    return memo;
 }
 
 } // namespace
@@ -27,23 +25,16 @@ QString evaluateFormula(QStringView formula, const Sheet& sheet)
 
 Sheet recalculateSheet(const Sheet& sheet)
 {
-    ProgramCache& cache = threadCache();
-    if (cache.size() > CacheLimit)
-        cache.clear();
-
     const QVector<QString>& raws = sheet.raws();
     const QVector<QString>& values = sheet.values();
-    CellPrograms programs(size_t(raws.size()), nullptr);
+    const CellPrograms& programs = threadMemo().programsFor(raws);
     std::vector<int> formulas;
     bool plainStale = false;
     for (int i = 0; i < raws.size(); ++i) {
-        const QString& raw = raws.at(i);
-        if (isFormulaText(raw)) {
-            programs[size_t(i)] = cache.get(raw);
+        if (programs[size_t(i)])
             formulas.push_back(i);
-        } else if (!plainStale && values.at(i) != raw) {
+        else if (!plainStale && values.at(i) != raws.at(i))
             plainStale = true;
-        }
     }
     if (formulas.empty() && !plainStale)
         return sheet;

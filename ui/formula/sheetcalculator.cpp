@@ -37,12 +37,11 @@ SheetCalculator::SheetCalculator(Sheet state) : m_state(std::move(state))
 {
     const size_t cellCount = size_t(m_state.raws().size());
     m_programs.assign(cellCount, nullptr);
+    m_owned.resize(cellCount);
     m_forward.assign(cellCount, 0);
     const QVector<QString>& raws = m_state.raws();
-    for (size_t i = 0; i < cellCount; ++i) {
-        if (isFormulaText(raws.at(qsizetype(i))))
-            m_programs[i] = m_cache.get(raws.at(qsizetype(i)));
-    }
+    for (size_t i = 0; i < cellCount; ++i)
+        setProgram(int(i), raws.at(qsizetype(i)));
     for (size_t i = 0; i < cellCount; ++i) {
         if (m_programs[i])
             setForward(int(i), readsForward(int(i), *m_programs[i], m_programs, rowCount()));
@@ -66,6 +65,16 @@ Sheet SheetCalculator::display() const
     Sheet shown = m_state;
     shown.setValues(m_display.values());
     return shown;
+}
+
+void SheetCalculator::setProgram(int index, const QString& raw)
+{
+    std::unique_ptr<const Program>& owned = m_owned[size_t(index)];
+    if (isFormulaText(raw))
+        owned = compileFormula(raw);
+    else
+        owned.reset();
+    m_programs[size_t(index)] = owned.get();
 }
 
 void SheetCalculator::setForward(int index, bool forward)
@@ -179,13 +188,13 @@ QList<CellPos> SheetCalculator::applyEdits(const QList<Edit>& edits)
         if (!m_state.contains(edit.row, edit.col))
             continue;
         const int index = Sheet::indexOf(edit.row, edit.col);
-        const Program* before = m_programs[size_t(index)];
-        const Program* after = isFormulaText(edit.raw) ? m_cache.get(edit.raw) : nullptr;
+        const bool wasFormula = m_programs[size_t(index)] != nullptr;
+        setProgram(index, edit.raw);
+        const Program* after = m_programs[size_t(index)];
         const QString carried = after ? edit.startValue.value_or(m_display.at(index)) : edit.raw;
         m_state.setCell(edit.row, edit.col, edit.raw, carried);
-        m_programs[size_t(index)] = after;
         setForward(index, after && readsForward(index, *after, m_programs, rowCount()));
-        if (bool(before) != bool(after)) {
+        if (wasFormula != bool(after)) {
             // Formulas up to this cell that read it may gain or lose a forward reference.
             if (!m_dependentsBuilt)
                 buildDependents();

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "formula/programcache.h"
 #include "formula/recalculation.h"
 #include "formula/sheet.h"
 #include "formula/workingsheet.h"
@@ -8,6 +7,7 @@
 #include <QHash>
 #include <QList>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -56,10 +56,12 @@ private:
     template <typename Visit>
     void forEachDependent(int index, Visit&& visit) const;
     void setForward(int index, bool forward);
+    void setProgram(int index, const QString& raw);
 
     Sheet m_state;
     WorkingSheet m_display;
-    ProgramCache m_cache;
+    // Each cell's parsed formula, parsed when the cell's text is set.
+    std::vector<std::unique_ptr<const Program>> m_owned;
     CellPrograms m_programs;
     std::vector<quint8> m_forward; // per cell: the formula reads forward
     int m_forwardCount = 0;
