@@ -336,7 +336,7 @@ void FormulaTest::compiledArithmeticMatchesTextPath()
                             "A1**B1**2", "+A1", "A1==B1", "A1>B1>A1", "1e+A1", "A1 > B1 + 1"};
     QRandomGenerator random(7);
     for (const QString& text : texts) {
-        const ArithExpr expression(text);
+        const ArithExpr expression(text, text);
         for (int trial = 0; trial < 40; ++trial) {
             const Sheet sheet = sheetWith({"A1=" + values[random.bounded(values.size())],
                                            "B1=" + values[random.bounded(values.size())]});

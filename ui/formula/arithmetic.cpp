@@ -37,15 +37,22 @@ bool isKept(char16_t c)
         || c == u')' || c == u'.' || c == u'e' || isWhiteSpace(c);
 }
 
-QString cleaned(QStringView text, bool keepSlots)
+using TextBuffer = QVarLengthArray<char16_t, 128>;
+using Code = QVarLengthArray<Instruction, 8>;
+using Tokens = QVarLengthArray<Token, 32>;
+using Slots = QVarLengthArray<ArithExpr::Slot, 4>;
+
+QStringView viewOf(const TextBuffer& buffer)
 {
-    QString out;
-    out.reserve(text.size());
+    return QStringView(buffer.data(), buffer.size());
+}
+
+void appendCleaned(QStringView text, bool keepSlots, TextBuffer& out)
+{
     for (const QChar ch : text) {
         if (isKept(ch.unicode()) || (keepSlots && ch.unicode() == SlotMark))
-            out.append(ch);
+            out.append(ch.unicode());
     }
-    return out;
 }
 
 bool onlyWhiteSpace(QStringView text)
@@ -57,17 +64,17 @@ bool onlyWhiteSpace(QStringView text)
     return true;
 }
 
-bool tokenize(QStringView text, std::vector<Token>& tokens)
+bool tokenize(QStringView text, Tokens& tokens)
 {
     const qsizetype n = text.size();
     int slot = 0;
-    std::string digits;
+    char digits[64];
     for (qsizetype i = 0; i < n;) {
         const char16_t c = text[i].unicode();
         if (isWhiteSpace(c)) {
             ++i;
         } else if (c == SlotMark) {
-            tokens.push_back({Tok::Slot, 0, slot++});
+            tokens.append({Tok::Slot, 0, slot++});
             ++i;
         } else if (isAsciiDigit(c) || c == u'.') {
             qsizetype j = i;
@@ -98,10 +105,16 @@ bool tokenize(QStringView text, std::vector<Token>& tokens)
                     j = k;
                 }
             }
-            digits.clear();
-            for (qsizetype k = i; k < j; ++k)
-                digits.push_back(char(text[k].unicode()));
-            tokens.push_back({Tok::Number, decimalToDouble(digits)});
+            if (j - i <= qsizetype(sizeof digits)) {
+                for (qsizetype k = i; k < j; ++k)
+                    digits[k - i] = char(text[k].unicode());
+                tokens.append({Tok::Number, decimalToDouble(std::string_view(digits, size_t(j - i)))});
+            } else {
+                std::string longDigits;
+                for (qsizetype k = i; k < j; ++k)
+                    longDigits.push_back(char(text[k].unicode()));
+                tokens.append({Tok::Number, decimalToDouble(longDigits)});
+            }
             i = j;
         } else {
             const char16_t next = i + 1 < n ? text[i + 1].unicode() : 0;
@@ -109,29 +122,29 @@ bool tokenize(QStringView text, std::vector<Token>& tokens)
             case u'+':
                 if (next == u'+')
                     return false;
-                tokens.push_back({Tok::Plus});
+                tokens.append({Tok::Plus});
                 break;
             case u'-':
                 if (next == u'-')
                     return false;
-                tokens.push_back({Tok::Minus});
+                tokens.append({Tok::Minus});
                 break;
             case u'*':
                 if (next == u'*') {
-                    tokens.push_back({Tok::Power});
+                    tokens.append({Tok::Power});
                     ++i;
                 } else {
-                    tokens.push_back({Tok::Star});
+                    tokens.append({Tok::Star});
                 }
                 break;
             case u'/':
-                tokens.push_back({Tok::Slash});
+                tokens.append({Tok::Slash});
                 break;
             case u'(':
-                tokens.push_back({Tok::Open});
+                tokens.append({Tok::Open});
                 break;
             case u')':
-                tokens.push_back({Tok::Close});
+                tokens.append({Tok::Close});
                 break;
             default:
                 return false; // a lone "e"
@@ -147,8 +160,7 @@ bool tokenize(QStringView text, std::vector<Token>& tokens)
 // begin with a sign.
 class Parser final {
 public:
-    Parser(const std::vector<Token>& tokens, std::vector<Instruction>& code,
-           std::vector<ArithExpr::Slot>* slots)
+    Parser(const Tokens& tokens, Code& code, Slots* slots)
         : m_tokens(tokens), m_code(code), m_slots(slots)
     {
     }
@@ -157,7 +169,7 @@ public:
 
 private:
     bool at(Tok kind) const { return m_pos < m_tokens.size() && m_tokens[m_pos].kind == kind; }
-    void emit(Op op, int slot = -1, double constant = 0) { m_code.push_back({op, slot, constant}); }
+    void emit(Op op, int slot = -1, double constant = 0) { m_code.append({op, slot, constant}); }
 
     struct Nesting {
         explicit Nesting(int& depth) : m_depth(depth) { ++m_depth; }
@@ -242,7 +254,7 @@ private:
             const int slot = m_tokens[m_pos++].slot;
             emit(Op::Slot, slot);
             if (m_slots && at(Tok::Power))
-                (*m_slots)[size_t(slot)].negativeFails = true;
+                (*m_slots)[slot].negativeFails = true;
             return true;
         }
         if (at(Tok::Open)) {
@@ -255,14 +267,14 @@ private:
         return false;
     }
 
-    const std::vector<Token>& m_tokens;
-    std::vector<Instruction>& m_code;
-    std::vector<ArithExpr::Slot>* m_slots;
-    size_t m_pos = 0;
+    const Tokens& m_tokens;
+    Code& m_code;
+    Slots* m_slots;
+    qsizetype m_pos = 0;
     int m_depth = 0;
 };
 
-int stackDepthOf(const std::vector<Instruction>& code)
+int stackDepthOf(const Code& code)
 {
     int depth = 0;
     int deepest = 0;
@@ -275,7 +287,7 @@ int stackDepthOf(const std::vector<Instruction>& code)
     return deepest;
 }
 
-double run(const std::vector<Instruction>& code, const double* slotNumbers, double* stack)
+double run(const Code& code, const double* slotNumbers, double* stack)
 {
     double* top = stack; // one past the last pushed value
     for (const Instruction& instruction : code) {
@@ -325,8 +337,8 @@ ArithValue evaluateExpression(QStringView cleanedText)
 {
     if (onlyWhiteSpace(cleanedText))
         return {false, 0};
-    std::vector<Token> tokens;
-    std::vector<Instruction> code;
+    Tokens tokens;
+    Code code;
     if (!tokenize(cleanedText, tokens) || !Parser(tokens, code, nullptr).parse())
         return {true, 0};
     QVarLengthArray<double, 64> stack(stackDepthOf(code));
@@ -409,27 +421,31 @@ ArithValue evaluateSubstituted(QStringView text)
                 .value_or(NaN);
         return {false, compareNumbers(kind, left, right) ? 1.0 : 0.0};
     }
-    return evaluateExpression(cleaned(text, false));
+    TextBuffer clean;
+    appendCleaned(text, false, clean);
+    return evaluateExpression(viewOf(clean));
 }
 
-ArithExpr::ArithExpr(QStringView text) : m_text(text.toString())
+ArithExpr::ArithExpr(const QString& owner, QStringView text)
+    : m_owner(owner), m_begin(text.data() - owner.constData()), m_length(text.size())
 {
+    Q_ASSERT(m_begin >= 0 && m_begin + m_length <= owner.size());
     // Runs of one upper-case letter and digits, left to right, non-overlapping.
-    const qsizetype n = m_text.size();
+    const qsizetype n = text.size();
     for (qsizetype i = 0; i < n;) {
-        const char16_t c = m_text[i].unicode();
-        if (c >= u'A' && c <= u'Z' && i + 1 < n && isAsciiDigit(m_text[i + 1].unicode())) {
+        const char16_t c = text[i].unicode();
+        if (c >= u'A' && c <= u'Z' && i + 1 < n && isAsciiDigit(text[i + 1].unicode())) {
             qsizetype end = i + 1;
-            while (end < n && isAsciiDigit(m_text[end].unicode()))
+            while (end < n && isAsciiDigit(text[end].unicode()))
                 ++end;
-            const auto cell = parseCellRef(QStringView(m_text).sliced(i, end - i));
-            m_runs.push_back({i, end - i, bool(cell), cell.value_or(CellPos{})});
+            const auto cell = parseCellRef(text.sliced(i, end - i));
+            m_runs.append({i, end - i, bool(cell), cell.value_or(CellPos{})});
             i = end;
         } else {
             ++i;
         }
     }
-    if (m_text.contains(QChar(SlotMark)) || !compileTemplate()) {
+    if (text.contains(QChar(SlotMark)) || !compileTemplate()) {
         m_mode = Mode::Text;
         m_code.clear();
     }
@@ -437,27 +453,34 @@ ArithExpr::ArithExpr(QStringView text) : m_text(text.toString())
 
 bool ArithExpr::compileTemplate()
 {
-    QString templ;
-    templ.reserve(m_text.size());
+    const QStringView source = text();
+    TextBuffer buffer;
     qsizetype copied = 0;
+    auto copy = [&](QStringView part) {
+        buffer.append(reinterpret_cast<const char16_t*>(part.data()), part.size());
+    };
     for (const Run& run : m_runs) {
-        templ.append(QStringView(m_text).sliced(copied, run.start - copied));
+        copy(source.sliced(copied, run.start - copied));
         if (run.isCell) {
-            templ.append(QChar(SlotMark));
-            m_slots.push_back({run.cell, false});
+            buffer.append(SlotMark);
+            m_slots.append({run.cell, false});
         } else {
-            templ.append(QLatin1Char('0')); // A0 and the like read as 0
+            buffer.append(u'0'); // A0 and the like read as 0
         }
         copied = run.start + run.length;
     }
-    templ.append(QStringView(m_text).sliced(copied));
+    copy(source.sliced(copied));
+    const QStringView templ = viewOf(buffer);
 
     qsizetype at = 0;
     const int kind = findComparison(templ, at);
     if (kind >= 0)
         return compileComparison(templ, at, comparisonOperators[kind].text.size(), Compare(kind));
 
-    const QString clean = cleaned(templ, true);
+    TextBuffer cleanBuffer;
+    appendCleaned(templ, true, cleanBuffer);
+    const QStringView clean = viewOf(cleanBuffer);
+    int slotIndex = 0;
     for (qsizetype i = 0; i < clean.size(); ++i) {
         if (clean[i] != QChar(SlotMark))
             continue;
@@ -469,15 +492,15 @@ bool ArithExpr::compileTemplate()
         if (glues(before) || glues(after))
             return false; // the number text would merge with its neighbours
         if (before == u'-')
-            m_slots[size_t(std::count(clean.begin(), clean.begin() + i, QChar(SlotMark)))]
-                .negativeFails = true;
+            m_slots[slotIndex].negativeFails = true;
+        ++slotIndex;
     }
     if (m_slots.empty()) {
         m_mode = Mode::Constant;
         m_constant = evaluateExpression(clean);
         return true;
     }
-    std::vector<Token> tokens;
+    Tokens tokens;
     if (!tokenize(clean, tokens) || !Parser(tokens, m_code, &m_slots).parse())
         return false; // a negative number might still make it well formed
     m_stackDepth = stackDepthOf(m_code);
@@ -528,7 +551,7 @@ bool ArithExpr::compileSide(QStringView templ, qsizetype begin, qsizetype end, S
 
 bool ArithExpr::slotNumbers(const CellReader& cells, double* numbers) const
 {
-    for (size_t i = 0; i < m_slots.size(); ++i) {
+    for (qsizetype i = 0; i < m_slots.size(); ++i) {
         const double number = cells.number(m_slots[i].cell.row, m_slots[i].cell.col).value_or(0);
         if (!std::isfinite(number))
             return false;
@@ -543,18 +566,18 @@ ArithValue ArithExpr::evaluate(const CellReader& cells) const
     case Mode::Constant:
         return m_constant;
     case Mode::Program: {
-        QVarLengthArray<double, 16> numbers(qsizetype(m_slots.size()));
+        QVarLengthArray<double, 16> numbers(m_slots.size());
         if (!slotNumbers(cells, numbers.data()))
             break;
-        for (size_t i = 0; i < m_slots.size(); ++i) {
-            if (numbers[qsizetype(i)] < 0 && m_slots[i].negativeFails)
+        for (qsizetype i = 0; i < m_slots.size(); ++i) {
+            if (numbers[i] < 0 && m_slots[i].negativeFails)
                 return {true, 0};
         }
         QVarLengthArray<double, 32> stack(m_stackDepth);
         return finished(run(m_code, numbers.data(), stack.data()));
     }
     case Mode::Comparison: {
-        QVarLengthArray<double, 16> numbers(qsizetype(m_slots.size()));
+        QVarLengthArray<double, 16> numbers(m_slots.size());
         if (!slotNumbers(cells, numbers.data()))
             break;
         const double left = m_left.slot >= 0 ? numbers[m_left.slot] : m_left.constant;
@@ -569,22 +592,23 @@ ArithValue ArithExpr::evaluate(const CellReader& cells) const
 
 QString ArithExpr::substituted(const CellReader& cells) const
 {
+    const QStringView source = text();
     QString out;
-    out.reserve(m_text.size() + 8 * qsizetype(m_runs.size()));
+    out.reserve(source.size() + 8 * m_runs.size());
     qsizetype copied = 0;
     for (const Run& run : m_runs) {
-        out.append(QStringView(m_text).sliced(copied, run.start - copied));
+        out.append(source.sliced(copied, run.start - copied));
         if (run.isCell)
             out.append(formatNumberText(cells.number(run.cell.row, run.cell.col).value_or(0)));
         else
             out.append(QLatin1Char('0'));
         copied = run.start + run.length;
     }
-    out.append(QStringView(m_text).sliced(copied));
+    out.append(source.sliced(copied));
     return out;
 }
 
-void ArithExpr::collectInputs(QVector<CellArea>& inputs) const
+void ArithExpr::collectInputs(QVarLengthArray<CellArea, 4>& inputs) const
 {
     for (const Run& run : m_runs) {
         if (run.isCell)

@@ -5,9 +5,8 @@
 
 #include <QString>
 #include <QStringView>
-#include <QVector>
+#include <QVarLengthArray>
 
-#include <vector>
 
 namespace Formula {
 
@@ -29,12 +28,13 @@ ArithValue evaluateSubstituted(QStringView text);
 // digits, say) keep the text and substitute on every evaluation.
 class ArithExpr final {
 public:
-    explicit ArithExpr(QStringView text);
+    // text is a part of owner, which the expression keeps (shared, not copied).
+    ArithExpr(const QString& owner, QStringView text);
 
     ArithValue evaluate(const CellReader& cells) const;
     // The text with every reference run replaced by its number text.
     QString substituted(const CellReader& cells) const;
-    void collectInputs(QVector<CellArea>& inputs) const;
+    void collectInputs(QVarLengthArray<CellArea, 4>& inputs) const;
 
     enum class Op : quint8 { Constant, Slot, Negate, Add, Subtract, Multiply, Divide, Power };
     struct Instruction {
@@ -69,12 +69,16 @@ private:
     bool compileSide(QStringView templ, qsizetype begin, qsizetype end, Side& side) const;
     bool slotNumbers(const CellReader& cells, double* numbers) const;
 
-    QString m_text;
-    std::vector<Run> m_runs;
-    std::vector<Slot> m_slots;
+    QStringView text() const { return QStringView(m_owner).sliced(m_begin, m_length); }
+
+    QString m_owner;
+    qsizetype m_begin = 0;
+    qsizetype m_length = 0;
+    QVarLengthArray<Run, 4> m_runs;
+    QVarLengthArray<Slot, 4> m_slots;
     Mode m_mode = Mode::Text;
     ArithValue m_constant;
-    std::vector<Instruction> m_code;
+    QVarLengthArray<Instruction, 8> m_code;
     int m_stackDepth = 0;
     Compare m_compare = Compare::Equal;
     Side m_left;

@@ -20,7 +20,7 @@ ProgramMemo& threadMemo()
 
 QString evaluateFormula(QStringView formula, const Sheet& sheet)
 {
-    return compileFormula(formula)->evaluate(SheetReader(sheet)).text;
+    return compileFormula(formula.toString())->evaluate(SheetReader(sheet)).text;
 }
 
 Sheet recalculateSheet(const Sheet& sheet)

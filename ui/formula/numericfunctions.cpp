@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
-#include <vector>
+#include <QVarLengthArray>
 
 namespace Formula {
 
@@ -163,7 +163,7 @@ private:
         switch (m_function) {
         case NumericFunction::Round:
             if (index == 0) {
-                m_sources.push_back(parseSource(piece));
+                m_sources.append(parseSource(piece));
             } else if (index == 1) {
                 // A cell reference here has no leading integer, so reads as 0.
                 const qint64 decimals = readLeadingInteger(piece).value_or(0);
@@ -176,16 +176,16 @@ private:
             if (index == 1 && piece.isEmpty())
                 m_exponentMissing = true;
             if (index < 2)
-                m_sources.push_back(parseSource(piece));
+                m_sources.append(parseSource(piece));
             break;
         default:
-            m_sources.push_back(parseSource(piece));
+            m_sources.append(parseSource(piece));
             break;
         }
     }
 
     NumericFunction m_function;
-    std::vector<NumberSource> m_sources;
+    QVarLengthArray<NumberSource, 4> m_sources;
     std::optional<int> m_decimals = 0;
     bool m_exponentMissing = false;
 };

@@ -56,8 +56,9 @@ private:
 // IF(condition, then, else): a quoted branch is its inner text, any other is arithmetic.
 class IfProgram final : public Program {
 public:
-    IfProgram(QStringView condition, QStringView thenPart, QStringView elsePart)
-        : m_condition(condition), m_then(branch(thenPart)), m_else(branch(elsePart))
+    IfProgram(const QString& owner, QStringView condition, QStringView thenPart,
+              QStringView elsePart)
+        : m_condition(owner, condition), m_then(branch(owner, thenPart)), m_else(branch(owner, elsePart))
     {
         m_condition.collectInputs(m_inputs);
         for (const Branch* part : {&m_then, &m_else}) {
@@ -82,11 +83,11 @@ private:
         std::optional<ArithExpr> expression;
     };
 
-    static Branch branch(QStringView part)
+    static Branch branch(const QString& owner, QStringView part)
     {
         if (isQuoted(part))
             return {quotedInner(part).toString(), std::nullopt};
-        return {QString(), ArithExpr(part)};
+        return {QString(), ArithExpr(owner, part)};
     }
 
     ArithExpr m_condition;
@@ -96,7 +97,7 @@ private:
 
 class ArithmeticProgram final : public Program {
 public:
-    explicit ArithmeticProgram(QStringView body) : m_expression(body)
+    ArithmeticProgram(const QString& owner, QStringView body) : m_expression(owner, body)
     {
         m_expression.collectInputs(m_inputs);
     }
@@ -168,13 +169,19 @@ bool isCallOf(QStringView body, QLatin1StringView name)
 
 } // namespace
 
-std::unique_ptr<Program> compileFormula(QStringView formula)
+std::unique_ptr<Program> compileFormula(const QString& formula)
 {
-    if (formula.startsWith(u'='))
-        formula = formula.sliced(1);
-    QString stripped = formula.toString();
-    stripped.remove(QLatin1Char('$'));
-    const QStringView body = trimmedView(stripped);
+    // Parts of the body stay views into owner, shared by the programs.
+    QString owner = formula;
+    QStringView text = owner;
+    if (text.startsWith(u'='))
+        text = text.sliced(1);
+    if (text.contains(u'$')) {
+        owner = text.toString();
+        owner.remove(QLatin1Char('$'));
+        text = owner;
+    }
+    const QStringView body = trimmedView(text);
 
     if (body.contains(u'&'))
         return std::make_unique<ConcatProgram>(body);
@@ -191,11 +198,11 @@ std::unique_ptr<Program> compileFormula(QStringView formula)
     if (body.size() >= 4 && body.back() == u')' && startsWithUpperCased(body, QLatin1StringView("IF("))) {
         const QList<QStringView> parts = splitTopLevel(body.sliced(3, body.size() - 4));
         if (parts.size() == 3) {
-            return std::make_unique<IfProgram>(trimmedView(parts[0]), trimmedView(parts[1]),
+            return std::make_unique<IfProgram>(owner, trimmedView(parts[0]), trimmedView(parts[1]),
                                                trimmedView(parts[2]));
         }
     }
-    return std::make_unique<ArithmeticProgram>(body);
+    return std::make_unique<ArithmeticProgram>(owner, body);
 }
 
 } // namespace Formula

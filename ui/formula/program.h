@@ -5,7 +5,7 @@
 
 #include <QString>
 #include <QStringView>
-#include <QVector>
+#include <QVarLengthArray>
 
 #include <memory>
 
@@ -28,13 +28,14 @@ public:
     virtual ~Program() = default;
     virtual FormulaResult evaluate(const CellReader& cells) const = 0;
     // Every cell the formula reads (single cells as 1 x 1 areas).
-    const QVector<CellArea>& inputs() const { return m_inputs; }
+    using Inputs = QVarLengthArray<CellArea, 4>;
+    const Inputs& inputs() const { return m_inputs; }
 
 protected:
-    QVector<CellArea> m_inputs;
+    Inputs m_inputs;
 };
 
 // Parses a formula text including its leading "=".
-std::unique_ptr<Program> compileFormula(QStringView formula);
+std::unique_ptr<Program> compileFormula(const QString& formula);
 
 } // namespace Formula

@@ -91,6 +91,7 @@ void SheetCalculator::recalculateAll(QList<CellPos>* changed)
     const QVector<QString>& raws = m_state.raws();
     QVector<QString> working = m_state.values();
     std::vector<int> formulas;
+    formulas.reserve(m_programs.size());
     for (qsizetype i = 0; i < raws.size(); ++i) {
         if (m_programs[size_t(i)])
             formulas.push_back(int(i));
