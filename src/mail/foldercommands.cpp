@@ -1,0 +1,98 @@
+#include "mail/foldercommands.h"
+
+#include "mail/imapaccount.h"
+#include "mail/mailboxname.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <optional>
+
+namespace Mail {
+
+QJsonValue listFolders(const Bridge::Args &args)
+{
+    const ImapAccount account = ImapAccount::fromArgs(args);
+    const auto session = account.open();
+    const QList<ListedMailbox> mailboxes = imapStep("List error", [&] { return session->list(); });
+    QJsonArray folders;
+    for (const ListedMailbox &mailbox : mailboxes) {
+        // `path` stays byte for byte what the server listed, since every other
+        // command addresses the folder by it; only the shown name is decoded.
+        QJsonObject folder;
+        folder.insert(QStringLiteral("name"), decodeMailboxName(lastNameSegment(mailbox.name, mailbox.delimiter)));
+        folder.insert(QStringLiteral("path"), QString::fromUtf8(mailbox.name));
+        folder.insert(QStringLiteral("folderType"), guessFolderType(decodeMailboxName(mailbox.name)));
+        folders.append(folder);
+    }
+    session->logout();
+    return folders;
+}
+
+QJsonValue folderStatus(const Bridge::Args &args)
+{
+    const ImapAccount account = ImapAccount::fromArgs(args);
+    const QStringList paths = args.stringList(QStringLiteral("folders"));
+    const auto session = account.open();
+    QJsonArray entries;
+    for (const QString &path : paths) {
+        // A folder that cannot be opened or searched counts 0 unseen and does
+        // not stop the others.
+        quint32 unseen = 0;
+        try {
+            session->select(imapQuoted(path));
+            unseen = static_cast<quint32>(session->search("SEARCH UNSEEN").size());
+        } catch (const ImapError &) {
+        } catch (const InvalidInputError &) {
+        }
+        QJsonObject entry;
+        entry.insert(QStringLiteral("path"), path);
+        entry.insert(QStringLiteral("unseen"), static_cast<qint64>(unseen));
+        entries.append(entry);
+    }
+    session->logout();
+    return entries;
+}
+
+QJsonValue createFolder(const Bridge::Args &args)
+{
+    const ImapAccount account = ImapAccount::fromArgs(args);
+    const QString name = args.string(QStringLiteral("folderName"));
+    // Servers that keep every folder below INBOX refuse the bare name; the two
+    // usual delimiters are tried after it.
+    const QByteArray forms[] = {
+        quotedMailbox(name),
+        quotedMailbox(QStringLiteral("INBOX.") + name),
+        quotedMailbox(QStringLiteral("INBOX/") + name),
+    };
+    const auto session = account.open();
+    QString lastFailure;
+    for (const QByteArray &form : forms) {
+        try {
+            session->run("CREATE " + form);
+            session->logout();
+            return QJsonValue::Null;
+        } catch (const ImapError &e) {
+            lastFailure = QString::fromUtf8(e.what());
+        }
+    }
+    throw Bridge::BridgeError(QStringLiteral("Create folder error: ") + lastFailure);
+}
+
+QJsonValue deleteFolder(const Bridge::Args &args)
+{
+    const ImapAccount account = ImapAccount::fromArgs(args);
+    const QByteArray name = quotedMailbox(args.string(QStringLiteral("folderName")));
+    const auto session = account.open();
+    imapStep("Delete folder error", [&] { session->run("DELETE " + name); });
+    session->logout();
+    return QJsonValue::Null;
+}
+
+QJsonValue testConnection(const Bridge::Args &args)
+{
+    const ImapAccount account = ImapAccount::fromArgs(args);
+    account.open()->logout();
+    return true;
+}
+
+} // namespace Mail

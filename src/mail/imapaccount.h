@@ -1,0 +1,60 @@
+#pragma once
+
+#include "bridge/args.h"
+#include "bridge/bridgeerror.h"
+#include "mail/imapquote.h"
+#include "mail/imapsession.h"
+
+#include <QString>
+#include <memory>
+#include <utility>
+
+namespace Mail {
+
+// The connection arguments every IMAP command carries.
+struct ImapAccount
+{
+    QString host;
+    quint16 port = 993;
+    QString username;
+    QString password;
+
+    static ImapAccount fromArgs(const Bridge::Args &args)
+    {
+        ImapAccount account;
+        account.host = args.string(QStringLiteral("host"));
+        account.port = args.u16(QStringLiteral("port"));
+        account.username = args.string(QStringLiteral("username"));
+        account.password = args.string(QStringLiteral("password"));
+        return account;
+    }
+
+    std::unique_ptr<ImapSession> open() const { return ImapSession::open(host, port, username, password); }
+};
+
+// Runs one IMAP step and turns its failure into the step's error string,
+// for example "Select error: No Response: Mailbox doesn't exist: Missing".
+template <typename Step>
+auto imapStep(const char *prefix, Step &&step) -> decltype(step())
+{
+    try {
+        return std::forward<Step>(step)();
+    } catch (const ImapError &e) {
+        throw Bridge::BridgeError(QString::fromUtf8(prefix) + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+    } catch (const InvalidInputError &e) {
+        throw Bridge::BridgeError(QString::fromUtf8(prefix) + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+    }
+}
+
+// Quotes a mailbox name before any connection is made, so a name that cannot
+// be sent fails the call with nothing sent.
+inline QByteArray quotedMailbox(const QString &name)
+{
+    try {
+        return imapQuoted(name);
+    } catch (const InvalidInputError &e) {
+        throw Bridge::BridgeError(QString::fromUtf8(e.what()));
+    }
+}
+
+} // namespace Mail

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "mail/tlsconnection.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <memory>
+#include <stdexcept>
+
+struct mailimap;
+struct clist_s;
+typedef struct clist_s clist;
+
+namespace Mail {
+
+// A failed IMAP step; what() is the description that follows the step's
+// prefix: "No Response: " or "Bad Response: " and the server's text for a
+// tagged refusal, or what went wrong on the connection.
+class ImapError final : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// FETCH answers as parsed by libetpan (a clist of mailimap_msg_att).
+struct FetchListDeleter
+{
+    void operator()(clist *list) const;
+};
+using FetchList = std::unique_ptr<clist, FetchListDeleter>;
+
+struct ListedMailbox
+{
+    QByteArray name;  // exactly as the server listed it
+    char delimiter;   // 0 when the server said NIL
+};
+
+// One authenticated IMAP session, used by one command on one thread. Commands
+// are written by us (quoted strings throughout) and every answer is read with
+// libetpan's response parser.
+class ImapSession final
+{
+public:
+    // Opens TLS, reads the greeting and logs in. Throws Bridge::BridgeError
+    // with "TLS error: ", "Connection failed: " or "Login failed: ".
+    static std::unique_ptr<ImapSession> open(const QString &host, quint16 port, const QString &username,
+                                             const QString &password);
+    ~ImapSession();
+    ImapSession(const ImapSession &) = delete;
+    ImapSession &operator=(const ImapSession &) = delete;
+
+    // Each throws ImapError when the step fails.
+    void run(const QByteArray &command);
+    quint32 select(const QByteArray &quotedMailbox); // answers EXISTS
+    QList<ListedMailbox> list();
+    QList<quint32> search(const QByteArray &command); // "SEARCH ..." or "UID SEARCH ..."
+    FetchList fetch(const QByteArray &command);       // "FETCH ..." or "UID FETCH ..."
+    void append(const QByteArray &mailbox, const QByteArray &message, bool seen);
+
+    // Polite end of a successful call; failures are of no interest then.
+    void logout() noexcept;
+
+private:
+    ImapSession(mailimap *imap, std::unique_ptr<TlsConnection> connection);
+    ImapError streamError() const;
+    ImapError codeError(int code) const;
+
+    mailimap *m_imap;
+    std::unique_ptr<TlsConnection> m_connection;
+};
+
+} // namespace Mail

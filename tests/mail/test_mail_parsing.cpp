@@ -1,0 +1,257 @@
+// Folder classification, name decoding, From parsing and building outgoing
+// messages: the pure parts of the mail service.
+#include "bridge/bridgeerror.h"
+#include "mail/mailboxname.h"
+#include "mail/mimeparse.h"
+#include "mail/outgoingmessage.h"
+
+#include <QtTest>
+
+using namespace Mail;
+
+class TestMailParsing final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void classifiesFolders_data();
+    void classifiesFolders();
+    void decodesMailboxNames_data();
+    void decodesMailboxNames();
+    void takesLastNameSegment_data();
+    void takesLastNameSegment();
+    void parsesFromHeader_data();
+    void parsesFromHeader();
+    void buildsMessageStructure_data();
+    void buildsMessageStructure();
+    void buildsAttachmentsAndHeaders();
+    void refusesBadInputBeforeSending_data();
+    void refusesBadInputBeforeSending();
+};
+
+void TestMailParsing::classifiesFolders_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("type");
+    const char *rows[][2] = {
+        {"INBOX", "inbox"}, {"Inbox", "inbox"}, {"inbox", "inbox"}, {"INBOX/Work", "custom"},
+        {"Sent Items", "sent"}, {"Gesendete Objekte", "sent"}, {"INBOX.Sent", "sent"}, {"Sent/Drafts", "sent"},
+        {"Sent Drafts", "sent"}, {"Deleted Messages", "trash"}, {"Papierkorb", "trash"}, {"Junk E-mail", "spam"},
+        {"Entwürfe", "drafts"}, {"ENTWÜRFE", "drafts"}, {"Archiv", "archive"}, {"Archive/2023", "archive"},
+        {"Templates", "templates"}, {"Notes", "custom"}, {"Spam Archive", "spam"}, {"[Gmail]/Drafts", "drafts"},
+    };
+    for (const auto &row : rows)
+        QTest::newRow(row[0]) << QString::fromUtf8(row[0]) << QString::fromUtf8(row[1]);
+}
+
+void TestMailParsing::classifiesFolders()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, type);
+    QCOMPARE(guessFolderType(path), type);
+}
+
+void TestMailParsing::decodesMailboxNames_data()
+{
+    QTest::addColumn<QByteArray>("raw");
+    QTest::addColumn<QString>("decoded");
+    QTest::newRow("ascii") << QByteArray("Sent Items") << "Sent Items";
+    QTest::newRow("umlaut") << QByteArray("Entw&APw-rfe") << QStringLiteral("Entwürfe");
+    QTest::newRow("ampersand") << QByteArray("R&-D") << "R&D";
+    QTest::newRow("cjk") << QByteArray("&ZeVnLIqe-") << QStringLiteral("日本語");
+    QTest::newRow("unterminated shift stays raw") << QByteArray("A&APw") << "A&APw";
+    QTest::newRow("utf-8 listed as is") << QByteArray("Entw\xc3\xbcrfe") << QStringLiteral("Entwürfe");
+}
+
+void TestMailParsing::decodesMailboxNames()
+{
+    QFETCH(QByteArray, raw);
+    QFETCH(QString, decoded);
+    QCOMPARE(decodeMailboxName(raw), decoded);
+}
+
+void TestMailParsing::takesLastNameSegment_data()
+{
+    QTest::addColumn<QByteArray>("path");
+    QTest::addColumn<char>("delimiter");
+    QTest::addColumn<QByteArray>("name");
+    QTest::newRow("slash") << QByteArray("Archive/2023") << '/' << QByteArray("2023");
+    QTest::newRow("dot") << QByteArray("INBOX.Projects.2024") << '.' << QByteArray("2024");
+    QTest::newRow("NIL keeps dots") << QByteArray("A.B") << '\0' << QByteArray("A.B");
+    QTest::newRow("NIL means slash") << QByteArray("A/B") << '\0' << QByteArray("B");
+    QTest::newRow("no delimiter in path") << QByteArray("INBOX") << '/' << QByteArray("INBOX");
+}
+
+void TestMailParsing::takesLastNameSegment()
+{
+    QFETCH(QByteArray, path);
+    QFETCH(char, delimiter);
+    QFETCH(QByteArray, name);
+    QCOMPARE(lastNameSegment(path, delimiter), name);
+}
+
+void TestMailParsing::parsesFromHeader_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("address");
+    QTest::newRow("name and address") << "Jane Doe <jane@example.com>" << "Jane Doe" << "jane@example.com";
+    QTest::newRow("quoted name") << "\"Doe, Jane\" <jane@example.com>" << "Doe, Jane" << "jane@example.com";
+    QTest::newRow("angle brackets alone") << " <jane@example.com> " << "jane@example.com" << "jane@example.com";
+    QTest::newRow("empty quoted name") << "\"\" <jane@example.com>" << "jane@example.com" << "jane@example.com";
+    QTest::newRow("bare address") << "  jane@example.com " << "jane@example.com" << "jane@example.com";
+    QTest::newRow("> before <") << "a > b <c" << "a > b <c" << "a > b <c";
+    QTest::newRow("list: first only") << "A <a@x.org>, B <b@x.org>" << "A" << "a@x.org";
+    QTest::newRow("empty") << "" << "" << "";
+}
+
+void TestMailParsing::parsesFromHeader()
+{
+    QFETCH(QString, from);
+    QFETCH(QString, name);
+    QFETCH(QString, address);
+    const AddressPair parsed = parseAddress(from);
+    QCOMPARE(parsed.name, name);
+    QCOMPARE(parsed.address, address);
+}
+
+namespace {
+
+Composition baseComposition()
+{
+    Composition c;
+    c.fromEmail = QStringLiteral("alice@example.com");
+    c.fromName = QStringLiteral("Alice Ärger");
+    c.to = QStringLiteral("bob@example.com");
+    c.subject = QStringLiteral("Grüße");
+    return c;
+}
+
+QString contentTypeOf(GMimeObject *object)
+{
+    const GCharPtr type(g_mime_content_type_get_mime_type(g_mime_object_get_content_type(object)));
+    return QString::fromUtf8(type.get());
+}
+
+} // namespace
+
+void TestMailParsing::buildsMessageStructure_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<QStringList>("parts");
+    QTest::newRow("both") << "plain" << "<p>html</p>" << QStringList{"text/plain", "text/html"};
+    QTest::newRow("html only") << "" << "<p>html</p>" << QStringList{"text/html"};
+    QTest::newRow("text only") << "plain" << "" << QStringList{"text/plain"};
+    QTest::newRow("neither") << "" << "" << QStringList{"text/plain"};
+}
+
+void TestMailParsing::buildsMessageStructure()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, html);
+    QFETCH(QStringList, parts);
+    Composition c = baseComposition();
+    c.bodyText = text;
+    c.bodyHtml = html;
+    const OutgoingMessage out = buildMessage(c);
+    const GObjectPtr<GMimeMessage> parsed = parseMessage(out.text);
+    QVERIFY(parsed);
+    GMimeObject *body = g_mime_message_get_mime_part(parsed.get());
+    QCOMPARE(contentTypeOf(body), QStringLiteral("multipart/alternative"));
+    QStringList found;
+    for (int i = 0; i < g_mime_multipart_get_count(GMIME_MULTIPART(body)); ++i) {
+        GMimeObject *part = g_mime_multipart_get_part(GMIME_MULTIPART(body), i);
+        found.append(contentTypeOf(part));
+        QCOMPARE(QByteArray(g_mime_object_get_content_type_parameter(part, "charset")), QByteArray("utf-8"));
+    }
+    QCOMPARE(found, parts);
+    const BodyPair read = extractBody(body);
+    QCOMPARE(read.text.trimmed(), html.isEmpty() || !text.isEmpty() ? text : QString());
+    QCOMPARE(read.html.trimmed(), html);
+}
+
+void TestMailParsing::buildsAttachmentsAndHeaders()
+{
+    Composition c = baseComposition();
+    c.to = QStringLiteral("bob@example.com, Carol <carol@example.com>,");
+    c.cc = QStringLiteral("dave@example.com,,");
+    c.bcc = QStringLiteral("secret@example.com");
+    c.bodyText = QStringLiteral("Hallo Bob");
+    c.replyToMessageId = QStringLiteral("42");
+    c.inReplyTo = QStringLiteral("42");
+    c.attachments = {{QStringLiteral("report.pdf"), QStringLiteral("application/pdf"), QStringLiteral("JVBERi0xLjQ=")},
+                     {QStringLiteral("raw.bin"), QStringLiteral("not a type"), QStringLiteral("AAEC")}};
+    const OutgoingMessage out = buildMessage(c);
+
+    QCOMPARE(out.envelopeFrom, QByteArray("alice@example.com"));
+    QCOMPARE(out.recipients, (QList<QByteArray>{"bob@example.com", "carol@example.com", "dave@example.com",
+                                                "secret@example.com"}));
+    QVERIFY(!out.text.contains("secret@example.com"));
+    QVERIFY(!out.text.contains("\nBcc:"));
+    QVERIFY(!out.text.contains("Message-Id:") && !out.text.contains("Message-ID:"));
+    QVERIFY(out.text.contains("\r\nMIME-Version: 1.0\r\n"));
+    QVERIFY(out.text.contains("\r\nIn-Reply-To: 42\r\n"));
+    QVERIFY(out.text.contains("\r\nReferences: 42\r\n"));
+    QVERIFY(QRegularExpression(QStringLiteral("(^|\r\n)Date: \\w{3}, \\d{2} \\w{3} \\d{4} \\d{2}:\\d{2}:\\d{2} \\+0000\r\n"))
+                .match(QString::fromLatin1(out.text)).hasMatch());
+
+    const GObjectPtr<GMimeMessage> parsed = parseMessage(out.text);
+    GMimeObject *root = GMIME_OBJECT(parsed.get());
+    QCOMPARE(headerValue(root, "Subject"), QStringLiteral("Grüße"));
+    QCOMPARE(parseAddress(headerValue(root, "From")).name, QStringLiteral("Alice Ärger"));
+    QCOMPARE(headerValue(root, "cc"), QStringLiteral("dave@example.com"));
+    GMimeObject *body = g_mime_message_get_mime_part(parsed.get());
+    QCOMPARE(contentTypeOf(body), QStringLiteral("multipart/mixed"));
+    GMimeMultipart *mixed = GMIME_MULTIPART(body);
+    QCOMPARE(g_mime_multipart_get_count(mixed), 3);
+    QCOMPARE(contentTypeOf(g_mime_multipart_get_part(mixed, 0)), QStringLiteral("multipart/alternative"));
+    GMimeObject *pdf = g_mime_multipart_get_part(mixed, 1);
+    QCOMPARE(contentTypeOf(pdf), QStringLiteral("application/pdf"));
+    QCOMPARE(QByteArray(g_mime_part_get_filename(GMIME_PART(pdf))), QByteArray("report.pdf"));
+    QCOMPARE(QByteArray(g_mime_object_get_disposition(pdf)), QByteArray("attachment"));
+    QCOMPARE(extractBody(pdf).text, QStringLiteral("%PDF-1.4"));
+    QCOMPARE(contentTypeOf(g_mime_multipart_get_part(mixed, 2)), QStringLiteral("application/octet-stream"));
+}
+
+void TestMailParsing::refusesBadInputBeforeSending_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("prefix");
+    QTest::newRow("to without at-sign") << "to" << "bob@example.com, nobody" << "Invalid To address 'nobody': ";
+    QTest::newRow("cc with two addresses in a piece") << "cc" << "a@x.org b@y.org" << "Invalid CC address 'a@x.org b@y.org': ";
+    QTest::newRow("bcc without domain") << "bcc" << "carol@" << "Invalid BCC address 'carol@': ";
+    QTest::newRow("from without at-sign") << "fromEmail" << "alice" << "Invalid from address: ";
+    QTest::newRow("no recipients") << "to" << " , " << "Build error: ";
+    QTest::newRow("bad base64") << "attachment" << "not*base64" << "Base64 decode error for 'file.txt': ";
+    QTest::newRow("base64 without padding") << "attachment" << "QUJD RA" << "Base64 decode error for 'file.txt': ";
+}
+
+void TestMailParsing::refusesBadInputBeforeSending()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, value);
+    QFETCH(QString, prefix);
+    Composition c = baseComposition();
+    if (field == QLatin1String("to"))
+        c.to = value;
+    else if (field == QLatin1String("cc"))
+        c.cc = value;
+    else if (field == QLatin1String("bcc"))
+        c.bcc = value;
+    else if (field == QLatin1String("fromEmail"))
+        c.fromEmail = value;
+    else
+        c.attachments = {{QStringLiteral("file.txt"), QStringLiteral("text/plain"), value}};
+    try {
+        buildMessage(c);
+        QFAIL("the message was built");
+    } catch (const Bridge::BridgeError &e) {
+        QVERIFY2(e.message().startsWith(prefix), qPrintable(e.message()));
+        QVERIFY(e.message().size() > prefix.size());
+    }
+}
+
+QTEST_GUILESS_MAIN(TestMailParsing)
+#include "test_mail_parsing.moc"
