@@ -356,6 +356,16 @@ const ComparisonOperator comparisonOperators[] = {
 // Index into comparisonOperators of the operator that applies, or -1.
 int findComparison(QStringView text, qsizetype& at)
 {
+    bool anyOperator = false;
+    for (const QChar ch : text) {
+        const char16_t c = ch.unicode();
+        if (c == u'<' || c == u'>' || c == u'=') {
+            anyOperator = true;
+            break;
+        }
+    }
+    if (!anyOperator)
+        return -1;
     for (int i = 0; i < 4; ++i) {
         at = text.indexOf(comparisonOperators[i].text);
         if (at >= 0)
