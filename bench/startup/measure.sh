@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Start-up figures on this machine: time from process start to the first
+# frame and to the first screen after loading, and peak memory, with a fresh
+# database and with one holding 100,000 rows for a signed-in user.
+#
+#   bash bench/startup/measure.sh [path/to/quillnest] [runs]
+set -euo pipefail
+app="${1:-build/src/app/quillnest}"
+runs="${2:-5}"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
+export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
+
+measure() {
+  local label=$1
+  for _ in $(seq "$runs"); do
+    "$app" --startup-report 2>/dev/null | tr '\n' ' '
+    echo
+  done | awk -v label="$label" '
+    { for (i = 1; i <= NF; i++) { if ($i == "frame") f += $(i+2); if ($i == "screen") s += $(i+2); if ($i == "memory") { m = $(i+1); if (m > peak) peak = m } } n++ }
+    END { printf "%-28s first frame %6.0f ms   first screen %6.0f ms   peak memory %6.1f MiB   (%d runs)\n", label, f/n, s/n, peak, n }'
+}
+
+# Fresh: no folders, no database; every run but the first finds the schema made.
+"$app" --startup-report >/dev/null 2>&1
+rm -rf "$work/config" "$work/data"
+for _ in $(seq "$runs"); do
+  rm -rf "$work/config" "$work/data"
+  "$app" --startup-report 2>/dev/null | tr '\n' ' '; echo
+done | awk '{ for (i = 1; i <= NF; i++) { if ($i == "frame") f += $(i+2); if ($i == "screen") s += $(i+2); if ($i == "memory") { m = $(i+1); if (m > peak) peak = m } } n++ }
+  END { printf "%-28s first frame %6.0f ms   first screen %6.0f ms   peak memory %6.1f MiB   (%d runs)\n", "fresh database", f/n, s/n, peak, n }'
+
+# 100,000 rows for one signed-in user: 40,000 tasks, 30,000 notes, 30,000 time entries.
+uid=0123456789abcdef0123456789abcdef
+db='"db":"sqlite:quillnest.db"'
+"$app" --bridge >/dev/null <<JSON
+{"cmd":"plugin:sql|load","args":{$db}}
+{"cmd":"plugin:sql|execute","args":{$db,"query":"INSERT INTO users (id, name, email) VALUES (\$1, 'Bench User', 'bench@example.org')","values":["$uid"]}}
+{"cmd":"plugin:sql|execute","args":{$db,"query":"INSERT INTO projects (id, user_id, name) VALUES ('p1', \$1, 'Bench')","values":["$uid"]}}
+{"cmd":"plugin:sql|execute","args":{$db,"query":"INSERT INTO project_columns (id, project_id, name) VALUES ('c1', 'p1', 'Todo')","values":[]}}
+{"cmd":"plugin:sql|execute","args":{$db,"query":"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 40000) INSERT INTO todos (project_id, column_id, user_id, title, sort_order) SELECT 'p1', 'c1', \$1, 'Task ' || i, i FROM n","values":["$uid"]}}
+{"cmd":"plugin:sql|execute","args":{$db,"query":"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 30000) INSERT INTO notes (user_id, title, content) SELECT \$1, 'Note ' || i, '<p>Body of note ' || i || '</p>' FROM n","values":["$uid"]}}
+{"cmd":"plugin:sql|execute","args":{$db,"query":"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 30000) INSERT INTO time_entries (user_id, description, start_time, end_time, duration) SELECT \$1, 'Work ' || i, '2026-01-01T08:00:00.000Z', '2026-01-01T09:00:00.000Z', 3600 FROM n","values":["$uid"]}}
+JSON
+mkdir -p "$XDG_DATA_HOME/com.quillnest.app"
+printf '{\n  "user": {\n    "email": "bench@example.org",\n    "id": "%s",\n    "name": "Bench User"\n  }\n}' "$uid" \
+  > "$XDG_DATA_HOME/com.quillnest.app/auth.json"
+measure "100,000 rows, signed in"
