@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs a test binary between real mail servers on loopback:
 #   Dovecot IMAPS (two users: "/" and "INBOX."-prefixed "." hierarchies),
-#   SMTP with implicit TLS, SMTP with required STARTTLS, SMTP without STARTTLS.
+#   SMTP with implicit TLS, SMTP with required STARTTLS, SMTP without STARTTLS
+#   (left out when QN_WITHOUT_SMTP=1, see imapserver.sh).
 # Certificates (for "localhost" only, so 127.0.0.1 fails the name check)
 # come from a CA made for this run and trusted through
 # SSL_CERT_FILE. Everything lives in one temp folder that is removed afterwards.
@@ -138,21 +139,21 @@ export QN_IMAP_USER="$user" QN_IMAP_PASSWORD="$password" QN_IMAP_DOT_USER="$dot_
 export QN_MAIL_ROOT="$work/mail"
 
 # --- SMTP -------------------------------------------------------------------
+if [ "${QN_WITHOUT_SMTP:-}" != 1 ]; then
 # Port 465 is what selects TLS from the first byte, so the implicit-TLS
-# listener needs exactly that port; tests that need it skip when it is taken.
-if "$python" -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",465)); s.close()' 2>/dev/null; then
-  export QN_SMTP_TLS_PORT=465
-else
-  export QN_SMTP_TLS_PORT="$(free_port)" QN_SMTP_TLS_PORT_TAKEN=1
-fi
+# listener asks for exactly that port; the server reports the port it got.
+export QN_SMTP_TLS_PORT=465
 export QN_SMTP_STARTTLS_PORT="$(free_port)" QN_SMTP_PLAIN_PORT="$(free_port)"
 export QN_SMTP_LOG="$work/smtp.jsonl"
 : > "$QN_SMTP_LOG"
 "$python" "$here/smtpserver.py" "$work/server.crt" "$work/server.key" "$work/smtp.ready" \
   > "$work/smtp.out" 2>&1 &
 smtp_pid=$!
-for _ in $(seq 1 100); do [ -f "$work/smtp.ready" ] && break; kill -0 "$smtp_pid" || break; sleep 0.1; done
-if [ ! -f "$work/smtp.ready" ]; then cat "$work/smtp.out" >&2; echo "mailservers.sh: SMTP servers did not start" >&2; exit 1; fi
+for _ in $(seq 1 100); do [ -s "$work/smtp.ready" ] && break; kill -0 "$smtp_pid" || break; sleep 0.1; done
+if [ ! -s "$work/smtp.ready" ]; then cat "$work/smtp.out" >&2; echo "mailservers.sh: SMTP servers did not start" >&2; exit 1; fi
+QN_SMTP_TLS_PORT="$(cat "$work/smtp.ready")"
+if [ "$QN_SMTP_TLS_PORT" != 465 ]; then export QN_SMTP_TLS_PORT_TAKEN=1; fi
+fi
 
 cd "$work"
 set +e

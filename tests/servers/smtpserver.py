@@ -11,6 +11,7 @@ prove that no credentials went over a plain connection.
 import imaplib
 import json
 import os
+import socket
 import ssl
 import sys
 import threading
@@ -58,6 +59,12 @@ class Handler:
         return "250 OK"
 
 
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
 def main():
     ports = {name: int(os.environ[var]) for name, var in (
         ("implicit", "QN_SMTP_TLS_PORT"), ("starttls", "QN_SMTP_STARTTLS_PORT"),
@@ -80,14 +87,23 @@ def main():
         return controller
 
     controllers = [
-        make("implicit", ssl_context=server_tls, auth_require_tls=False),
         make("starttls", tls_context=server_tls, require_starttls=True, auth_require_tls=True),
         make("plain", auth_require_tls=False),
     ]
     for controller in controllers:
         controller.start()
+    # Port 465 may be held by a parallel run; then any free port serves and
+    # the tests that need 465 itself skip.
+    try:
+        implicit = make("implicit", ssl_context=server_tls, auth_require_tls=False)
+        implicit.start()
+    except (OSError, RuntimeError):
+        ports["implicit"] = free_port()
+        implicit = make("implicit", ssl_context=server_tls, auth_require_tls=False)
+        implicit.start()
+    controllers.append(implicit)
     with open(sys.argv[3], "w") as ready:
-        ready.write("ready\n")
+        ready.write(f"{ports['implicit']}\n")
     try:
         while True:
             time.sleep(3600)
