@@ -95,6 +95,8 @@ QCoro::Task<void> AppRoot::signOut()
     if (!guard)
         co_return;
     m_user.reset();
+    m_updateInfo.reset();
+    ++m_signInGeneration;
     showSignIn();
 }
 
@@ -114,6 +116,20 @@ void AppRoot::becomeCurrent(const SessionUser &user)
     m_layout->addWidget(m_main);
     setScreen(Screen::Main, m_main);
     Q_EMIT userBecameCurrent(user);
+    runUpdateCheck();
+}
+
+QCoro::Task<void> AppRoot::runUpdateCheck()
+{
+    const Common::ViewGuard<AppRoot> guard(this);
+    const quint64 generation = ++m_signInGeneration;
+    m_updateInfo.reset();
+    // checkForUpdate never fails; its failures end up in the diagnostic log.
+    std::optional<UpdateInfo> update = co_await checkForUpdate(m_bridge, updateManifestUrl());
+    if (!guard || generation != m_signInGeneration)
+        co_return;
+    m_updateInfo = std::move(update);
+    Q_EMIT updateCheckFinished();
 }
 
 void AppRoot::showSignIn()
@@ -123,16 +139,8 @@ void AppRoot::showSignIn()
         m_main->deleteLater();
     }
     if (!m_signIn) {
-        m_signIn = new SignInView(m_bridge);
-        connect(m_signIn, &SignInView::signedIn, this, [this](const AccountRecord &account) {
-            [](AppRoot *root, AccountRecord record) -> QCoro::Task<void> {
-                try {
-                    co_await root->completeSignIn(record);
-                } catch (const std::exception &e) {
-                    root->m_toasts->error(QString::fromUtf8(e.what()));
-                }
-            }(this, account);
-        });
+        // The screen awaits the completion and shows its failure itself.
+        m_signIn = new SignInView(m_bridge, [this](AccountRecord account) { return completeSignIn(std::move(account)); });
         m_layout->addWidget(m_signIn);
     }
     setScreen(Screen::SignIn, m_signIn);

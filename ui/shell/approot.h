@@ -4,6 +4,7 @@
 #include "shell/pageregistry.h"
 #include "shell/session.h"
 #include "shell/signinview.h"
+#include "shell/updatecheck.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -41,16 +42,21 @@ public:
     SignInView *signInView() const { return m_signIn; }
     Common::ToastHost &toasts() { return *m_toasts; }
     SessionStore &sessionStore() { return m_session; }
+    // A newer release found by this sign-in's update check, for the dashboard.
+    const std::optional<UpdateInfo> &updateInfo() const { return m_updateInfo; }
 
 Q_SIGNALS:
     // A user became current (restored at start-up or signed in).
     void userBecameCurrent(const Shell::SessionUser &user);
     void screenChanged(Shell::AppRoot::Screen screen);
+    // The update check of the current sign-in finished (with or without an update).
+    void updateCheckFinished();
 
 private:
     void becomeCurrent(const SessionUser &user);
     void showSignIn();
     void setScreen(Screen screen, QWidget *widget);
+    QCoro::Task<void> runUpdateCheck();
 
     Db::Database &m_db;
     Host::CommandBridge &m_bridge;
@@ -63,6 +69,9 @@ private:
     QPointer<SignInView> m_signIn;
     QPointer<MainFrame> m_main;
     Common::ToastHost *m_toasts;
+    std::optional<UpdateInfo> m_updateInfo;
+    // Counts sign-ins, so a check that outlives its sign-in is dropped.
+    quint64 m_signInGeneration = 0;
 };
 
 } // namespace Shell

@@ -2,6 +2,7 @@
 
 #include "common/guard.h"
 #include "shell/placeholderpage.h"
+#include "shell/settingsview.h"
 #include "shell/sidebar.h"
 
 #include <QHBoxLayout>
@@ -66,6 +67,8 @@ MainFrame::MainFrame(Db::Database &db, Host::CommandBridge &bridge, const Sessio
     m_sidebar->setUser(user.name, user.email);
     connect(m_sidebar, &Sidebar::navigateRequested, this, [this](const QString &path) { navigate(path); });
     connect(m_sidebar, &Sidebar::signOutRequested, this, &MainFrame::signOutRequested);
+    connect(m_sidebar, &Sidebar::toggleCollapsedRequested, this,
+            [this] { m_sidebar->setCollapsed(!m_sidebar->isCollapsed()); });
 
     if (m_pages.factories.contains(QStringLiteral("mails"))) {
         m_mailPage = build(Route{QStringLiteral("mails"), QString()});
@@ -84,6 +87,9 @@ QWidget *MainFrame::build(const Route &route)
 {
     const auto factory = m_pages.factories.value(route.page);
     QWidget *view = factory ? factory(m_context, route) : nullptr;
+    // The settings page belongs to the shell: it shows the signed-in user.
+    if (!view && route.page == QLatin1String("settings"))
+        view = new SettingsView(m_db, m_context.bridge, m_user, m_context.toasts);
     if (!view)
         view = new PlaceholderPage(pageTitles().value(route.page, route.page));
     return isPaddedPage(route.page) ? padded(view) : view;

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QByteArray>
+#include <QCoroTask>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <utility>
+
+namespace Host {
+class CommandBridge;
+}
+
+namespace Shell {
+
+// One HTTP answer as read through the host's HTTP service.
+struct HttpResponse
+{
+    int status = 0;
+    QString statusText;
+    QByteArray body;
+
+    bool isSuccess() const { return status >= 200 && status <= 299; }
+};
+
+// Sends one request through the host's HTTP service (fetch, fetch_send, then
+// fetch_read_body until done) and reads the whole body. `jsonBody`, when
+// given, goes out as is with "Content-Type: application/json". Throws
+// Bridge::BridgeError for a URL outside the HTTP scope or a network failure.
+QCoro::Task<HttpResponse> httpRequest(Host::CommandBridge &bridge, QString method, QString url,
+                                      std::optional<QByteArray> jsonBody = std::nullopt);
+
+// A JSON object text with string fields in exactly the given order (a
+// QJsonObject would sort its keys).
+QByteArray orderedJsonObject(const QList<std::pair<QString, QString>> &fields);
+
+// `base` + `path` with exactly one "/" between them.
+QString joinUrl(const QString &base, const QString &path);
+
+} // namespace Shell

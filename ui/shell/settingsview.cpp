@@ -1,0 +1,309 @@
+#include "shell/settingsview.h"
+
+#include "common/guard.h"
+#include "common/icons.h"
+#include "common/spinner.h"
+#include "common/theme.h"
+#include "common/toasts.h"
+#include "shell/accountdates.h"
+#include "shell/formvalidation.h"
+#include "shell/settingsstore.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLoggingCategory>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+Q_LOGGING_CATEGORY(lcSettings, "quillnest.settings")
+
+namespace Shell {
+
+namespace {
+
+const char kStyle[] = R"(
+#SettingsTab { background-color: rgba(59, 130, 246, 0.1); color: #60a5fa; border: none; border-radius: 8px;
+               text-align: left; padding: 8px 12px; font-weight: 500; }
+#SettingsTab:focus { border: 1px solid #3b82f6; }
+#CardTitle { font-size: 16px; font-weight: 600; }
+#FactLabel { color: #94a3b8; font-size: 13px; }
+#FactValue { font-weight: 500; }
+#VerifiedBadge { background-color: rgba(34, 197, 94, 0.12); color: #4ade80; border-radius: 9px;
+                 padding: 1px 8px; font-size: 11px; font-weight: 600; }
+#FactNote { color: #64748b; font-size: 12px; }
+#FieldLabel { color: #cbd5e1; font-size: 13px; font-weight: 500; }
+)";
+
+QLabel *label(const QString &text, const char *objectName)
+{
+    auto *widget = new QLabel(text);
+    widget->setObjectName(QString::fromLatin1(objectName));
+    return widget;
+}
+
+QFrame *card(const QString &title, const QString &description, QVBoxLayout **body)
+{
+    auto *frame = new QFrame;
+    frame->setObjectName(QStringLiteral("Card"));
+    auto *layout = new QVBoxLayout(frame);
+    layout->setContentsMargins(24, 20, 24, 24);
+    layout->setSpacing(16);
+    auto *heading = new QVBoxLayout;
+    heading->setSpacing(4);
+    heading->addWidget(label(title, "CardTitle"));
+    auto *line = new QLabel(description);
+    line->setProperty("role", QStringLiteral("muted"));
+    line->setWordWrap(true);
+    heading->addWidget(line);
+    layout->addLayout(heading);
+    *body = layout;
+    return frame;
+}
+
+} // namespace
+
+SettingsView::SettingsView(Db::Database &db, Host::CommandBridge &bridge, SessionUser user, Common::Toasts &toasts,
+                           QString accountUrl, QWidget *parent)
+    : QWidget(parent), m_db(db), m_accounts(bridge, std::move(accountUrl)), m_user(std::move(user)), m_toasts(toasts)
+{
+    setAccessibleName(tr("Settings"));
+    setStyleSheet(QString::fromLatin1(kStyle));
+
+    auto *content = new QWidget;
+    auto *page = new QVBoxLayout(content);
+    page->setContentsMargins(0, 0, 8, 0);
+    page->setSpacing(24);
+
+    auto *titles = new QVBoxLayout;
+    titles->setSpacing(4);
+    auto *title = new QLabel(tr("Settings"));
+    title->setProperty("role", QStringLiteral("title"));
+    auto *subtitle = new QLabel(tr("Manage your account configuration and workspace preferences."));
+    subtitle->setProperty("role", QStringLiteral("muted"));
+    titles->addWidget(title);
+    titles->addWidget(subtitle);
+    page->addLayout(titles);
+
+    auto *columns = new QHBoxLayout;
+    columns->setSpacing(32);
+    auto *tabs = new QVBoxLayout;
+    auto *accountTab = new QPushButton(tr("Account"));
+    accountTab->setObjectName(QStringLiteral("SettingsTab"));
+    accountTab->setAccessibleName(tr("Account"));
+    accountTab->setAccessibleDescription(tr("Selected tab"));
+    accountTab->setCheckable(true);
+    accountTab->setChecked(true);
+    accountTab->setIcon(Common::Icons::icon(QStringLiteral("user"), QColor(Common::Colors::kAccentText)));
+    accountTab->setFixedWidth(200);
+    tabs->addWidget(accountTab);
+    tabs->addStretch(1);
+    columns->addLayout(tabs);
+
+    auto *account = new QVBoxLayout;
+    account->setSpacing(20);
+    auto *accountTitle = new QLabel(tr("Account Preferences"));
+    accountTitle->setProperty("role", QStringLiteral("heading"));
+    auto *accountLine = new QLabel(tr("Manage your profile and account settings."));
+    accountLine->setProperty("role", QStringLiteral("muted"));
+    auto *accountTitles = new QVBoxLayout;
+    accountTitles->setSpacing(4);
+    accountTitles->addWidget(accountTitle);
+    accountTitles->addWidget(accountLine);
+    account->addLayout(accountTitles);
+    account->addWidget(buildProfileCard());
+    account->addWidget(buildPasswordCard());
+    account->addStretch(1);
+    columns->addLayout(account, 1);
+    page->addLayout(columns, 1);
+
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(content);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(scroll);
+
+    load();
+}
+
+QWidget *SettingsView::buildProfileCard()
+{
+    QVBoxLayout *body = nullptr;
+    QFrame *frame = card(tr("Profile Details"), tr("Your account information and status."), &body);
+    auto *grid = new QGridLayout;
+    grid->setHorizontalSpacing(24);
+    grid->setVerticalSpacing(18);
+
+    auto *emailColumn = new QVBoxLayout;
+    emailColumn->setSpacing(4);
+    emailColumn->addWidget(label(tr("Email Address"), "FactLabel"));
+    auto *emailRow = new QHBoxLayout;
+    emailRow->setSpacing(8);
+    auto *email = label(m_user.email, "FactValue");
+    email->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    emailRow->addWidget(email);
+    emailRow->addWidget(label(tr("Verified"), "VerifiedBadge"));
+    emailRow->addStretch(1);
+    emailColumn->addLayout(emailRow);
+    emailColumn->addWidget(label(tr("Email is managed through your login provider."), "FactNote"));
+    grid->addLayout(emailColumn, 0, 0, 1, 2);
+
+    const auto fact = [&](int row, int column, const QString &name, const QString &value) {
+        auto *cell = new QVBoxLayout;
+        cell->setSpacing(4);
+        cell->addWidget(label(name, "FactLabel"));
+        QLabel *text = label(value, "FactValue");
+        text->setAccessibleName(name);
+        cell->addWidget(text);
+        grid->addLayout(cell, row, column);
+        return text;
+    };
+    m_memberSince = fact(1, 0, tr("Member Since"), QStringLiteral("—"));
+    m_lastLogin = fact(1, 1, tr("Last Login"), QStringLiteral("—"));
+    fact(2, 0, tr("Account Role"), tr("Owner"));
+    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(1, 1);
+    body->addLayout(grid);
+    return frame;
+}
+
+QWidget *SettingsView::buildPasswordCard()
+{
+    QVBoxLayout *body = nullptr;
+    QFrame *frame = card(tr("Change Password"), tr("Update your password. All other sessions will be signed out."), &body);
+    const auto field = [&](const QString &name, const QString &placeholder) {
+        auto *caption = label(name, "FieldLabel");
+        auto *edit = new QLineEdit;
+        edit->setEchoMode(QLineEdit::Password);
+        edit->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText);
+        edit->setPlaceholderText(placeholder);
+        edit->setAccessibleName(name);
+        edit->setMaximumWidth(420);
+        caption->setBuddy(edit);
+        body->addWidget(caption);
+        body->addWidget(edit);
+        connect(edit, &QLineEdit::textChanged, this, &SettingsView::updateButtonState);
+        connect(edit, &QLineEdit::returnPressed, this, &SettingsView::submitPassword);
+        return edit;
+    };
+    m_current = field(tr("Current Password"), tr("Enter current password"));
+    m_new = field(tr("New Password"), tr("At least 6 characters"));
+    m_confirm = field(tr("Confirm New Password"), tr("Confirm new password"));
+
+    m_update = new QPushButton(tr("Update Password"));
+    m_update->setAccessibleName(tr("Update Password"));
+    m_update->setProperty("variant", QStringLiteral("primary"));
+    m_update->setCursor(Qt::PointingHandCursor);
+    m_spinner = new Common::Spinner(14, Qt::white);
+    m_spinner->hide();
+    auto *buttonLayout = new QHBoxLayout(m_update);
+    buttonLayout->setContentsMargins(12, 0, 0, 0);
+    buttonLayout->addWidget(m_spinner, 0, Qt::AlignVCenter | Qt::AlignLeft);
+    buttonLayout->addStretch(1);
+    m_update->setMinimumWidth(170);
+    connect(m_update, &QPushButton::clicked, this, &SettingsView::submitPassword);
+    auto *row = new QHBoxLayout;
+    row->addWidget(m_update);
+    row->addStretch(1);
+    body->addSpacing(4);
+    body->addLayout(row);
+    updateButtonState();
+    return frame;
+}
+
+QString SettingsView::memberSinceText() const
+{
+    return m_memberSince->text();
+}
+
+QString SettingsView::lastLoginText() const
+{
+    return m_lastLogin->text();
+}
+
+void SettingsView::updateButtonState()
+{
+    m_update->setEnabled(!m_busy && !m_current->text().isEmpty() && !m_new->text().isEmpty()
+                         && !m_confirm->text().isEmpty());
+}
+
+void SettingsView::setBusy(bool busy)
+{
+    m_busy = busy;
+    m_update->setText(busy ? tr("Saving...") : tr("Update Password"));
+    m_spinner->setVisible(busy);
+    for (QLineEdit *edit : {m_current, m_new, m_confirm})
+        edit->setReadOnly(busy);
+    updateButtonState();
+}
+
+void SettingsView::submitPassword()
+{
+    if (!m_update->isEnabled())
+        return;
+    // A short or unconfirmed new password does nothing; the fields stay.
+    if (m_new->text().size() < FormValidation::kMinPasswordLength || m_new->text() != m_confirm->text())
+        return;
+    changePassword();
+}
+
+QCoro::Task<void> SettingsView::load()
+{
+    const Common::ViewGuard<SettingsView> guard(this);
+    AccountDates dates;
+    bool read = false;
+    try {
+        dates = co_await SettingsStore::accountDates(m_db, m_user.id);
+        read = true;
+    } catch (const std::exception &e) {
+        qCInfo(lcSettings).noquote() << "could not read the account dates:" << e.what();
+    }
+    if (!guard)
+        co_return;
+    m_memberSince->setText(formatMemberSince(dates.createdAt));
+    m_lastLogin->setText(formatLastLogin(dates.updatedAt));
+    if (read) {
+        try {
+            co_await SettingsStore::touchLastLogin(m_db, m_user.id);
+        } catch (const std::exception &e) {
+            qCInfo(lcSettings).noquote() << "could not stamp the last login:" << e.what();
+        }
+    }
+    if (guard)
+        Q_EMIT loaded();
+}
+
+QCoro::Task<void> SettingsView::changePassword()
+{
+    const Common::ViewGuard<SettingsView> guard(this);
+    setBusy(true);
+    QString failure;
+    bool failed = false;
+    try {
+        co_await m_accounts.changePassword(m_user.email, m_current->text(), m_new->text());
+    } catch (const AccountError &e) {
+        failed = true;
+        failure = e.message();
+    } catch (const std::exception &e) {
+        failed = true;
+        failure = QString::fromUtf8(e.what());
+    }
+    if (!guard)
+        co_return;
+    setBusy(false);
+    if (failed) {
+        // The typed passwords stay so the user can correct them.
+        m_toasts.error(failure.isEmpty() ? tr("Failed to update password") : failure);
+    } else {
+        for (QLineEdit *edit : {m_current, m_new, m_confirm})
+            edit->clear();
+        m_toasts.success(tr("Password updated"));
+    }
+    Q_EMIT passwordChangeFinished();
+}
+
+} // namespace Shell

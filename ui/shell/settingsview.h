@@ -1,0 +1,72 @@
+#pragma once
+
+#include "shell/accountservice.h"
+#include "shell/session.h"
+
+#include <QCoroTask>
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace Common {
+class Spinner;
+class Toasts;
+}
+namespace Db {
+class Database;
+}
+
+namespace Shell {
+
+// The settings page: the account's facts and the password change. Opening
+// it shows the previous opening as "Last Login" and stamps this one.
+class SettingsView final : public QWidget
+{
+    Q_OBJECT
+public:
+    SettingsView(Db::Database &db, Host::CommandBridge &bridge, SessionUser user, Common::Toasts &toasts,
+                 QString accountUrl = accountServiceUrl(), QWidget *parent = nullptr);
+
+    QString memberSinceText() const;
+    QString lastLoginText() const;
+    QLineEdit *currentPasswordField() const { return m_current; }
+    QLineEdit *newPasswordField() const { return m_new; }
+    QLineEdit *confirmPasswordField() const { return m_confirm; }
+    QPushButton *updateButton() const { return m_update; }
+    bool isBusy() const { return m_busy; }
+
+    // Sends the password change when the form is complete and consistent.
+    void submitPassword();
+
+Q_SIGNALS:
+    // The account facts are on screen (after both statements ran).
+    void loaded();
+    // A password change finished, successfully or not.
+    void passwordChangeFinished();
+
+private:
+    QWidget *buildProfileCard();
+    QWidget *buildPasswordCard();
+    void updateButtonState();
+    void setBusy(bool busy);
+    QCoro::Task<void> load();
+    QCoro::Task<void> changePassword();
+
+    Db::Database &m_db;
+    AccountService m_accounts;
+    SessionUser m_user;
+    Common::Toasts &m_toasts;
+    bool m_busy = false;
+
+    QLabel *m_memberSince = nullptr;
+    QLabel *m_lastLogin = nullptr;
+    QLineEdit *m_current = nullptr;
+    QLineEdit *m_new = nullptr;
+    QLineEdit *m_confirm = nullptr;
+    QPushButton *m_update = nullptr;
+    Common::Spinner *m_spinner = nullptr;
+};
+
+} // namespace Shell
