@@ -1,0 +1,185 @@
+#include "common/modaldialog.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace Common {
+
+namespace {
+
+// The backdrop dims the window to about 60 %.
+const QColor kBackdrop(0, 0, 0, 150);
+
+bool keepsEnter(const QWidget *widget)
+{
+    return qobject_cast<const QPlainTextEdit *>(widget) || qobject_cast<const QTextEdit *>(widget);
+}
+
+} // namespace
+
+ModalDialog::ModalDialog(const QString &title, QWidget *anchor, int panelWidthPx)
+    : QWidget(anchor->window()),
+      m_panel(new QFrame(this)),
+      m_title(new QLabel(title)),
+      m_titleButtons(new QHBoxLayout),
+      m_body(new QVBoxLayout),
+      m_footer(new QHBoxLayout)
+{
+    setAttribute(Qt::WA_StyledBackground, false);
+    setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(title);
+    parentWidget()->installEventFilter(this);
+
+    m_panel->setObjectName(QStringLiteral("DialogPanel"));
+    m_panel->setFixedWidth(panelWidthPx);
+    auto *layout = new QVBoxLayout(m_panel);
+    layout->setContentsMargins(24, 20, 24, 20);
+    layout->setSpacing(16);
+
+    auto *titleRow = new QHBoxLayout;
+    m_title->setProperty("role", "heading");
+    m_title->setWordWrap(true);
+    titleRow->addWidget(m_title, 1);
+    titleRow->addLayout(m_titleButtons);
+    auto *closeButton = new QToolButton;
+    closeButton->setText(QStringLiteral("✕"));
+    closeButton->setToolTip(tr("Close"));
+    closeButton->setAccessibleName(tr("Close"));
+    connect(closeButton, &QToolButton::clicked, this, &ModalDialog::dismiss);
+    titleRow->addWidget(closeButton);
+    layout->addLayout(titleRow);
+
+    m_body->setSpacing(12);
+    layout->addLayout(m_body);
+    m_footer->addStretch(1);
+    m_footer->setSpacing(8);
+    layout->addLayout(m_footer);
+    hide();
+}
+
+void ModalDialog::setTitle(const QString &title)
+{
+    m_title->setText(title);
+    setAccessibleName(title);
+}
+
+QPushButton *ModalDialog::addFooterButton(const QString &text, const QString &variant)
+{
+    auto *button = new QPushButton(text);
+    button->setAccessibleName(text);
+    if (!variant.isEmpty())
+        button->setProperty("variant", variant);
+    m_footer->addWidget(button);
+    return button;
+}
+
+void ModalDialog::addTitleButton(QWidget *button)
+{
+    m_titleButtons->addWidget(button);
+}
+
+QWidget *ModalDialog::panel() const
+{
+    return m_panel;
+}
+
+void ModalDialog::open(QWidget *firstField)
+{
+    fitToWindow();
+    show();
+    raise();
+    if (firstField)
+        firstField->setFocus(Qt::PopupFocusReason);
+    else
+        setFocus(Qt::PopupFocusReason);
+}
+
+void ModalDialog::dismiss()
+{
+    if (m_closing)
+        return;
+    m_closing = true;
+    hide();
+    Q_EMIT closed();
+    if (m_deleteOnClose)
+        deleteLater();
+    else
+        m_closing = false;
+}
+
+void ModalDialog::fitToWindow()
+{
+    setGeometry(parentWidget()->rect());
+    m_panel->adjustSize();
+    const QSize panelSize = m_panel->sizeHint().boundedTo(size() - QSize(32, 32)).expandedTo(m_panel->minimumSize());
+    m_panel->resize(panelSize.width(), qMin(m_panel->sizeHint().height(), height() - 32));
+    m_panel->move((width() - m_panel->width()) / 2, qMax(16, (height() - m_panel->height()) / 2));
+}
+
+void ModalDialog::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), kBackdrop);
+}
+
+void ModalDialog::mousePressEvent(QMouseEvent *event)
+{
+    if (!m_panel->geometry().contains(event->position().toPoint()))
+        dismiss();
+}
+
+void ModalDialog::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        dismiss();
+        return;
+    }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        QWidget *focused = QApplication::focusWidget();
+        if (keepsEnter(focused))
+            return;
+        if (auto *button = qobject_cast<QAbstractButton *>(focused); button && isAncestorOf(button)) {
+            button->click();
+            return;
+        }
+        if (m_submit && m_submit->isEnabled())
+            m_submit->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+bool ModalDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize && isVisible())
+        fitToWindow();
+    return QWidget::eventFilter(watched, event);
+}
+
+bool ModalDialog::focusNextPrevChild(bool next)
+{
+    // Keep Tab inside the panel: walk the focus chain until a widget of the
+    // panel comes up again.
+    QWidget *candidate = QApplication::focusWidget();
+    for (int guard = 0; guard < 500 && candidate; ++guard) {
+        candidate = next ? candidate->nextInFocusChain() : candidate->previousInFocusChain();
+        if (candidate && m_panel->isAncestorOf(candidate) && candidate->isVisibleTo(m_panel)
+            && candidate->isEnabled() && (candidate->focusPolicy() & Qt::TabFocus)) {
+            candidate->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+    return QWidget::focusNextPrevChild(next);
+}
+
+} // namespace Common

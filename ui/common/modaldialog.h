@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+class QPushButton;
+class QVBoxLayout;
+class QHBoxLayout;
+class QFrame;
+
+namespace Common {
+
+// A modal dialog drawn inside the window: a dimmed backdrop over the whole
+// window and a centred panel with a title, a ✕ button, a body and a footer.
+// Escape, the ✕, a click on the backdrop and `close()` end it (`closed`);
+// Enter presses the focused button, or else the submit button when enabled
+// (multi-line text fields keep Enter for line breaks). Tab stays inside the
+// panel. The dialog deletes itself when closed unless told otherwise.
+class ModalDialog : public QWidget
+{
+    Q_OBJECT
+public:
+    // `anchor` is any widget of the window the dialog covers.
+    ModalDialog(const QString &title, QWidget *anchor, int panelWidthPx = 480);
+
+    void setTitle(const QString &title);
+    QVBoxLayout *body() const { return m_body; }
+    // Buttons line up at the right of the footer in the order added.
+    QPushButton *addFooterButton(const QString &text, const QString &variant = QString());
+    // The button Enter presses; normally the primary footer button.
+    void setSubmitButton(QPushButton *button) { m_submit = button; }
+    QPushButton *submitButton() const { return m_submit; }
+    // Extra buttons beside the ✕ in the title bar (e.g. edit, delete).
+    void addTitleButton(QWidget *button);
+    QWidget *panel() const;
+
+    // Shows over the window and focuses `firstField` (or the panel).
+    void open(QWidget *firstField = nullptr);
+    // Emits `closed` and hides; deletes itself when `deleteOnClose` (default).
+    void dismiss();
+    void setDeleteOnClose(bool on) { m_deleteOnClose = on; }
+
+Q_SIGNALS:
+    void closed();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
+
+private:
+    void fitToWindow();
+
+    QFrame *m_panel;
+    QLabel *m_title;
+    QHBoxLayout *m_titleButtons;
+    QVBoxLayout *m_body;
+    QHBoxLayout *m_footer;
+    QPushButton *m_submit = nullptr;
+    bool m_deleteOnClose = true;
+    bool m_closing = false;
+};
+
+} // namespace Common

@@ -1,0 +1,50 @@
+#include "common/popupmenu.h"
+
+#include <QStyleOptionMenuItem>
+
+namespace Common {
+
+namespace {
+
+const char kDangerProperty[] = "qnDanger";
+const QColor kDangerColor(0xf8, 0x71, 0x71);
+
+} // namespace
+
+PopupMenu::PopupMenu(QWidget *parent) : QMenu(parent)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+}
+
+QAction *PopupMenu::addDangerAction(const QString &text)
+{
+    QAction *action = addAction(text);
+    action->setProperty(kDangerProperty, true);
+    return action;
+}
+
+bool PopupMenu::isDanger(const QAction *action)
+{
+    return action && action->property(kDangerProperty).toBool();
+}
+
+void PopupMenu::openAt(const QPoint &globalPos)
+{
+    popup(globalPos);
+}
+
+void PopupMenu::openBelow(QWidget *anchor)
+{
+    popup(anchor->mapToGlobal(QPoint(anchor->width() - sizeHint().width(), anchor->height())));
+}
+
+void PopupMenu::initStyleOption(QStyleOptionMenuItem *option, const QAction *action) const
+{
+    QMenu::initStyleOption(option, action);
+    if (isDanger(action)) {
+        for (const auto role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText, QPalette::HighlightedText})
+            option->palette.setColor(role, kDangerColor);
+    }
+}
+
+} // namespace Common
