@@ -14,7 +14,7 @@ struct Mailbox
     QString address;
 };
 
-// An addr-spec as a sender or recipient must have it: local part, "@",
+// A bare address as a sender or recipient must have it: local part, "@",
 // domain, and nothing that could end a header line or an SMTP command.
 QString addressProblem(const QString &address)
 {
