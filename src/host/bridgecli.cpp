@@ -1,6 +1,7 @@
 #include "host/bridgecli.h"
 
 #include "host/commandbridge.h"
+#include "host/runtask.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -26,7 +27,7 @@ QByteArray answerFor(CommandBridge &bridge, const QByteArray &line)
             answer.insert(QStringLiteral("error"), QStringLiteral("invalid request line: \"args\" must be an object"));
         } else {
             try {
-                answer.insert(QStringLiteral("ok"), runToCompletion(bridge.invoke(cmd.toString(), args.toObject())));
+                answer.insert(QStringLiteral("ok"), runTask(bridge.invoke(cmd.toString(), args.toObject())));
             } catch (const BridgeError &e) {
                 answer.insert(QStringLiteral("error"), e.message());
             }

@@ -3,7 +3,6 @@
 #include "host/logging.h"
 
 #include <QCoroFuture>
-#include <QEventLoop>
 #include <QtConcurrent>
 #include <exception>
 #include <optional>
@@ -92,30 +91,6 @@ QCoro::Task<QJsonValue> CommandBridge::invoke(QString name, QJsonObject args)
         co_return co_await entry.asyncHandler(std::move(args));
     }
     co_return QJsonValue();
-}
-
-QJsonValue runToCompletion(QCoro::Task<QJsonValue> task)
-{
-    QEventLoop loop;
-    bool done = false;
-    QJsonValue result;
-    std::exception_ptr failure;
-    auto finished = task.then(
-        [&](QJsonValue value) {
-            result = std::move(value);
-            done = true;
-            loop.quit();
-        },
-        [&](const std::exception &) {
-            failure = std::current_exception();
-            done = true;
-            loop.quit();
-        });
-    if (!done)
-        loop.exec();
-    if (failure)
-        std::rethrow_exception(failure);
-    return result;
 }
 
 } // namespace Host

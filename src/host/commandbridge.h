@@ -58,8 +58,4 @@ private:
     QThreadPool m_pool;
 };
 
-// Runs a bridge task to completion from code that is not a coroutine (the
-// line-oriented --bridge mode and tests), spinning a local event loop.
-QJsonValue runToCompletion(QCoro::Task<QJsonValue> task);
-
 } // namespace Host

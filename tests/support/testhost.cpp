@@ -5,27 +5,6 @@
 
 namespace TestSupport {
 
-void await(QCoro::Task<void> task)
-{
-    QEventLoop loop;
-    bool done = false;
-    std::exception_ptr failure;
-    auto finished = task.then(
-        [&]() {
-            done = true;
-            loop.quit();
-        },
-        [&](const std::exception &) {
-            failure = std::current_exception();
-            done = true;
-            loop.quit();
-        });
-    if (!done)
-        loop.exec();
-    if (failure)
-        std::rethrow_exception(failure);
-}
-
 TestHost::TestHost()
 {
     qputenv("XDG_CONFIG_HOME", (m_root.path() + QStringLiteral("/config")).toUtf8());

@@ -2,44 +2,21 @@
 
 #include "db/database.h"
 #include "host/hostservices.h"
+#include "host/runtask.h"
 
 #include <QCoroTask>
-#include <QEventLoop>
 #include <QTemporaryDir>
-#include <exception>
 #include <memory>
-#include <optional>
 
 namespace TestSupport {
 
-// Runs a task to completion from a plain test function (spins an event loop)
-// and hands back its value, rethrowing its failure.
+// Runs a task to completion from a plain test function.
+using Host::runTask;
 template<typename T>
 T await(QCoro::Task<T> task)
 {
-    QEventLoop loop;
-    bool done = false;
-    std::optional<T> value;
-    std::exception_ptr failure;
-    auto finished = task.then(
-        [&](T result) {
-            value.emplace(std::move(result));
-            done = true;
-            loop.quit();
-        },
-        [&](const std::exception &) {
-            failure = std::current_exception();
-            done = true;
-            loop.quit();
-        });
-    if (!done)
-        loop.exec();
-    if (failure)
-        std::rethrow_exception(failure);
-    return std::move(*value);
+    return runTask(std::move(task));
 }
-
-void await(QCoro::Task<void> task);
 
 // A complete host on temporary per-user folders: the real services, the real
 // bridge with the granted set, and a real SQLite file. The folders and the
