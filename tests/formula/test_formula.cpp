@@ -2,6 +2,7 @@
 #include "formula/cellref.h"
 #include "formula/engine.h"
 #include "formula/numbertext.h"
+#include "formula/referencespans.h"
 #include "formula/sheetcalculator.h"
 
 #include <QRandomGenerator>
@@ -43,6 +44,9 @@ private Q_SLOTS:
     void calculatorMatchesFullRecalculation();
     void calculatorReportsChangedCells();
     void loadedSheetCarriesOneRecalculation();
+    void differsOnlyInRows_data();
+    void differsOnlyInRows();
+    void filledDownSheetsMatchTextByTextEvaluation();
 };
 
 void FormulaTest::evaluate_data()
@@ -408,6 +412,117 @@ void FormulaTest::loadedSheetCarriesOneRecalculation()
     // Editing another cell recalculates from the carried 3 again.
     calculator.setCell(1, 1, QStringLiteral("x"));
     QCOMPARE(calculator.displayValue(0, 0), QStringLiteral("6"));
+}
+
+void FormulaTest::differsOnlyInRows_data()
+{
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<QString>("original");
+    QTest::addColumn<int>("distance");
+    QTest::addColumn<bool>("expected");
+
+    QTest::newRow("one row down") << "=A6*2+B6" << "=A5*2+B5" << 1 << true;
+    QTest::newRow("more digits") << "=SUM(A10:C10)" << "=SUM(A9:C9)" << 1 << true;
+    QTest::newRow("every run moves") << "=A6+B5" << "=A5+B5" << 1 << false;
+    QTest::newRow("wrong distance") << "=A7" << "=A5" << 1 << false;
+    QTest::newRow("other text") << "=A6*3" << "=A5*2" << 1 << false;
+    QTest::newRow("lower case stays") << "=UPPER(a6)" << "=UPPER(a5)" << 1 << false;
+    QTest::newRow("leading zero stays") << "=A06+A6" << "=A05+A5" << 1 << false;
+    QTest::newRow("equal leading zero") << "=A05+A6" << "=A05+A5" << 1 << true;
+    QTest::newRow("row zero") << "=A0+A6" << "=A0+A5" << 1 << true;
+    QTest::newRow("nine digits") << "=A100000001" << "=A100000000" << 1 << false;
+    QTest::newRow("dollars ignored") << "=$A$6*B$6" << "=A$5*$B5" << 1 << true;
+    QTest::newRow("dollar joins digits") << "=A6$1" << "=A5$1" << 1 << false;
+    QTest::newRow("dollar joins digits moved") << "=A6$2" << "=A6$1" << 1 << true;
+    QTest::newRow("trailing dollar") << "=A6$" << "=A5" << 1 << true;
+    QTest::newRow("longer text") << "=A6+1" << "=A5" << 1 << false;
+    QTest::newRow("run glued to letters") << "=AB6C7" << "=AB5C6" << 1 << true;
+}
+
+void FormulaTest::differsOnlyInRows()
+{
+    QFETCH(QString, formula);
+    QFETCH(QString, original);
+    QFETCH(int, distance);
+    QFETCH(bool, expected);
+    QCOMPARE(Formula::differsOnlyInRows(formula, original, distance), expected);
+}
+
+// Columns filled down with one formula shape each (and the odd different
+// row) share parsed formulas between rows; what every cell shows must equal
+// evaluating each formula text on its own, three passes in reading order.
+void FormulaTest::filledDownSheetsMatchTextByTextEvaluation()
+{
+    // {r}: the row's number, {p}: the row above, {n}: the row below.
+    const QStringList shapes{
+        "=A{r}*2+B{r}", "=SUM(A{r}:B{r})", "=ROUND(C{r}/3, 2)", "=ROUND(A{r}, B{r})",
+        "=IF(A{r}>5,\"hi\",\"lo\")", "=IF(A{r}>=B{p}, A{r}-1, 'A{r}')", "=UPPER(B{r})&'-'&A{r}",
+        "=LEN(a{r})", "=A{r}B{r}", "=A{r}.5+1", "=SUM(1E{r}, A{r})", "=SUM(A{r}:B{r}:C{r})",
+        "=POWER(A{r}, 2, B{r})", "=POWER(A{r})", "=$A$1*A{r}", "=A$1+$B{r}", "=A0{r}+1",
+        "=A{p}-A{r}", "=MAX(A1:A{r})", "=CONCATENATE(A{r}, 'B{r}', B{r})", "=LEFT(A{r}, B{r})",
+        "=A{n}+1", "=SUM(A{r}:C{n})", "=MID(A{r}, 2, 3)&B{r}", "=AVERAGE(A{r}, x{r}, 5)",
+        "=A{r}**2", "=A{r} -B{r}", "=COUNT(A{r}, B99999999{r})", "=1+A{r}=2", "=TEXT(A{r}, B{r})"};
+    const QStringList values{"3", "-2", "0", "2.5", "-0.125", "1e21", "x", "", "12,5", "7", "ab"};
+    auto fill = [](QString shape, int row) {
+        return shape.replace("{r}", QString::number(row + 1))
+            .replace("{p}", QString::number(row))
+            .replace("{n}", QString::number(row + 2));
+    };
+    auto evaluateTextByText = [](const Sheet& sheet) {
+        Sheet expected = sheet;
+        for (int row = 0; row < sheet.rowCount(); ++row) {
+            for (int col = 0; col < ColumnCount; ++col) {
+                if (!isFormulaText(sheet.raw(row, col)))
+                    expected.setValue(row, col, sheet.raw(row, col));
+            }
+        }
+        for (int pass = 0; pass < 3; ++pass) {
+            for (int row = 0; row < sheet.rowCount(); ++row) {
+                for (int col = 0; col < ColumnCount; ++col) {
+                    if (isFormulaText(sheet.raw(row, col)))
+                        expected.setValue(row, col, evaluateFormula(sheet.raw(row, col), expected));
+                }
+            }
+        }
+        return expected;
+    };
+    QRandomGenerator random(11);
+    for (int round = 0; round < 12; ++round) {
+        const int rows = 24;
+        Sheet sheet(rows);
+        QStringList columnShapes;
+        for (int col = 2; col < 7; ++col)
+            columnShapes.append(shapes[random.bounded(shapes.size())]);
+        for (int row = 0; row < rows; ++row) {
+            for (int col = 0; col < 2; ++col) {
+                const QString value = values[random.bounded(values.size())];
+                sheet.setCell(row, col, value, value);
+            }
+            for (int col = 2; col < 7; ++col) {
+                const int pick = random.bounded(12);
+                if (pick == 0)
+                    continue; // a gap in the column
+                const QString& shape =
+                    pick == 1 ? shapes[random.bounded(shapes.size())] : columnShapes[col - 2];
+                const QString raw = fill(shape, row);
+                sheet.setCell(row, col, raw, raw);
+            }
+        }
+        const Sheet expected = evaluateTextByText(sheet);
+        QCOMPARE(recalculateSheet(sheet), expected);
+        QCOMPARE(SheetCalculator(sheet).display(), expected);
+
+        // After edits the formulas still sharing a parsed form give the same as each text.
+        SheetCalculator calculator(sheet);
+        for (int edit = 0; edit < 4; ++edit) {
+            const int row = random.bounded(rows);
+            const int col = random.bounded(7);
+            const QString raw = col < 2 ? values[random.bounded(values.size())]
+                                        : fill(shapes[random.bounded(shapes.size())], row);
+            calculator.setCell(row, col, raw);
+            QCOMPARE(calculator.display(), evaluateTextByText(calculator.state()));
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(FormulaTest)

@@ -436,7 +436,7 @@ ArithValue evaluateSubstituted(QStringView text)
     return evaluateExpression(viewOf(clean));
 }
 
-ArithExpr::ArithExpr(const QString& owner, QStringView text)
+ArithExpr::ArithExpr(const QString& owner, QStringView text, ReferenceSpans* spans)
     : m_owner(owner), m_begin(text.data() - owner.constData()), m_length(text.size())
 {
     Q_ASSERT(m_begin >= 0 && m_begin + m_length <= owner.size());
@@ -450,6 +450,8 @@ ArithExpr::ArithExpr(const QString& owner, QStringView text)
                 ++end;
             const auto cell = parseCellRef(text.sliced(i, end - i));
             m_runs.append({i, end - i, bool(cell), cell.value_or(CellPos{})});
+            if (cell && spans)
+                spans->add(text.sliced(i, end - i));
             i = end;
         } else {
             ++i;

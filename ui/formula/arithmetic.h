@@ -2,6 +2,7 @@
 
 #include "formula/cellref.h"
 #include "formula/cellreader.h"
+#include "formula/referencespans.h"
 
 #include <QString>
 #include <QStringView>
@@ -29,7 +30,8 @@ ArithValue evaluateSubstituted(QStringView text);
 class ArithExpr final {
 public:
     // text is a part of owner, which the expression keeps (shared, not copied).
-    ArithExpr(const QString& owner, QStringView text);
+    // The references it reads are noted in spans when given.
+    ArithExpr(const QString& owner, QStringView text, ReferenceSpans* spans = nullptr);
 
     ArithValue evaluate(const CellReader& cells) const;
     // The text with every reference run replaced by its number text.

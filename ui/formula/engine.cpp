@@ -49,7 +49,7 @@ Sheet recalculateSheet(const Sheet& sheet)
     WorkingSheet workingSheet(sheet.rowCount(), std::move(working));
     bool multiPass = false;
     for (const int index : formulas) {
-        if (readsForward(index, *programs[size_t(index)], programs, sheet.rowCount())) {
+        if (readsForward(index, programs[size_t(index)], programs, sheet.rowCount())) {
             multiPass = true;
             break;
         }

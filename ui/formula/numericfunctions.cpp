@@ -20,21 +20,30 @@ struct NumberSource {
     double constant = 0;
 };
 
-NumberSource parseSource(QStringView piece)
+NumberSource parseSource(QStringView piece, ReferenceSpans& spans)
 {
     NumberSource source;
     if (piece.contains(u':')) {
         if (const auto area = parseRange(piece)) {
             source.kind = NumberSource::Kind::Cells;
             source.area = *area;
+            // parseRange accepts exactly one ":" with a trimmed reference on each side.
+            const qsizetype colon = piece.indexOf(u':');
+            spans.add(trimmedView(piece.first(colon)));
+            spans.add(trimmedView(piece.sliced(colon + 1)));
         }
     } else if (const auto cell = parseCellRef(piece)) {
         source.kind = NumberSource::Kind::Cells;
         source.area = {cell->row, cell->col, cell->row, cell->col};
+        spans.add(piece);
     } else if (const auto number = parseLooseNumber(piece)) {
         source.kind = NumberSource::Kind::Constant;
         source.constant = *number;
     }
+    // Whether a piece names cells or reads as a number never depends on the
+    // digits after a letter, so a piece that gives nothing gives nothing on every row.
+    if (source.kind == NumberSource::Kind::Nothing)
+        spans.ignore(piece);
     return source;
 }
 
@@ -77,7 +86,8 @@ FormulaResult numberResult(double value)
 
 class NumericFunctionProgram final : public Program {
 public:
-    NumericFunctionProgram(NumericFunction function, QStringView args) : m_function(function)
+    NumericFunctionProgram(NumericFunction function, QStringView args, ReferenceSpans& spans)
+        : m_function(function)
     {
         qsizetype start = 0;
         int index = 0;
@@ -85,7 +95,7 @@ public:
             const qsizetype comma = args.indexOf(u',', start);
             const QStringView piece =
                 trimmedView(comma < 0 ? args.sliced(start) : args.sliced(start, comma - start));
-            addPiece(index++, piece);
+            addPiece(index++, piece, spans);
             if (comma < 0)
                 break;
             start = comma + 1;
@@ -158,13 +168,18 @@ public:
     }
 
 private:
-    void addPiece(int index, QStringView piece)
+    void addPiece(int index, QStringView piece, ReferenceSpans& spans)
     {
         switch (m_function) {
         case NumericFunction::Round:
             if (index == 0) {
-                m_sources.append(parseSource(piece));
-            } else if (index == 1) {
+                m_sources.append(parseSource(piece, spans));
+            } else {
+                // The decimals piece counts only by its leading integer, which
+                // digits after a letter never belong to; later pieces are skipped.
+                spans.ignore(piece);
+            }
+            if (index == 1) {
                 // A cell reference here has no leading integer, so reads as 0.
                 const qint64 decimals = readLeadingInteger(piece).value_or(0);
                 // Outside 0 to 100 there is no defined result: the cell shows the error text.
@@ -176,10 +191,12 @@ private:
             if (index == 1 && piece.isEmpty())
                 m_exponentMissing = true;
             if (index < 2)
-                m_sources.append(parseSource(piece));
+                m_sources.append(parseSource(piece, spans));
+            else
+                spans.ignore(piece);
             break;
         default:
-            m_sources.append(parseSource(piece));
+            m_sources.append(parseSource(piece, spans));
             break;
         }
     }
@@ -192,9 +209,10 @@ private:
 
 } // namespace
 
-std::unique_ptr<Program> makeNumericFunction(NumericFunction function, QStringView args)
+std::unique_ptr<Program> makeNumericFunction(NumericFunction function, QStringView args,
+                                             ReferenceSpans& spans)
 {
-    return std::make_unique<NumericFunctionProgram>(function, args);
+    return std::make_unique<NumericFunctionProgram>(function, args, spans);
 }
 
 } // namespace Formula

@@ -22,7 +22,7 @@ FormulaResult arithmeticResult(const ArithValue& value)
 // Body containing "&": pieces joined without separator.
 class ConcatProgram final : public Program {
 public:
-    explicit ConcatProgram(QStringView body)
+    ConcatProgram(QStringView body, ReferenceSpans& spans)
     {
         for (const QStringView part : body.split(u'&')) {
             const QStringView piece = trimmedView(part);
@@ -30,6 +30,7 @@ public:
                 m_pieces.push_back(quotedInner(piece).toString());
             } else if (const auto cell = parseCellRefIgnoringCase(piece)) {
                 m_pieces.push_back(*cell);
+                spans.add(piece);
                 m_inputs.append({cell->row, cell->col, cell->row, cell->col});
             } else {
                 m_pieces.push_back(piece.toString());
@@ -57,8 +58,10 @@ private:
 class IfProgram final : public Program {
 public:
     IfProgram(const QString& owner, QStringView condition, QStringView thenPart,
-              QStringView elsePart)
-        : m_condition(owner, condition), m_then(branch(owner, thenPart)), m_else(branch(owner, elsePart))
+              QStringView elsePart, ReferenceSpans& spans)
+        : m_condition(owner, condition, &spans),
+          m_then(branch(owner, thenPart, spans)),
+          m_else(branch(owner, elsePart, spans))
     {
         m_condition.collectInputs(m_inputs);
         for (const Branch* part : {&m_then, &m_else}) {
@@ -83,11 +86,11 @@ private:
         std::optional<ArithExpr> expression;
     };
 
-    static Branch branch(const QString& owner, QStringView part)
+    static Branch branch(const QString& owner, QStringView part, ReferenceSpans& spans)
     {
         if (isQuoted(part))
             return {quotedInner(part).toString(), std::nullopt};
-        return {QString(), ArithExpr(owner, part)};
+        return {QString(), ArithExpr(owner, part, &spans)};
     }
 
     ArithExpr m_condition;
@@ -97,7 +100,8 @@ private:
 
 class ArithmeticProgram final : public Program {
 public:
-    ArithmeticProgram(const QString& owner, QStringView body) : m_expression(owner, body)
+    ArithmeticProgram(const QString& owner, QStringView body, ReferenceSpans& spans)
+        : m_expression(owner, body, &spans)
     {
         m_expression.collectInputs(m_inputs);
     }
@@ -169,6 +173,34 @@ bool isCallOf(QStringView body, QLatin1StringView name)
 
 } // namespace
 
+namespace {
+
+std::unique_ptr<Program> compileBody(const QString& owner, QStringView body, ReferenceSpans& spans)
+{
+    if (body.contains(u'&'))
+        return std::make_unique<ConcatProgram>(body, spans);
+
+    for (const FunctionName& entry : functionNames) {
+        if (!isCallOf(body, entry.name))
+            continue;
+        const QStringView args = body.sliced(entry.name.size() + 1, body.size() - entry.name.size() - 2);
+        if (entry.numeric)
+            return makeNumericFunction(NumericFunction(entry.function), args, spans);
+        return makeTextFunction(TextFunction(entry.function), args, spans);
+    }
+
+    if (body.size() >= 4 && body.back() == u')' && startsWithUpperCased(body, QLatin1StringView("IF("))) {
+        const QList<QStringView> parts = splitTopLevel(body.sliced(3, body.size() - 4));
+        if (parts.size() == 3) {
+            return std::make_unique<IfProgram>(owner, trimmedView(parts[0]), trimmedView(parts[1]),
+                                               trimmedView(parts[2]), spans);
+        }
+    }
+    return std::make_unique<ArithmeticProgram>(owner, body, spans);
+}
+
+} // namespace
+
 std::unique_ptr<Program> compileFormula(const QString& formula)
 {
     // Parts of the body stay views into owner, shared by the programs.
@@ -182,27 +214,10 @@ std::unique_ptr<Program> compileFormula(const QString& formula)
         text = owner;
     }
     const QStringView body = trimmedView(text);
-
-    if (body.contains(u'&'))
-        return std::make_unique<ConcatProgram>(body);
-
-    for (const FunctionName& entry : functionNames) {
-        if (!isCallOf(body, entry.name))
-            continue;
-        const QStringView args = body.sliced(entry.name.size() + 1, body.size() - entry.name.size() - 2);
-        if (entry.numeric)
-            return makeNumericFunction(NumericFunction(entry.function), args);
-        return makeTextFunction(TextFunction(entry.function), args);
-    }
-
-    if (body.size() >= 4 && body.back() == u')' && startsWithUpperCased(body, QLatin1StringView("IF("))) {
-        const QList<QStringView> parts = splitTopLevel(body.sliced(3, body.size() - 4));
-        if (parts.size() == 3) {
-            return std::make_unique<IfProgram>(owner, trimmedView(parts[0]), trimmedView(parts[1]),
-                                               trimmedView(parts[2]));
-        }
-    }
-    return std::make_unique<ArithmeticProgram>(owner, body);
+    ReferenceSpans spans(body);
+    std::unique_ptr<Program> program = compileBody(owner, body, spans);
+    program->m_rowShiftable = spans.coverRowRunsExactly();
+    return program;
 }
 
 } // namespace Formula

@@ -2,6 +2,7 @@
 
 #include "formula/cellref.h"
 #include "formula/cellreader.h"
+#include "formula/referencespans.h"
 
 #include <QString>
 #include <QStringView>
@@ -30,9 +31,18 @@ public:
     // Every cell the formula reads (single cells as 1 x 1 areas).
     using Inputs = QVarLengthArray<CellArea, 4>;
     const Inputs& inputs() const { return m_inputs; }
+    // Whether every row number written in the formula was read as a cell
+    // position and nothing else: then the same formula with each of those row
+    // numbers moved by one distance means this program read that many rows
+    // further down.
+    bool rowShiftable() const { return m_rowShiftable; }
 
 protected:
     Inputs m_inputs;
+
+private:
+    friend std::unique_ptr<Program> compileFormula(const QString& formula);
+    bool m_rowShiftable = false;
 };
 
 // Parses a formula text including its leading "=".

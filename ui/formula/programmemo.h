@@ -1,11 +1,8 @@
 #pragma once
 
-#include "formula/recalculation.h"
+#include "formula/programtable.h"
 
 #include <QVector>
-
-#include <memory>
-#include <vector>
 
 namespace Formula {
 
@@ -13,13 +10,12 @@ namespace Formula {
 // keeps its program, every other formula cell is parsed afresh.
 class ProgramMemo final {
 public:
-    // One entry per cell of raws (nullptr for plain cells); valid until the next call.
+    // One entry per cell of raws (empty for plain cells); valid until the next call.
     const CellPrograms& programsFor(const QVector<QString>& raws);
 
 private:
     QVector<QString> m_raws;
-    std::vector<std::unique_ptr<const Program>> m_owned;
-    CellPrograms m_programs;
+    ProgramTable m_table;
 };
 
 } // namespace Formula

@@ -25,13 +25,13 @@ bool changedSince(const CellArea& area, int rowCount, const std::vector<std::uin
 
 } // namespace
 
-bool readsForward(int index, const Program& program, const CellPrograms& programs, int rowCount)
+bool readsForward(int index, const CellProgram& program, const CellPrograms& programs, int rowCount)
 {
     const CellPos self = Sheet::posOf(index);
-    for (const CellArea& area : program.inputs()) {
+    return program.anyInput([&](const CellArea& area) {
         const int bottom = std::min(area.bottom, rowCount - 1);
         if (bottom < area.top || Sheet::indexOf(bottom, area.right) < index)
-            continue;
+            return false;
         for (int row = std::max(area.top, self.row); row <= bottom; ++row) {
             for (int col = area.left; col <= area.right; ++col) {
                 const int cell = Sheet::indexOf(row, col);
@@ -39,8 +39,8 @@ bool readsForward(int index, const Program& program, const CellPrograms& program
                     return true;
             }
         }
-    }
-    return false;
+        return false;
+    });
 }
 
 void runPasses(WorkingSheet& sheet, const std::vector<int>& formulas, const CellPrograms& programs,
@@ -48,7 +48,7 @@ void runPasses(WorkingSheet& sheet, const std::vector<int>& formulas, const Cell
 {
     if (!multiPass) {
         for (const int index : formulas)
-            sheet.store(index, programs[size_t(index)]->evaluate(sheet));
+            sheet.store(index, programs[size_t(index)].evaluate(sheet));
         return;
     }
 
@@ -60,12 +60,11 @@ void runPasses(WorkingSheet& sheet, const std::vector<int>& formulas, const Cell
     for (int pass = 0; pass < PassCount; ++pass) {
         for (size_t i = 0; i < formulas.size(); ++i) {
             const int index = formulas[i];
-            const Program& program = *programs[size_t(index)];
+            const CellProgram& program = programs[size_t(index)];
             if (pass > 0) {
-                const bool stale = std::any_of(
-                    program.inputs().begin(), program.inputs().end(), [&](const CellArea& area) {
-                        return changedSince(area, sheet.rowCount(), changedAt, evaluatedAt[i]);
-                    });
+                const bool stale = program.anyInput([&](const CellArea& area) {
+                    return changedSince(area, sheet.rowCount(), changedAt, evaluatedAt[i]);
+                });
                 if (!stale)
                     continue;
             }

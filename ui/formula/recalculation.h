@@ -1,18 +1,15 @@
 #pragma once
 
-#include "formula/program.h"
+#include "formula/cellprogram.h"
 #include "formula/workingsheet.h"
 
 #include <vector>
 
 namespace Formula {
 
-// The program of each cell in reading order; nullptr for a plain cell.
-using CellPrograms = std::vector<const Program*>;
-
 // Whether the formula at index reads a formula cell at or after itself in
 // reading order (a forward or circular reference).
-bool readsForward(int index, const Program& program, const CellPrograms& programs, int rowCount);
+bool readsForward(int index, const CellProgram& program, const CellPrograms& programs, int rowCount);
 
 // Evaluates the formula cells (indices in reading order) in passes, storing
 // each result at once. Without forward references one pass gives the final

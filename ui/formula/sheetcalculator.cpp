@@ -36,15 +36,12 @@ void forEachCell(const CellArea& area, int rowCount, Visit&& visit)
 SheetCalculator::SheetCalculator(Sheet state) : m_state(std::move(state))
 {
     const size_t cellCount = size_t(m_state.raws().size());
-    m_programs.assign(cellCount, nullptr);
-    m_owned.resize(cellCount);
     m_forward.assign(cellCount, 0);
-    const QVector<QString>& raws = m_state.raws();
-    for (size_t i = 0; i < cellCount; ++i)
-        setProgram(int(i), raws.at(qsizetype(i)));
+    m_programs.assign(m_state.raws());
+    const CellPrograms& programs = m_programs.programs();
     for (size_t i = 0; i < cellCount; ++i) {
-        if (m_programs[i])
-            setForward(int(i), readsForward(int(i), *m_programs[i], m_programs, rowCount()));
+        if (programs[i])
+            setForward(int(i), readsForward(int(i), programs[i], programs, rowCount()));
     }
     recalculateAll(nullptr);
 }
@@ -67,16 +64,6 @@ Sheet SheetCalculator::display() const
     return shown;
 }
 
-void SheetCalculator::setProgram(int index, const QString& raw)
-{
-    std::unique_ptr<const Program>& owned = m_owned[size_t(index)];
-    if (isFormulaText(raw))
-        owned = compileFormula(raw);
-    else
-        owned.reset();
-    m_programs[size_t(index)] = owned.get();
-}
-
 void SheetCalculator::setForward(int index, bool forward)
 {
     quint8& flag = m_forward[size_t(index)];
@@ -93,13 +80,13 @@ void SheetCalculator::recalculateAll(QList<CellPos>* changed)
     std::vector<int> formulas;
     formulas.reserve(m_programs.size());
     for (qsizetype i = 0; i < raws.size(); ++i) {
-        if (m_programs[size_t(i)])
+        if (m_programs.at(int(i)))
             formulas.push_back(int(i));
         else if (working.at(i) != raws.at(i))
             working[i] = raws.at(i);
     }
     WorkingSheet next(rowCount(), std::move(working));
-    runPasses(next, formulas, m_programs, m_forwardCount > 0);
+    runPasses(next, formulas, m_programs.programs(), m_forwardCount > 0);
     if (changed) {
         const QVector<QString>& before = m_display.values();
         const QVector<QString>& after = next.values();
@@ -118,40 +105,41 @@ void SheetCalculator::buildDependents()
     m_dependentStart.assign(cellCount + 1, 0);
     m_addedDependents.clear();
     m_largeInputs.clear();
+    const CellPrograms& programs = m_programs.programs();
     for (size_t f = 0; f < cellCount; ++f) {
-        if (!m_programs[f])
+        if (!programs[f])
             continue;
-        for (const CellArea& area : m_programs[f]->inputs()) {
+        programs[f].forEachInput([&](const CellArea& area) {
             const qint64 cells = clippedCellCount(area, rowCount());
             if (cells > ListedAreaLimit)
                 m_largeInputs.push_back({area, int(f)});
             else
                 forEachCell(area, rowCount(), [&](int cell) { ++m_dependentStart[size_t(cell) + 1]; });
-        }
+        });
     }
     for (size_t i = 0; i < cellCount; ++i)
         m_dependentStart[i + 1] += m_dependentStart[i];
     m_dependents.assign(size_t(m_dependentStart[cellCount]), 0);
     std::vector<int> fill(m_dependentStart.begin(), m_dependentStart.end() - 1);
     for (size_t f = 0; f < cellCount; ++f) {
-        if (!m_programs[f])
+        if (!programs[f])
             continue;
-        for (const CellArea& area : m_programs[f]->inputs()) {
+        programs[f].forEachInput([&](const CellArea& area) {
             if (clippedCellCount(area, rowCount()) <= ListedAreaLimit)
                 forEachCell(area, rowCount(), [&](int cell) { m_dependents[size_t(fill[size_t(cell)]++)] = int(f); });
-        }
+        });
     }
     m_dependentsBuilt = true;
 }
 
-void SheetCalculator::addDependencies(int formulaIndex, const Program& program)
+void SheetCalculator::addDependencies(int formulaIndex, const CellProgram& program)
 {
-    for (const CellArea& area : program.inputs()) {
+    program.forEachInput([&](const CellArea& area) {
         if (clippedCellCount(area, rowCount()) > ListedAreaLimit)
             m_largeInputs.push_back({area, formulaIndex});
         else
             forEachCell(area, rowCount(), [&](int cell) { m_addedDependents[cell].append(formulaIndex); });
-    }
+    });
     if (m_addedDependents.size() > AddedDependentsLimit)
         buildDependents();
 }
@@ -189,25 +177,25 @@ QList<CellPos> SheetCalculator::applyEdits(const QList<Edit>& edits)
         if (!m_state.contains(edit.row, edit.col))
             continue;
         const int index = Sheet::indexOf(edit.row, edit.col);
-        const bool wasFormula = m_programs[size_t(index)] != nullptr;
-        setProgram(index, edit.raw);
-        const Program* after = m_programs[size_t(index)];
+        const bool wasFormula = bool(m_programs.at(index));
+        m_programs.set(index, edit.raw);
+        const CellProgram& after = m_programs.at(index);
         const QString carried = after ? edit.startValue.value_or(m_display.at(index)) : edit.raw;
         m_state.setCell(edit.row, edit.col, edit.raw, carried);
-        setForward(index, after && readsForward(index, *after, m_programs, rowCount()));
+        setForward(index, after && readsForward(index, after, m_programs.programs(), rowCount()));
         if (wasFormula != bool(after)) {
             // Formulas up to this cell that read it may gain or lose a forward reference.
             if (!m_dependentsBuilt)
                 buildDependents();
             forEachDependent(index, [&](int formula) {
-                if (formula < index && m_programs[size_t(formula)]) {
-                    setForward(formula, readsForward(formula, *m_programs[size_t(formula)],
-                                                     m_programs, rowCount()));
+                if (formula < index && m_programs.at(formula)) {
+                    setForward(formula, readsForward(formula, m_programs.at(formula),
+                                                     m_programs.programs(), rowCount()));
                 }
             });
         }
         if (m_dependentsBuilt && after)
-            addDependencies(index, *after);
+            addDependencies(index, after);
         edited.push_back(index);
     }
     if (edited.empty())
@@ -232,7 +220,7 @@ QList<CellPos> SheetCalculator::applyEdits(const QList<Edit>& edits)
         }
     };
     for (const int index : edited) {
-        if (m_programs[size_t(index)]) {
+        if (m_programs.at(index)) {
             enqueue(index);
         } else if (m_display.storeText(index, m_state.raws().at(index))) {
             changedCells.insert(index);
@@ -243,10 +231,10 @@ QList<CellPos> SheetCalculator::applyEdits(const QList<Edit>& edits)
         const int index = queue.top();
         queue.pop();
         queued.remove(index);
-        const Program* program = m_programs[size_t(index)];
+        const CellProgram& program = m_programs.at(index);
         if (!program)
             continue;
-        if (m_display.store(index, program->evaluate(m_display))) {
+        if (m_display.store(index, program.evaluate(m_display))) {
             changedCells.insert(index);
             forEachDependent(index, enqueue);
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "formula/programtable.h"
 #include "formula/recalculation.h"
 #include "formula/sheet.h"
 #include "formula/workingsheet.h"
@@ -52,17 +53,15 @@ public:
 private:
     void recalculateAll(QList<CellPos>* changed);
     void buildDependents();
-    void addDependencies(int formulaIndex, const Program& program);
+    void addDependencies(int formulaIndex, const CellProgram& program);
     template <typename Visit>
     void forEachDependent(int index, Visit&& visit) const;
     void setForward(int index, bool forward);
-    void setProgram(int index, const QString& raw);
 
     Sheet m_state;
     WorkingSheet m_display;
     // Each cell's parsed formula, parsed when the cell's text is set.
-    std::vector<std::unique_ptr<const Program>> m_owned;
-    CellPrograms m_programs;
+    ProgramTable m_programs;
     std::vector<quint8> m_forward; // per cell: the formula reads forward
     int m_forwardCount = 0;
     // Shown values came from one pass over a sheet without forward references,

@@ -19,7 +19,8 @@ struct TextArgument {
 
 class TextFunctionProgram final : public Program {
 public:
-    TextFunctionProgram(TextFunction function, QStringView args) : m_function(function)
+    TextFunctionProgram(TextFunction function, QStringView args, ReferenceSpans& spans)
+        : m_function(function)
     {
         for (const QStringView part : splitTopLevel(args)) {
             const QStringView argument = trimmedView(part);
@@ -29,6 +30,7 @@ public:
             } else if (const auto cell = parseCellRefIgnoringCase(argument)) {
                 parsed.isCell = true;
                 parsed.cell = *cell;
+                spans.add(argument);
                 m_inputs.append({cell->row, cell->col, cell->row, cell->col});
             } else {
                 parsed.literal = argument.toString();
@@ -104,9 +106,10 @@ private:
 
 } // namespace
 
-std::unique_ptr<Program> makeTextFunction(TextFunction function, QStringView args)
+std::unique_ptr<Program> makeTextFunction(TextFunction function, QStringView args,
+                                          ReferenceSpans& spans)
 {
-    return std::make_unique<TextFunctionProgram>(function, args);
+    return std::make_unique<TextFunctionProgram>(function, args, spans);
 }
 
 } // namespace Formula
