@@ -15,6 +15,16 @@ namespace {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
+// ASCII characters as a QString, widened in place (one allocation).
+QString asciiText(const char* text, int length)
+{
+    QString result(length, Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(result.data());
+    for (int i = 0; i < length; ++i)
+        out[i] = char16_t(text[i]);
+    return result;
+}
+
 // Length of the leading decimal number in text (0 when there is none).
 size_t leadingNumberLength(std::string_view text)
 {
@@ -159,6 +169,12 @@ QString formatNumberText(double value)
         return value > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity");
     if (value == 0)
         return QStringLiteral("0");
+    // Whole numbers below 2^53 are written with all their digits, no exponent.
+    if (std::fabs(value) < 9007199254740992.0 && value == std::trunc(value)) {
+        char whole[24];
+        const auto written = std::to_chars(whole, whole + sizeof whole, static_cast<qint64>(value));
+        return asciiText(whole, int(written.ptr - whole));
+    }
 
     char shortest[64];
     const auto converted =
@@ -214,7 +230,7 @@ QString formatNumberText(double value)
         const auto written = std::to_chars(out + length, out + sizeof out, std::abs(exponent));
         length = int(written.ptr - out);
     }
-    return QString::fromLatin1(out, length);
+    return asciiText(out, length);
 }
 
 double decimalToDouble(std::string_view digits)
