@@ -1,5 +1,7 @@
 #include "common/modaldialog.h"
 
+#include "common/spinner.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFrame>
@@ -81,6 +83,57 @@ QPushButton *ModalDialog::addFooterButton(const QString &text, const QString &va
         button->setProperty("variant", variant);
     m_footer->addWidget(button);
     return button;
+}
+
+QLabel *ModalDialog::addField(const QString &label, QWidget *field)
+{
+    auto *caption = new QLabel(label);
+    caption->setBuddy(field);
+    caption->setStyleSheet(QStringLiteral("QLabel { color: #cbd5e1; font-size: 13px; font-weight: 500; }"));
+    if (field->accessibleName().isEmpty())
+        field->setAccessibleName(label);
+    auto *group = new QVBoxLayout;
+    group->setSpacing(6);
+    group->addWidget(caption);
+    group->addWidget(field);
+    m_body->addLayout(group);
+    return caption;
+}
+
+void ModalDialog::setSubmitButton(QPushButton *button)
+{
+    m_submit = button;
+    m_submitText = button->text();
+    if (!m_spinner) {
+        m_spinner = new Spinner(14);
+        m_spinner->hide();
+        m_footer->insertWidget(m_footer->indexOf(button), m_spinner);
+    }
+}
+
+void ModalDialog::setSubmitText(const QString &text)
+{
+    m_submitText = text;
+    if (m_submit && !m_busy)
+        m_submit->setText(text);
+}
+
+void ModalDialog::setBusy(bool busy)
+{
+    m_busy = busy;
+    if (!m_submit)
+        return;
+    m_submit->setText(busy ? tr("Saving...") : m_submitText);
+    m_submit->setEnabled(!busy && m_submitAllowed);
+    if (m_spinner)
+        m_spinner->setVisible(busy);
+}
+
+void ModalDialog::setSubmitAllowed(bool allowed)
+{
+    m_submitAllowed = allowed;
+    if (m_submit)
+        m_submit->setEnabled(!m_busy && allowed);
 }
 
 void ModalDialog::addTitleButton(QWidget *button)

@@ -24,11 +24,20 @@ public:
     ModalDialog(const QString &title, QWidget *anchor, int panelWidthPx = 480);
 
     void setTitle(const QString &title);
+    // A labelled field in the body; the label names the field for screen readers.
+    QLabel *addField(const QString &label, QWidget *field);
+    // While busy the submit button reads "Saving..." beside a spinner and is
+    // disabled; afterwards it reads `idleText` again. Subclasses decide when
+    // it is enabled otherwise through `setSubmitAllowed`.
+    void setBusy(bool busy);
+    bool isBusy() const { return m_busy; }
+    void setSubmitText(const QString &text);
+    void setSubmitAllowed(bool allowed);
     QVBoxLayout *body() const { return m_body; }
     // Buttons line up at the right of the footer in the order added.
     QPushButton *addFooterButton(const QString &text, const QString &variant = QString());
     // The button Enter presses; normally the primary footer button.
-    void setSubmitButton(QPushButton *button) { m_submit = button; }
+    void setSubmitButton(QPushButton *button);
     QPushButton *submitButton() const { return m_submit; }
     // Extra buttons beside the ✕ in the title bar (e.g. edit, delete).
     void addTitleButton(QWidget *button);
@@ -59,6 +68,10 @@ private:
     QVBoxLayout *m_body;
     QHBoxLayout *m_footer;
     QPushButton *m_submit = nullptr;
+    QWidget *m_spinner = nullptr;
+    QString m_submitText;
+    bool m_busy = false;
+    bool m_submitAllowed = true;
     bool m_deleteOnClose = true;
     bool m_closing = false;
 };

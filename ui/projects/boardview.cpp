@@ -1,0 +1,738 @@
+#include "projects/boardview.h"
+
+#include "common/clock.h"
+#include "common/guard.h"
+#include "common/navigator.h"
+#include "common/popupmenu.h"
+#include "common/spinner.h"
+#include "common/sqlvalues.h"
+#include "db/database.h"
+#include "projects/boardcolumn.h"
+#include "projects/boardstore.h"
+#include "projects/columndialog.h"
+#include "projects/completionrule.h"
+#include "projects/dragghost.h"
+#include "projects/projectstore.h"
+#include "projects/taskcardlist.h"
+#include "projects/taskdetaildialog.h"
+#include "projects/taskdialog.h"
+
+#include <QDateTime>
+#include <QLineEdit>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLoggingCategory>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+#include <cmath>
+
+Q_LOGGING_CATEGORY(lcBoard, "quillnest.projects.board")
+
+namespace Projects {
+
+namespace {
+
+enum Page { LoadingPage, NotFoundPage, BoardPage };
+
+QWidget *loadingPage()
+{
+    auto *page = new QWidget;
+    auto *layout = new QVBoxLayout(page);
+    layout->addStretch(1);
+    layout->addWidget(new Common::Spinner(32, QColor(QStringLiteral("#3b82f6"))), 0, Qt::AlignHCenter);
+    auto *label = new QLabel(QObject::tr("Loading project..."));
+    label->setProperty("role", "muted");
+    layout->addWidget(label, 0, Qt::AlignHCenter);
+    layout->addStretch(1);
+    return page;
+}
+
+// Mean distance between corresponding corners of two rectangles, in px.
+double cornerDistance(const QRect &a, const QRect &b)
+{
+    const auto d = [](const QPoint &p, const QPoint &q) { return std::hypot(double(p.x() - q.x()), double(p.y() - q.y())); };
+    return (d(a.topLeft(), b.topLeft()) + d(a.topRight(), b.topRight()) + d(a.bottomLeft(), b.bottomLeft())
+            + d(a.bottomRight(), b.bottomRight()))
+           / 4.0;
+}
+
+QRect globalRect(const QWidget *widget, const QRect &local)
+{
+    return QRect(widget->mapToGlobal(local.topLeft()), local.size());
+}
+
+Db::Changes taskChanges(const TaskForm &form)
+{
+    return Db::Changes{{QStringLiteral("title"), form.title},
+                       {QStringLiteral("description"), Common::textOrNull(form.description)},
+                       {QStringLiteral("priority"), form.priority},
+                       {QStringLiteral("dueDate"), Common::textOrNull(form.dueDate)}};
+}
+
+Db::Changes completionChange(const QJsonValue &value)
+{
+    return Db::Changes{{QStringLiteral("completedAt"), value}};
+}
+
+NewTask newTask(const QString &projectId, const QString &columnId, const TaskForm &form)
+{
+    return NewTask{projectId, columnId, form.title, form.description, form.priority, form.dueDate};
+}
+
+} // namespace
+
+BoardView::BoardView(const Common::ModuleContext &context, QString projectId, QWidget *parent)
+    : QWidget(parent),
+      m_context(context),
+      m_projectId(std::move(projectId)),
+      m_pages(new QStackedWidget),
+      m_name(new QLabel),
+      m_description(new QLabel),
+      m_scroll(new QScrollArea),
+      m_row(new QWidget),
+      m_columnsLayout(new QHBoxLayout(m_row)),
+      m_ghost(nullptr)
+{
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(m_pages);
+    m_pages->addWidget(loadingPage());
+
+    auto *notFound = new QWidget;
+    auto *notFoundLayout = new QVBoxLayout(notFound);
+    notFoundLayout->addStretch(1);
+    auto *notFoundText = new QLabel(tr("Project not found"));
+    notFoundText->setProperty("role", "heading");
+    notFoundLayout->addWidget(notFoundText, 0, Qt::AlignHCenter);
+    auto *back = new QPushButton(tr("Back to projects"));
+    back->setAccessibleName(back->text());
+    connect(back, &QPushButton::clicked, this, [this] { m_context.navigator.navigate(QStringLiteral("/projects")); });
+    notFoundLayout->addWidget(back, 0, Qt::AlignHCenter);
+    notFoundLayout->addStretch(1);
+    m_pages->addWidget(notFound);
+
+    auto *board = new QWidget;
+    auto *boardLayout = new QVBoxLayout(board);
+    boardLayout->setContentsMargins(0, 0, 0, 0);
+    boardLayout->setSpacing(20);
+    boardLayout->addWidget(buildHeader());
+    m_columnsLayout->setContentsMargins(0, 0, 0, 8);
+    m_columnsLayout->setSpacing(16);
+    m_row->setObjectName(QStringLiteral("BoardRow"));
+    m_scroll->setWidget(m_row);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_scroll->horizontalScrollBar()->setAccessibleName(tr("Board scroll"));
+    m_scroll->viewport()->installEventFilter(this);
+    m_row->installEventFilter(this);
+    boardLayout->addWidget(m_scroll, 1);
+    m_pages->addWidget(board);
+
+    m_ghost = new DragGhost(this);
+    connect(&m_model, &BoardModel::columnsReset, this, &BoardView::rebuildColumns);
+    load();
+}
+
+QWidget *BoardView::buildHeader()
+{
+    auto *header = new QWidget;
+    auto *row = new QHBoxLayout(header);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto *back = new QToolButton;
+    back->setText(QStringLiteral("←"));
+    back->setToolTip(tr("Back to projects"));
+    back->setAccessibleName(tr("Back to projects"));
+    back->setFocusPolicy(Qt::StrongFocus);
+    back->setStyleSheet(QStringLiteral("QToolButton { font-size: 18px; padding: 6px 10px; }"));
+    connect(back, &QToolButton::clicked, this, [this] { m_context.navigator.navigate(QStringLiteral("/projects")); });
+    row->addWidget(back, 0, Qt::AlignTop);
+    auto *titles = new QVBoxLayout;
+    m_name->setProperty("role", "title");
+    titles->addWidget(m_name);
+    m_description->setProperty("role", "muted");
+    titles->addWidget(m_description);
+    row->addLayout(titles, 1);
+    auto *addColumn = new QPushButton(QStringLiteral("+") + tr(" Add Column"));
+    addColumn->setProperty("variant", "primary");
+    addColumn->setAccessibleName(tr("Add Column"));
+    connect(addColumn, &QPushButton::clicked, this, &BoardView::openNewColumnDialog);
+    row->addWidget(addColumn, 0, Qt::AlignTop);
+    return header;
+}
+
+TaskDetailDialog *BoardView::detailDialog() const
+{
+    return m_details;
+}
+
+TaskDialog *BoardView::taskDialog() const
+{
+    return m_taskDialog;
+}
+
+ColumnDialog *BoardView::columnDialog() const
+{
+    return m_columnDialog;
+}
+
+BoardColumn *BoardView::columnWidget(const QString &columnId) const
+{
+    for (BoardColumn *column : m_columns) {
+        if (column->columnId() == columnId)
+            return column;
+    }
+    return nullptr;
+}
+
+void BoardView::rebuildColumns()
+{
+    while (QLayoutItem *item = m_columnsLayout->takeAt(0)) {
+        if (QWidget *widget = item->widget())
+            widget->deleteLater();
+        delete item;
+    }
+    m_columns.clear();
+    for (const ProjectColumn &column : m_model.columns()) {
+        auto *widget = new BoardColumn(m_model, column);
+        wireColumn(widget);
+        m_columns.append(widget);
+        m_columnsLayout->addWidget(widget);
+    }
+    auto *addTile = new QPushButton(QStringLiteral("+ ") + tr("Add Column"));
+    addTile->setAccessibleName(tr("Add Column"));
+    addTile->setFixedWidth(BoardColumn::kWidthPx);
+    addTile->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    addTile->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: 2px dashed #334155; "
+                                          "border-radius: 12px; color: #94a3b8; }"
+                                          "QPushButton:hover { border-color: #3b82f6; color: #60a5fa; }"));
+    connect(addTile, &QPushButton::clicked, this, &BoardView::openNewColumnDialog);
+    m_columnsLayout->addWidget(addTile);
+    m_columnsLayout->addStretch(1);
+}
+
+void BoardView::wireColumn(BoardColumn *column)
+{
+    TaskCardList *cards = column->cardList();
+    cards->installEventFilter(this);
+    connect(column, &BoardColumn::addTaskRequested, this, &BoardView::openNewTaskDialog);
+    connect(column, &BoardColumn::renameRequested, this, &BoardView::openEditColumnDialog);
+    connect(column, &BoardColumn::deleteRequested, this, [this](const QString &id) { deleteColumn(id); });
+    connect(cards, &TaskCardList::cardActivated, this, &BoardView::openTaskDetails);
+    connect(cards, &TaskCardList::cardMenuRequested, this, &BoardView::showCardMenu);
+    connect(cards, &TaskCardList::dragStarted, this, &BoardView::beginCardDrag);
+    connect(cards, &TaskCardList::dragMoved, this, &BoardView::moveCardDrag);
+    connect(cards, &TaskCardList::dragDropped, this, &BoardView::dropCard);
+    connect(cards, &TaskCardList::dragCancelled, this, &BoardView::cancelCardDrag);
+}
+
+// ---- loading ---------------------------------------------------------------
+
+QCoro::Task<void> BoardView::load()
+{
+    const Common::ViewGuard<BoardView> guard(this);
+    ProjectStore projects(m_context.db);
+    BoardStore board(m_context.db);
+    std::optional<Project> project;
+    QList<ProjectColumn> columns;
+    QList<Task> tasks;
+    // The three reads run together; each one's failure only empties its part.
+    auto projectRead = projects.getProject(m_projectId, m_context.userId);
+    auto columnRead = board.listColumns(m_projectId);
+    auto taskRead = board.listTasks(m_projectId);
+    try {
+        project = co_await std::move(projectRead);
+    } catch (const std::exception &e) {
+        qCInfo(lcBoard).noquote() << "loading project failed:" << e.what();
+    }
+    try {
+        columns = co_await std::move(columnRead);
+    } catch (const std::exception &e) {
+        qCInfo(lcBoard).noquote() << "loading columns failed:" << e.what();
+    }
+    try {
+        tasks = co_await std::move(taskRead);
+    } catch (const std::exception &e) {
+        qCInfo(lcBoard).noquote() << "loading tasks failed:" << e.what();
+    }
+    if (!guard)
+        co_return;
+    m_loading = false;
+    m_project = project;
+    if (!m_project) {
+        m_pages->setCurrentIndex(NotFoundPage);
+        Q_EMIT loaded();
+        co_return;
+    }
+    m_name->setText(m_project->name);
+    m_description->setText(m_project->description.isEmpty() ? tr("Manage your tasks and workflow")
+                                                            : m_project->description);
+    m_model.reset(columns, tasks);
+    m_pages->setCurrentIndex(BoardPage);
+    Q_EMIT loaded();
+}
+
+QCoro::Task<void> BoardView::reloadTasks()
+{
+    const Common::ViewGuard<BoardView> guard(this);
+    try {
+        BoardStore board(m_context.db);
+        const QList<Task> tasks = co_await board.listTasks(m_projectId);
+        if (!guard)
+            co_return;
+        m_model.setTasks(tasks);
+    } catch (const std::exception &e) {
+        qCInfo(lcBoard).noquote() << "reloading tasks failed:" << e.what();
+    }
+    if (guard)
+        Q_EMIT tasksReloaded();
+}
+
+QCoro::Task<void> BoardView::reloadColumns(bool withTasks)
+{
+    const Common::ViewGuard<BoardView> guard(this);
+    try {
+        BoardStore board(m_context.db);
+        const QList<ProjectColumn> columns = co_await board.listColumns(m_projectId);
+        if (!guard)
+            co_return;
+        m_model.setColumns(columns);
+    } catch (const std::exception &e) {
+        qCInfo(lcBoard).noquote() << "reloading columns failed:" << e.what();
+    }
+    if (guard && withTasks)
+        co_await reloadTasks();
+}
+
+// ---- columns ---------------------------------------------------------------
+
+void BoardView::openNewColumnDialog()
+{
+    if (m_columnDialog)
+        m_columnDialog->dismiss();
+    m_columnDialog = new ColumnDialog(ColumnDialog::Mode::Create, QString(),
+                                      QString::fromLatin1(ColumnDialog::kNewColumnColor), this);
+    connect(m_columnDialog, &ColumnDialog::submitted, this,
+            [this, dialog = m_columnDialog](const QString &name, const QString &color) {
+                saveColumn(dialog, QString(), name, color);
+            });
+    m_columnDialog->open(m_columnDialog->nameField());
+}
+
+void BoardView::openEditColumnDialog(const QString &columnId)
+{
+    const ProjectColumn *column = m_model.column(columnId);
+    if (!column)
+        return;
+    if (m_columnDialog)
+        m_columnDialog->dismiss();
+    m_columnDialog = new ColumnDialog(ColumnDialog::Mode::Edit, column->name, column->color, this);
+    connect(m_columnDialog, &ColumnDialog::submitted, this,
+            [this, columnId, dialog = m_columnDialog](const QString &name, const QString &color) {
+                saveColumn(dialog, columnId, name, color);
+            });
+    m_columnDialog->open(m_columnDialog->nameField());
+}
+
+QCoro::Task<void> BoardView::saveColumn(QPointer<ColumnDialog> dialog, QString columnId, QString name, QString color)
+{
+    const Common::ViewGuard<BoardView> guard(this);
+    bool saved = true;
+    try {
+        BoardStore board(m_context.db);
+        if (columnId.isEmpty())
+            co_await board.createColumn(m_projectId, name, color);
+        else
+            co_await board.updateColumn(columnId, name, color);
+    } catch (const std::exception &e) {
+        saved = false;
+        qCInfo(lcBoard).noquote() << "saving column failed:" << e.what();
+    }
+    if (!guard)
+        co_return;
+    if (!saved) {
+        if (dialog)
+            dialog->setBusy(false);
+        co_return;
+    }
+    if (dialog)
+        dialog->dismiss();
+    co_await reloadColumns(false);
+}
+
+QCoro::Task<void> BoardView::deleteColumn(QString columnId)
+{
+    const Common::ViewGuard<BoardView> guard(this);
+    try {
+        BoardStore board(m_context.db);
+        co_await board.deleteColumn(columnId);
+    } catch (const std::exception &e) {
+        qCInfo(lcBoard).noquote() << "deleting column failed:" << e.what();
+    }
+    if (guard)
+        co_await reloadColumns(true);
+}
+
+// ---- tasks -----------------------------------------------------------------
+
+void BoardView::openNewTaskDialog(const QString &columnId)
+{
+    if (m_taskDialog)
+        m_taskDialog->dismiss();
+    m_taskDialog = new TaskDialog(TaskDialog::Mode::Create, this);
+    connect(m_taskDialog, &TaskDialog::submitted, this,
+            [this, columnId, dialog = m_taskDialog](const TaskForm &form) { createTask(dialog, columnId, form); });
+    m_taskDialog->open(m_taskDialog->titleField());
+}
+
+void BoardView::openEditTaskDialog(const Task &task)
+{
+    if (m_taskDialog)
+        m_taskDialog->dismiss();
+    m_taskDialog = new TaskDialog(TaskDialog::Mode::Edit, this);
+    m_taskDialog->fill(task);
+    const QString id = task.id;
+    connect(m_taskDialog, &TaskDialog::submitted, this,
+            [this, id, dialog = m_taskDialog](const TaskForm &form) { updateTask(dialog, id, form); });
+    m_taskDialog->open(m_taskDialog->titleField());
+}
+
+QCoro::Task<void> BoardView::createTask(QPointer<TaskDialog> dialog, QString columnId, TaskForm form)
+{
+    if (m_creating || form.title.trimmed().isEmpty())
+        co_return;
+    const Common::ViewGuard<BoardView> guard(this);
+    m_creating = true;
+
+    Task provisional;
+    provisional.id = QStringLiteral("temp-") + QString::number(QDateTime::currentMSecsSinceEpoch());
+    provisional.projectId = m_projectId;
+    provisional.columnId = columnId;
+    provisional.title = form.title;
+    provisional.description = form.description;
+    provisional.priority = form.priority;
+    provisional.dueDate = form.dueDate;
+    m_model.appendTask(provisional);
+    if (dialog)
+        dialog->dismiss();
+
+    const std::optional<QJsonValue> completion =
+        m_model.column(columnId) ? completedAtOnCreate(*m_model.column(columnId), Db::nowIso()) : std::nullopt;
+    try {
+        BoardStore board(m_context.db);
+        const Task created = co_await board.createTask(m_context.userId, newTask(m_projectId, columnId, form));
+        // A task made straight into the done column is complete.
+        if (completion)
+            co_await board.updateTask(created.id, completionChange(*completion));
+    } catch (const std::exception &e) {
+        qCInfo(lcBoard).noquote() << "creating task failed:" << e.what();
+    }
+    if (!guard)
+        co_return;
+    co_await reloadTasks();
+    if (guard)
+        m_creating = false;
+}
+
+QCoro::Task<void> BoardView::updateTask(QPointer<TaskDialog> dialog, QString taskId, TaskForm form)
+{
+    const Common::ViewGuard<BoardView> guard(this);
+    bool saved = true;
+    try {
+        BoardStore board(m_context.db);
+        co_await board.updateTask(taskId, taskChanges(form));
+    } catch (const std::exception &e) {
+        saved = false;
+        qCInfo(lcBoard).noquote() << "updating task failed:" << e.what();
+    }
+    if (!guard)
+        co_return;
+    if (!saved) {
+        if (dialog)
+            dialog->setBusy(false);
+        co_return;
+    }
+    if (dialog)
+        dialog->dismiss();
+    co_await reloadTasks();
+}
+
+QCoro::Task<void> BoardView::deleteTask(Task task)
+{
+    const Common::ViewGuard<BoardView> guard(this);
+    m_model.removeTask(task.id);
+    if (m_details)
+        m_details->dismiss();
+    bool deleted = true;
+    try {
+        BoardStore board(m_context.db);
+        co_await board.deleteTask(task.id);
+    } catch (const std::exception &e) {
+        deleted = false;
+        qCInfo(lcBoard).noquote() << "deleting task failed:" << e.what();
+    }
+    if (guard && !deleted)
+        co_await reloadTasks();
+}
+
+void BoardView::openTaskDetails(const QString &taskId)
+{
+    const Task *task = m_model.task(taskId);
+    if (!task)
+        return;
+    if (m_details)
+        m_details->dismiss();
+    m_details = new TaskDetailDialog(m_context.db, m_context.userId, *task, this);
+    connect(m_details, &TaskDetailDialog::countsChanged, &m_model, &BoardModel::adjustCounts);
+    connect(m_details, &TaskDetailDialog::editRequested, this, &BoardView::openEditTaskDialog);
+    connect(m_details, &TaskDetailDialog::deleteRequested, this, [this](const Task &t) { deleteTask(t); });
+    m_details->open(m_details->subtaskField());
+    m_details->load();
+}
+
+void BoardView::showCardMenu(const QString &taskId, const QPoint &globalPos)
+{
+    const Task *task = m_model.task(taskId);
+    if (!task)
+        return;
+    const Task copy = *task;
+    auto *menu = new Common::PopupMenu(this);
+    menu->setAccessibleName(tr("Task actions"));
+    connect(menu->addAction(tr(" Open Details")), &QAction::triggered, this, [this, taskId] { openTaskDetails(taskId); });
+    connect(menu->addAction(tr(" Edit")), &QAction::triggered, this, [this, copy] { openEditTaskDialog(copy); });
+    // Moving from the keyboard: the same as dropping at a column's end.
+    QMenu *moveTo = menu->addMenu(tr("Move to"));
+    for (const ProjectColumn &column : m_model.columns()) {
+        if (column.id == copy.columnId)
+            continue;
+        const QString columnId = column.id;
+        connect(moveTo->addAction(column.name), &QAction::triggered, this,
+                [this, taskId, columnId] { moveTaskToColumn(taskId, columnId); });
+    }
+    moveTo->setEnabled(!moveTo->isEmpty());
+    menu->addSeparator();
+    connect(menu->addDangerAction(tr(" Delete")), &QAction::triggered, this, [this, copy] { deleteTask(copy); });
+    menu->openAt(globalPos);
+}
+
+void BoardView::moveTaskToColumn(const QString &taskId, const QString &columnId)
+{
+    const std::optional<BoardModel::Location> from = m_model.locate(taskId);
+    if (!from || from->columnId == columnId)
+        return;
+    m_model.moveTask(taskId, columnId, int(m_model.tasksIn(columnId).size()));
+    storeMove(taskId, from->columnId);
+}
+
+QCoro::Task<void> BoardView::storeMove(QString taskId, QString originColumnId)
+{
+    const std::optional<BoardModel::Location> where = m_model.locate(taskId);
+    const Task *task = m_model.task(taskId);
+    const ProjectColumn *from = m_model.column(originColumnId);
+    if (!where || !task || taskId.startsWith(QLatin1String("temp-")))
+        co_return;
+    const ProjectColumn *to = m_model.column(where->columnId);
+    const std::optional<QJsonValue> completion =
+        from && to ? completedAtAfterMove(*task, *from, *to, Db::nowIso()) : std::nullopt;
+    const Common::ViewGuard<BoardView> guard(this);
+    try {
+        BoardStore board(m_context.db);
+        co_await board.moveTask(taskId, where->columnId, where->index);
+        if (completion) {
+            co_await board.updateTask(taskId, completionChange(*completion));
+            if (guard)
+                m_model.setCompletedAt(taskId, completion->toString());
+        }
+    } catch (const std::exception &e) {
+        qCInfo(lcBoard).noquote() << "storing task move failed:" << e.what();
+    }
+    if (guard)
+        Q_EMIT taskMoveStored(taskId);
+}
+
+// ---- card drag and drop ------------------------------------------------------
+
+void BoardView::setFadedTask(const QString &taskId)
+{
+    for (BoardColumn *column : std::as_const(m_columns))
+        column->cardList()->setFadedTask(taskId);
+}
+
+void BoardView::setHighlightedColumn(const QString &columnId)
+{
+    if (m_highlighted == columnId)
+        return;
+    m_highlighted = columnId;
+    for (BoardColumn *column : std::as_const(m_columns))
+        column->setHighlighted(column->columnId() == columnId);
+}
+
+void BoardView::beginCardDrag(const QString &taskId, const QPoint &globalPos, const QRect &cardRect)
+{
+    const std::optional<BoardModel::Location> where = m_model.locate(taskId);
+    const Task *task = m_model.task(taskId);
+    if (!where || !task)
+        return;
+    m_drag = CardDrag{taskId, where->columnId, where->index, globalPos - cardRect.topLeft(), cardRect.size(), -1};
+    setFadedTask(taskId);
+    m_ghost->showFor(*task, cardRect.width());
+    m_ghost->move(mapFromGlobal(cardRect.topLeft()));
+}
+
+std::optional<BoardView::DropTarget> BoardView::nearestTarget(const QRect &dragged) const
+{
+    std::optional<DropTarget> best;
+    double bestDistance = std::numeric_limits<double>::max();
+    for (BoardColumn *column : m_columns) {
+        const QRect columnRect = globalRect(column, column->rect());
+        if (const double d = cornerDistance(dragged, columnRect); d < bestDistance) {
+            bestDistance = d;
+            best = DropTarget{column->columnId(), -1};
+        }
+        // Only cards in the column's visible part can be targets.
+        const QWidget *viewport = column->cardScroll()->viewport();
+        const QRect visible = globalRect(viewport, viewport->rect());
+        const TaskCardList *cards = column->cardList();
+        const QList<QRect> &rects = cards->cardRects();
+        for (qsizetype i = 0; i < rects.size(); ++i) {
+            const QRect card = globalRect(cards, rects[i]);
+            if (card.bottom() < visible.top())
+                continue;
+            if (card.top() > visible.bottom())
+                break;
+            if (cards->taskIdAt(int(i)) == m_drag->taskId)
+                continue;
+            if (const double d = cornerDistance(dragged, card); d < bestDistance) {
+                bestDistance = d;
+                best = DropTarget{column->columnId(), int(i)};
+            }
+        }
+    }
+    return best;
+}
+
+void BoardView::moveCardDrag(const QPoint &globalPos)
+{
+    if (!m_drag)
+        return;
+    const QRect dragged(globalPos - m_drag->grabOffset, m_drag->size);
+    m_ghost->move(mapFromGlobal(dragged.topLeft()));
+    m_ghost->raise();
+    const std::optional<DropTarget> target = nearestTarget(dragged);
+    const std::optional<BoardModel::Location> current = m_model.locate(m_drag->taskId);
+    if (!target || !current) {
+        setHighlightedColumn(QString());
+        return;
+    }
+    setHighlightedColumn(target->columnId);
+    if (target->columnId != current->columnId) {
+        // Over another column: the card moves there at once.
+        const int index = target->cardIndex >= 0 ? target->cardIndex : int(m_model.tasksIn(target->columnId).size());
+        m_model.moveTask(m_drag->taskId, target->columnId, index);
+        m_drag->sameColumnIndex = -1;
+    } else {
+        // Over its own column: the position is settled on drop.
+        m_drag->sameColumnIndex = target->cardIndex;
+    }
+}
+
+void BoardView::dropCard(const QPoint &globalPos)
+{
+    if (!m_drag)
+        return;
+    const QRect board = globalRect(m_scroll->viewport(), m_scroll->viewport()->rect());
+    if (!board.contains(globalPos)) {
+        cancelCardDrag();
+        return;
+    }
+    moveCardDrag(globalPos);
+    const CardDrag drag = *m_drag;
+    if (drag.sameColumnIndex >= 0) {
+        const std::optional<BoardModel::Location> current = m_model.locate(drag.taskId);
+        if (current)
+            m_model.moveTask(drag.taskId, current->columnId, drag.sameColumnIndex);
+    }
+    m_drag.reset();
+    m_ghost->hide();
+    setFadedTask(QString());
+    setHighlightedColumn(QString());
+    storeMove(drag.taskId, drag.originColumn);
+}
+
+void BoardView::cancelCardDrag()
+{
+    if (!m_drag)
+        return;
+    // Nothing is stored: the card goes back where it was.
+    m_model.moveTask(m_drag->taskId, m_drag->originColumn, m_drag->originIndex);
+    m_drag.reset();
+    m_ghost->hide();
+    setFadedTask(QString());
+    setHighlightedColumn(QString());
+}
+
+// ---- sideways scrolling and panning ----------------------------------------
+
+bool BoardView::eventFilter(QObject *watched, QEvent *event)
+{
+    QScrollBar *bar = m_scroll->horizontalScrollBar();
+    switch (event->type()) {
+    case QEvent::Wheel: {
+        if (watched != m_scroll->viewport())
+            break;
+        auto *wheel = static_cast<QWheelEvent *>(event);
+        const QPoint delta = wheel->angleDelta();
+        if (std::abs(delta.y()) > std::abs(delta.x())) {
+            // 120 units are one notch; one notch moves the board by 60 px.
+            bar->setValue(bar->value() - delta.y() / 2);
+            return true;
+        }
+        break;
+    }
+    case QEvent::MouseButtonPress: {
+        if (watched != m_row && watched != m_scroll->viewport())
+            break;
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        const bool middle = mouse->button() == Qt::MiddleButton;
+        const bool emptyLeft = mouse->button() == Qt::LeftButton && watched == m_row
+                               && (m_row->childAt(mouse->position().toPoint()) == nullptr);
+        const bool emptyViewport = mouse->button() == Qt::LeftButton && watched == m_scroll->viewport();
+        if (!middle && !emptyLeft && !emptyViewport)
+            break;
+        m_pan = Pan{true, true, mouse->button(), mouse->globalPosition().toPoint(), bar->value()};
+        m_row->setCursor(Qt::ClosedHandCursor);
+        m_row->grabMouse(Qt::ClosedHandCursor);
+        return true;
+    }
+    case QEvent::MouseMove: {
+        if (!m_pan.active || watched != m_row)
+            break;
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        bar->setValue(m_pan.startValue - (mouse->globalPosition().toPoint().x() - m_pan.start.x()));
+        return true;
+    }
+    case QEvent::MouseButtonRelease: {
+        if (!m_pan.active || watched != m_row)
+            break;
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() != m_pan.button)
+            return true;
+        m_pan = Pan{};
+        m_row->releaseMouse();
+        m_row->unsetCursor();
+        return true; // the middle button's own click action stays suppressed
+    }
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace Projects

@@ -1,0 +1,132 @@
+#pragma once
+
+#include "common/modulecontext.h"
+#include "projects/boardmodel.h"
+#include "projects/records.h"
+
+#include <QCoroTask>
+#include <QPointer>
+#include <QWidget>
+#include <optional>
+
+class QHBoxLayout;
+class QLabel;
+class QScrollArea;
+class QStackedWidget;
+
+namespace Projects {
+
+class BoardColumn;
+class ColumnDialog;
+class DragGhost;
+class TaskDetailDialog;
+class TaskDialog;
+struct TaskForm;
+
+// A project's board (page "project"): header, the columns side by side with
+// their cards, the column and task dialogs, the task detail dialog, card
+// drag and drop and sideways scrolling by wheel, panning and scrollbar.
+class BoardView final : public QWidget
+{
+    Q_OBJECT
+public:
+    BoardView(const Common::ModuleContext &context, QString projectId, QWidget *parent = nullptr);
+
+    bool isLoading() const { return m_loading; }
+    bool projectFound() const { return m_project.has_value(); }
+    BoardModel &model() { return m_model; }
+    BoardColumn *columnWidget(const QString &columnId) const;
+    QScrollArea *scrollArea() const { return m_scroll; }
+    TaskDetailDialog *detailDialog() const;
+    TaskDialog *taskDialog() const;
+    ColumnDialog *columnDialog() const;
+    bool isPanning() const { return m_pan.active; }
+
+    void openTaskDetails(const QString &taskId);
+    void openNewTaskDialog(const QString &columnId);
+    void openEditTaskDialog(const Task &task);
+    void openNewColumnDialog();
+    void openEditColumnDialog(const QString &columnId);
+
+Q_SIGNALS:
+    void loaded();
+    void tasksReloaded();
+    // A dropped or moved card has been stored (with its completion stamp).
+    void taskMoveStored(const QString &taskId);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    struct CardDrag
+    {
+        QString taskId;
+        QString originColumn;
+        int originIndex = -1;
+        QPoint grabOffset;
+        QSize size;
+        int sameColumnIndex = -1;
+    };
+    struct Pan
+    {
+        bool active = false;
+        bool pressed = false;
+        Qt::MouseButton button = Qt::NoButton;
+        QPoint start;
+        int startValue = 0;
+    };
+    struct DropTarget
+    {
+        QString columnId;
+        int cardIndex = -1; // -1: the column's free area
+    };
+
+    QWidget *buildHeader();
+    void rebuildColumns();
+    void showCardMenu(const QString &taskId, const QPoint &globalPos);
+    void wireColumn(BoardColumn *column);
+
+    void beginCardDrag(const QString &taskId, const QPoint &globalPos, const QRect &cardRect);
+    void moveCardDrag(const QPoint &globalPos);
+    void dropCard(const QPoint &globalPos);
+    void cancelCardDrag();
+    std::optional<DropTarget> nearestTarget(const QRect &dragged) const;
+    void setHighlightedColumn(const QString &columnId);
+    void setFadedTask(const QString &taskId);
+
+    QCoro::Task<void> load();
+    QCoro::Task<void> reloadTasks();
+    QCoro::Task<void> reloadColumns(bool withTasks);
+    QCoro::Task<void> storeMove(QString taskId, QString originColumnId);
+    QCoro::Task<void> createTask(QPointer<TaskDialog> dialog, QString columnId, TaskForm form);
+    QCoro::Task<void> updateTask(QPointer<TaskDialog> dialog, QString taskId, TaskForm form);
+    QCoro::Task<void> deleteTask(Task task);
+    QCoro::Task<void> saveColumn(QPointer<ColumnDialog> dialog, QString columnId, QString name, QString color);
+    QCoro::Task<void> deleteColumn(QString columnId);
+    void moveTaskToColumn(const QString &taskId, const QString &columnId);
+
+    Common::ModuleContext m_context;
+    QString m_projectId;
+    std::optional<Project> m_project;
+    BoardModel m_model;
+    bool m_loading = true;
+    bool m_creating = false;
+
+    QStackedWidget *m_pages;
+    QLabel *m_name;
+    QLabel *m_description;
+    QScrollArea *m_scroll;
+    QWidget *m_row;
+    QHBoxLayout *m_columnsLayout;
+    QList<BoardColumn *> m_columns;
+    DragGhost *m_ghost;
+
+    std::optional<CardDrag> m_drag;
+    Pan m_pan;
+    QString m_highlighted;
+    QPointer<TaskDetailDialog> m_details;
+    QPointer<TaskDialog> m_taskDialog;
+    QPointer<ColumnDialog> m_columnDialog;
+};
+
+} // namespace Projects

@@ -1,0 +1,168 @@
+#include "projects/taskcardpainter.h"
+
+#include "common/priority.h"
+#include "projects/duedate.h"
+#include "projects/records.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+
+namespace Projects {
+
+namespace {
+
+const QColor kCard(0x0f, 0x17, 0x2a);
+const QColor kBorder(0x1e, 0x29, 0x3b);
+const QColor kTitle(0xf1, 0xf5, 0xf9);
+const QColor kMuted(0x94, 0xa3, 0xb8);
+const QColor kOverdue(0xef, 0x44, 0x44);
+const QColor kDue(0x64, 0x74, 0x8b);
+
+QFont sized(QFont font, int px, int weight)
+{
+    font.setPixelSize(px);
+    font.setWeight(QFont::Weight(weight));
+    return font;
+}
+
+} // namespace
+
+TaskCardPainter::TaskCardPainter(const QFont &base)
+    : m_title(sized(base, 14, QFont::DemiBold)),
+      m_text(sized(base, 13, QFont::Normal)),
+      m_small(sized(base, 12, QFont::Medium)),
+      m_titleLine(QFontMetrics(m_title).lineSpacing()),
+      m_textLine(QFontMetrics(m_text).lineSpacing()),
+      m_footer(Common::priorityChipHeight(m_small)),
+      m_labelRow(QFontMetrics(m_small).height() + 4)
+{
+}
+
+int TaskCardPainter::lines(const QString &text, const QFont &font, int width, int maxLines) const
+{
+    if (text.isEmpty())
+        return 0;
+    const int advance = QFontMetrics(font).horizontalAdvance(text);
+    return qBound(1, advance / qMax(1, width) + 1, maxLines);
+}
+
+int TaskCardPainter::height(const Task &task, int width) const
+{
+    const int inner = width - 2 * kPad;
+    int h = kPad;
+    if (!task.labels.isEmpty())
+        h += m_labelRow + 6;
+    h += lines(task.title, m_title, inner, 2) * m_titleLine;
+    if (!task.description.isEmpty())
+        h += 4 + lines(task.description, m_text, inner, 2) * m_textLine;
+    h += 10 + m_footer + kPad;
+    return h;
+}
+
+void TaskCardPainter::paint(QPainter &painter, const QRect &rect, const Task &task, bool highlighted, bool faded,
+                            const QDateTime &now) const
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (faded)
+        painter.setOpacity(0.4);
+    painter.setPen(QPen(highlighted ? QColor(0x3b, 0x82, 0xf6) : kBorder, 1));
+    painter.setBrush(kCard);
+    painter.drawRoundedRect(QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+
+    const int inner = rect.width() - 2 * kPad;
+    const int left = rect.left() + kPad;
+    int y = rect.top() + kPad;
+
+    if (!task.labels.isEmpty()) {
+        painter.setFont(m_small);
+        const QFontMetrics metrics(m_small);
+        int x = left;
+        for (const Label &label : task.labels) {
+            const int w = metrics.horizontalAdvance(label.name) + 12;
+            if (x + w > left + inner)
+                break;
+            QColor tint(label.color);
+            tint.setAlpha(0x30);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(tint);
+            painter.drawRoundedRect(QRect(x, y, w, m_labelRow), 6, 6);
+            painter.setPen(QColor(label.color));
+            painter.drawText(QRect(x, y, w, m_labelRow), Qt::AlignCenter, label.name);
+            x += w + 4;
+        }
+        y += m_labelRow + 6;
+    }
+
+    const int titleLines = lines(task.title, m_title, inner, 2);
+    painter.setFont(m_title);
+    painter.setPen(kTitle);
+    const QRect titleRect(left, y, inner, titleLines * m_titleLine);
+    if (titleLines == 1)
+        painter.drawText(titleRect, Qt::AlignLeft | Qt::AlignTop,
+                         QFontMetrics(m_title).elidedText(task.title, Qt::ElideRight, inner));
+    else
+        painter.drawText(titleRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, task.title);
+    y += titleRect.height();
+
+    if (!task.description.isEmpty()) {
+        y += 4;
+        const int descriptionLines = lines(task.description, m_text, inner, 2);
+        painter.setFont(m_text);
+        painter.setPen(kMuted);
+        const QRect descriptionRect(left, y, inner, descriptionLines * m_textLine);
+        if (descriptionLines == 1)
+            painter.drawText(descriptionRect, Qt::AlignLeft | Qt::AlignTop,
+                             QFontMetrics(m_text).elidedText(task.description.simplified(), Qt::ElideRight, inner));
+        else
+            painter.drawText(descriptionRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+                             task.description.simplified());
+        y += descriptionRect.height();
+    }
+
+    y += 10;
+    int x = left + Common::paintPriorityChip(painter, QPoint(left, y), task.priority, m_small) + 8;
+    painter.setFont(m_small);
+    const QFontMetrics smallMetrics(m_small);
+    const QRect footer(left, y, inner, m_footer);
+    if (const QString due = DueDate::cardText(task.dueDate); !due.isEmpty()) {
+        const bool overdue = DueDate::isOverdue(task.dueDate, now);
+        const QString text = (overdue ? QStringLiteral("⚠ ") : QStringLiteral("📅 ")) + due;
+        painter.setPen(overdue ? kOverdue : kDue);
+        painter.drawText(QRect(x, y, inner - (x - left), m_footer), Qt::AlignLeft | Qt::AlignVCenter, text);
+    }
+    QStringList counts;
+    if (task.subtaskCount > 0)
+        counts << QStringLiteral("☑ %1/%2").arg(task.completedSubtasks).arg(task.subtaskCount);
+    if (task.commentCount > 0)
+        counts << QStringLiteral("💬 %1").arg(task.commentCount);
+    if (!counts.isEmpty()) {
+        painter.setPen(kDue);
+        painter.drawText(footer, Qt::AlignRight | Qt::AlignVCenter, counts.join(QStringLiteral("  ")));
+    }
+    painter.restore();
+}
+
+QSize TaskCardPainter::compactSize(int width) const
+{
+    return QSize(width, kPad + m_titleLine + 8 + m_footer + kPad);
+}
+
+void TaskCardPainter::paintCompact(QPainter &painter, const QRect &rect, const Task &task) const
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(0x3b, 0x82, 0xf6), 1));
+    painter.setBrush(kCard);
+    painter.drawRoundedRect(QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+    const int inner = rect.width() - 2 * kPad;
+    painter.setFont(m_title);
+    painter.setPen(kTitle);
+    painter.drawText(QRect(rect.left() + kPad, rect.top() + kPad, inner, m_titleLine), Qt::AlignLeft | Qt::AlignTop,
+                     QFontMetrics(m_title).elidedText(task.title, Qt::ElideRight, inner));
+    Common::paintPriorityChip(painter, QPoint(rect.left() + kPad, rect.top() + kPad + m_titleLine + 8), task.priority,
+                              m_small);
+    painter.restore();
+}
+
+} // namespace Projects

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QDateTime>
+#include <QFont>
+#include <QRect>
+
+class QPainter;
+
+namespace Projects {
+
+struct Task;
+
+// Draws task cards without a widget per card, so a board of thousands of
+// tasks opens quickly. A card is, top to bottom: label chips, the title (at
+// most two lines), the description (at most two lines), then a footer with
+// the priority chip, the due date and the subtask and comment counts.
+class TaskCardPainter final
+{
+public:
+    explicit TaskCardPainter(const QFont &base);
+
+    // Cheap: line counts come from the text width, not a full text layout.
+    int height(const Task &task, int width) const;
+    void paint(QPainter &painter, const QRect &rect, const Task &task, bool highlighted, bool faded,
+               const QDateTime &now) const;
+    // The copy that follows the pointer while dragging: title and chip.
+    QSize compactSize(int width) const;
+    void paintCompact(QPainter &painter, const QRect &rect, const Task &task) const;
+
+    static constexpr int kPad = 12;    // px inside the card
+    static constexpr int kSpacing = 8; // px between cards
+
+private:
+    int lines(const QString &text, const QFont &font, int width, int maxLines) const;
+
+    QFont m_title;
+    QFont m_text;
+    QFont m_small;
+    int m_titleLine;
+    int m_textLine;
+    int m_footer;
+    int m_labelRow;
+};
+
+} // namespace Projects
