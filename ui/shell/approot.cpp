@@ -103,13 +103,17 @@ QCoro::Task<void> AppRoot::signOut()
 void AppRoot::becomeCurrent(const SessionUser &user)
 {
     m_user = user;
+    // Screens are deleted later (a sign-in may still be unwinding) but
+    // forgotten at once, so a quick sign-out builds a fresh sign-in screen.
     if (m_signIn) {
         m_layout->removeWidget(m_signIn);
         m_signIn->deleteLater();
+        m_signIn = nullptr;
     }
     if (m_main) {
         m_layout->removeWidget(m_main);
         m_main->deleteLater();
+        m_main = nullptr;
     }
     m_main = new MainFrame(m_db, m_bridge, user, m_pages, *m_toasts);
     connect(m_main, &MainFrame::signOutRequested, this, [this] { signOut(); });
@@ -137,6 +141,7 @@ void AppRoot::showSignIn()
     if (m_main) {
         m_layout->removeWidget(m_main);
         m_main->deleteLater();
+        m_main = nullptr;
     }
     if (!m_signIn) {
         // The screen awaits the completion and shows its failure itself.
