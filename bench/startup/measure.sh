@@ -34,7 +34,7 @@ done | awk '{ for (i = 1; i <= NF; i++) { if ($i == "frame") f += $(i+2); if ($i
 # 100,000 rows for one signed-in user: 40,000 tasks, 30,000 notes, 30,000 time entries.
 uid=0123456789abcdef0123456789abcdef
 db='"db":"sqlite:quillnest.db"'
-"$app" --bridge >/dev/null <<JSON
+"$app" --bridge >/dev/null 2>&1 <<JSON
 {"cmd":"plugin:sql|load","args":{$db}}
 {"cmd":"plugin:sql|execute","args":{$db,"query":"INSERT INTO users (id, name, email) VALUES (\$1, 'Bench User', 'bench@example.org')","values":["$uid"]}}
 {"cmd":"plugin:sql|execute","args":{$db,"query":"INSERT INTO projects (id, user_id, name) VALUES ('p1', \$1, 'Bench')","values":["$uid"]}}
