@@ -2,6 +2,8 @@
 
 #include "formula/textrules.h"
 
+#include <QVarLengthArray>
+
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -259,14 +261,13 @@ std::optional<double> readLeadingNumber(std::string_view text)
 
 std::optional<double> readLeadingNumber(QStringView text)
 {
-    std::string ascii;
-    ascii.reserve(16);
+    QVarLengthArray<char, 64> ascii; // on the stack for every usual number
     for (const QChar ch : text) {
         if (!isNumberChar(ch.unicode()))
             break;
-        ascii.push_back(char(ch.unicode()));
+        ascii.append(char(ch.unicode()));
     }
-    return readLeadingNumber(std::string_view(ascii));
+    return readLeadingNumber(std::string_view(ascii.data(), size_t(ascii.size())));
 }
 
 std::optional<double> parseLooseNumber(QStringView text)
@@ -300,8 +301,7 @@ std::optional<double> parseLooseNumber(QStringView text)
     }
     const bool dropDots = hasComma && hasDot;
     bool commaSeen = false;
-    std::string ascii;
-    ascii.reserve(16);
+    QVarLengthArray<char, 64> ascii; // on the stack for every usual number
     for (const QChar ch : text) {
         const char16_t c = ch.unicode();
         if (isLooseDropped(c) || (dropDots && c == u'.'))
@@ -310,14 +310,14 @@ std::optional<double> parseLooseNumber(QStringView text)
             if (commaSeen)
                 break;
             commaSeen = true;
-            ascii.push_back('.');
+            ascii.append('.');
         } else if (isNumberChar(c)) {
-            ascii.push_back(char(c));
+            ascii.append(char(c));
         } else {
             break;
         }
     }
-    return readLeadingNumber(std::string_view(ascii));
+    return readLeadingNumber(std::string_view(ascii.data(), size_t(ascii.size())));
 }
 
 QString toFixedText(double value, int decimals)
