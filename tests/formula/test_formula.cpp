@@ -437,6 +437,9 @@ void FormulaTest::differsOnlyInRows_data()
     QTest::newRow("trailing dollar") << "=A6$" << "=A5" << 1 << true;
     QTest::newRow("longer text") << "=A6+1" << "=A5" << 1 << false;
     QTest::newRow("run glued to letters") << "=AB6C7" << "=AB5C6" << 1 << true;
+    QTest::newRow("two rows down") << "=A7+B1000" << "=A5+B998" << 2 << true;
+    QTest::newRow("digits run on") << "=A61" << "=A5" << 1 << false;
+    QTest::newRow("beyond row runs") << "=A100000000" << "=A99999999" << 1 << false;
 }
 
 void FormulaTest::differsOnlyInRows()
@@ -446,6 +449,11 @@ void FormulaTest::differsOnlyInRows()
     QFETCH(int, distance);
     QFETCH(bool, expected);
     QCOMPARE(Formula::differsOnlyInRows(formula, original, distance), expected);
+    // The pattern made from a text without "$" answers the same.
+    const auto pattern = RowTemplate::of(original);
+    QCOMPARE(bool(pattern), !original.contains(u'$'));
+    if (pattern && !formula.contains(u'$'))
+        QCOMPARE(pattern->matches(formula, distance), expected);
 }
 
 // Columns filled down with one formula shape each (and the odd different

@@ -7,10 +7,19 @@
 
 namespace Formula {
 
+std::shared_ptr<const ProgramTable::Parsed> ProgramTable::parse(const QString& raw)
+{
+    auto parsed = std::make_shared<Parsed>();
+    parsed->program = compileFormula(raw);
+    if (parsed->program->rowShiftable())
+        parsed->rowTemplate = RowTemplate::of(raw);
+    return parsed;
+}
+
 void ProgramTable::assign(const QVector<QString>& raws, const QVector<QString>* previousRaws)
 {
     const size_t cellCount = size_t(raws.size());
-    std::vector<std::shared_ptr<const Program>> owned(cellCount);
+    std::vector<std::shared_ptr<const Parsed>> owned(cellCount);
     CellPrograms programs(cellCount);
     std::array<int, ColumnCount> lastInColumn;
     lastInColumn.fill(-1);
@@ -29,16 +38,19 @@ void ProgramTable::assign(const QVector<QString>& raws, const QVector<QString>* 
         }
         if (above >= 0) {
             const CellProgram& shared = programs[size_t(above)];
+            const Parsed& parsed = *owned[size_t(above)];
             const int distance = Sheet::posOf(index).row - Sheet::posOf(above).row;
+            const int shift = shared.rowShift + distance;
             if (shared.program->rowShiftable()
-                && differsOnlyInRows(raw, raws.at(above), distance)) {
+                && (parsed.rowTemplate ? parsed.rowTemplate->matches(raw, shift)
+                                       : differsOnlyInRows(raw, raws.at(above), distance))) {
                 owned[i] = owned[size_t(above)];
-                programs[i] = {shared.program, shared.rowShift + distance};
+                programs[i] = {shared.program, shift};
                 continue;
             }
         }
-        owned[i] = compileFormula(raw);
-        programs[i] = {owned[i].get(), 0};
+        owned[i] = parse(raw);
+        programs[i] = {owned[i]->program.get(), 0};
     }
     m_owned = std::move(owned);
     m_programs = std::move(programs);
@@ -46,12 +58,12 @@ void ProgramTable::assign(const QVector<QString>& raws, const QVector<QString>* 
 
 void ProgramTable::set(int index, const QString& raw)
 {
-    std::shared_ptr<const Program>& owned = m_owned[size_t(index)];
+    std::shared_ptr<const Parsed>& owned = m_owned[size_t(index)];
     if (isFormulaText(raw))
-        owned = compileFormula(raw);
+        owned = parse(raw);
     else
         owned.reset();
-    m_programs[size_t(index)] = {owned.get(), 0};
+    m_programs[size_t(index)] = {owned ? owned->program.get() : nullptr, 0};
 }
 
 } // namespace Formula

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "formula/cellprogram.h"
+#include "formula/referencespans.h"
 
 #include <QString>
 #include <QVector>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace Formula {
@@ -27,7 +29,14 @@ public:
     size_t size() const { return m_programs.size(); }
 
 private:
-    std::vector<std::shared_ptr<const Program>> m_owned;
+    struct Parsed {
+        std::unique_ptr<const Program> program;
+        // For a row-shiftable program parsed from a text without "$".
+        std::optional<RowTemplate> rowTemplate;
+    };
+    static std::shared_ptr<const Parsed> parse(const QString& raw);
+
+    std::vector<std::shared_ptr<const Parsed>> m_owned;
     CellPrograms m_programs;
 };
 

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QString>
 #include <QStringView>
 #include <QVarLengthArray>
+
+#include <optional>
 
 // Formulas that differ only in their row numbers. A row run is one upper-case
 // letter A to Z followed by digits that begin with 1 to 9 and name a row up to
@@ -45,5 +48,25 @@ TextSpans rowRuns(QStringView text);
 // of original names a row rowDistance further down in formula (the same
 // letter, a row run there too); runs that are no row runs must be equal.
 bool differsOnlyInRows(QStringView formula, QStringView original, int rowDistance);
+
+// A formula text without "$" as a pattern for the same formula with all its
+// row runs moved by one distance: such a text is the pattern with each run's
+// row number written anew, so matching it needs no scan for runs.
+class RowTemplate final {
+public:
+    // Nothing for a text holding "$".
+    static std::optional<RowTemplate> of(const QString& formula);
+    // Same answer as differsOnlyInRows(formula, pattern, rowDistance) for a formula without "$".
+    bool matches(QStringView formula, int rowDistance) const;
+
+private:
+    struct Run {
+        qsizetype digitsStart;
+        qsizetype digitsEnd;
+        int row;
+    };
+    QString m_text;
+    QVarLengthArray<Run, 4> m_runs;
+};
 
 } // namespace Formula
