@@ -168,6 +168,9 @@ void SidebarTest::collapsing()
     QCOMPARE(sidebar.width(), Shell::Sidebar::kExpandedWidthPx); // animates from here
     QTRY_COMPARE(sidebar.width(), Shell::Sidebar::kCollapsedWidthPx);
     QVERIFY(sidebar.expandButton()->isVisible());
+    // The entries shrink with it, so their centred icons stay in view.
+    for (Shell::SidebarEntry *entry : sidebar.entries())
+        QTRY_VERIFY(entry->mapTo(&sidebar, QPoint(entry->width(), 0)).x() <= Shell::Sidebar::kCollapsedWidthPx);
     QCOMPARE(sidebar.expandButton()->accessibleName(), QStringLiteral("Expand sidebar"));
 
     // Collapsed: the label as a tooltip, "SOON" after unavailable ones.

@@ -91,9 +91,11 @@ QString SidebarEntry::tooltipText() const
     return m_entry.soon ? m_entry.label + QLatin1Char(' ') + tr("SOON") : m_entry.label;
 }
 
+// Narrow hints: the entries take the width the sidebar gives them, down to
+// the collapsed width (a wider hint would scroll the icons out of view).
 QSize SidebarEntry::sizeHint() const
 {
-    return QSize(200, kHeightPx);
+    return QSize(kInsetPx * 2 + kIconPx, kHeightPx);
 }
 
 void SidebarEntry::placeChevron()
@@ -222,7 +224,7 @@ void SidebarProjectItem::setActive(bool active)
 
 QSize SidebarProjectItem::sizeHint() const
 {
-    return QSize(200, kHeightPx);
+    return QSize(kInsetPx * 2 + kIconPx, kHeightPx);
 }
 
 void SidebarProjectItem::paintEvent(QPaintEvent *)

@@ -211,7 +211,7 @@ void UserCard::toggleMenu()
 
 QSize UserCard::sizeHint() const
 {
-    return QSize(200, kCardHeightPx);
+    return QSize(kCardAvatarPx + 16, kCardHeightPx);
 }
 
 void UserCard::resizeEvent(QResizeEvent *event)
