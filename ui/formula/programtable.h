@@ -27,6 +27,8 @@ public:
     const CellPrograms& programs() const { return m_programs; }
     const CellProgram& at(int index) const { return m_programs[size_t(index)]; }
     size_t size() const { return m_programs.size(); }
+    // How many cells share the program of the cell at index (0 for a plain cell).
+    long sharers(int index) const { return m_owned[size_t(index)].use_count(); }
 
 private:
     struct Parsed {

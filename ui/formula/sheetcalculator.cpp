@@ -13,6 +13,9 @@ namespace {
 constexpr qint64 ListedAreaLimit = 64;
 // Edges added since the last build before the lists are built afresh.
 constexpr qsizetype AddedDependentsLimit = 100000;
+// Formulas sharing a program with at least this many cells are found by row
+// arithmetic instead of being listed.
+constexpr long SharedGroupMinimum = 8;
 
 qint64 clippedCellCount(const CellArea& area, int rowCount)
 {
@@ -106,8 +109,9 @@ void SheetCalculator::buildDependents()
     m_addedDependents.clear();
     m_largeInputs.clear();
     const CellPrograms& programs = m_programs.programs();
+    const std::vector<quint8> grouped = buildSharedGroups();
     for (size_t f = 0; f < cellCount; ++f) {
-        if (!programs[f])
+        if (!programs[f] || grouped[f])
             continue;
         programs[f].forEachInput([&](const CellArea& area) {
             const qint64 cells = clippedCellCount(area, rowCount());
@@ -122,7 +126,7 @@ void SheetCalculator::buildDependents()
     m_dependents.assign(size_t(m_dependentStart[cellCount]), 0);
     std::vector<int> fill(m_dependentStart.begin(), m_dependentStart.end() - 1);
     for (size_t f = 0; f < cellCount; ++f) {
-        if (!programs[f])
+        if (!programs[f] || grouped[f])
             continue;
         programs[f].forEachInput([&](const CellArea& area) {
             if (clippedCellCount(area, rowCount()) <= ListedAreaLimit)
@@ -130,6 +134,41 @@ void SheetCalculator::buildDependents()
         });
     }
     m_dependentsBuilt = true;
+}
+
+std::vector<quint8> SheetCalculator::buildSharedGroups()
+{
+    const CellPrograms& programs = m_programs.programs();
+    std::vector<quint8> grouped(programs.size(), 0);
+    m_groups.clear();
+    for (std::vector<GroupInput>& inputs : m_groupInputs)
+        inputs.clear();
+    std::array<int, ColumnCount> openGroup;
+    openGroup.fill(-1);
+    for (size_t f = 0; f < programs.size(); ++f) {
+        if (!programs[f] || m_programs.sharers(int(f)) < SharedGroupMinimum)
+            continue;
+        const CellPos pos = Sheet::posOf(int(f));
+        const int shift = programs[f].rowShift;
+        int& group = openGroup[size_t(pos.col)];
+        if (group < 0 || m_groups[size_t(group)].program != programs[f].program) {
+            group = int(m_groups.size());
+            m_groups.push_back({programs[f].program, pos.col, pos.row - shift, {}});
+        }
+        std::vector<SharedGroup::ShiftRun>& runs = m_groups[size_t(group)].shiftRuns;
+        if (!runs.empty() && runs.back().last + 1 == shift)
+            runs.back().last = shift;
+        else
+            runs.push_back({shift, shift});
+        grouped[f] = 1;
+    }
+    for (size_t g = 0; g < m_groups.size(); ++g) {
+        for (const CellArea& area : m_groups[g].program->inputs()) {
+            for (int col = area.left; col <= area.right; ++col)
+                m_groupInputs[size_t(col)].push_back({area, int(g)});
+        }
+    }
+    return grouped;
 }
 
 void SheetCalculator::addDependencies(int formulaIndex, const CellProgram& program)
@@ -154,11 +193,23 @@ void SheetCalculator::forEachDependent(int index, Visit&& visit) const
         for (const int formula : *added)
             visit(formula);
     }
+    const CellPos pos = Sheet::posOf(index);
     if (!m_largeInputs.empty()) {
-        const CellPos pos = Sheet::posOf(index);
         for (const LargeInput& input : m_largeInputs) {
             if (input.area.contains(pos.row, pos.col))
                 visit(input.formula);
+        }
+    }
+    for (const GroupInput& input : m_groupInputs[size_t(pos.col)]) {
+        // A member shifted by k reads this cell when top + k <= row <= bottom + k.
+        const SharedGroup& group = m_groups[size_t(input.group)];
+        const int lowest = pos.row - input.area.bottom;
+        const int highest = pos.row - input.area.top;
+        auto run = std::lower_bound(group.shiftRuns.begin(), group.shiftRuns.end(), lowest,
+                                    [](const SharedGroup::ShiftRun& r, int shift) { return r.last < shift; });
+        for (; run != group.shiftRuns.end() && run->first <= highest; ++run) {
+            for (int shift = std::max(run->first, lowest); shift <= std::min(run->last, highest); ++shift)
+                visit(Sheet::indexOf(group.originRow + shift, group.col));
         }
     }
 }

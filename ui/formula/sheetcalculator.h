@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QList>
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -53,6 +54,8 @@ public:
 private:
     void recalculateAll(QList<CellPos>* changed);
     void buildDependents();
+    // Fills m_groups and m_groupInputs; marks the formulas they cover.
+    std::vector<quint8> buildSharedGroups();
     void addDependencies(int formulaIndex, const CellProgram& program);
     template <typename Visit>
     void forEachDependent(int index, Visit&& visit) const;
@@ -80,6 +83,26 @@ private:
         int formula;
     };
     std::vector<LargeInput> m_largeInputs;
+    // Formulas filled down a column that share one program are not listed
+    // cell by cell: a member shifted by k reads each area of the program k
+    // rows further down, so the readers of a cell follow from its row.
+    struct SharedGroup {
+        const Program* program;
+        int col;
+        int originRow; // the row a member with shift 0 would have
+        // The members' row shifts as runs of consecutive rows, ascending.
+        struct ShiftRun {
+            int first;
+            int last;
+        };
+        std::vector<ShiftRun> shiftRuns;
+    };
+    struct GroupInput {
+        CellArea area; // in the rows the program was parsed for
+        int group;
+    };
+    std::vector<SharedGroup> m_groups;
+    std::array<std::vector<GroupInput>, ColumnCount> m_groupInputs; // by column read
 };
 
 } // namespace Formula
