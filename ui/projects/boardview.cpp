@@ -607,8 +607,6 @@ std::optional<BoardView::DropTarget> BoardView::nearestTarget(const QRect &dragg
                 continue;
             if (card.top() > visible.bottom())
                 break;
-            if (cards->taskIdAt(int(i)) == m_drag->taskId)
-                continue;
             if (const double d = cornerDistance(dragged, card); d < bestDistance) {
                 bestDistance = d;
                 best = DropTarget{column->columnId(), int(i)};
@@ -638,8 +636,9 @@ void BoardView::moveCardDrag(const QPoint &globalPos)
         m_model.moveTask(m_drag->taskId, target->columnId, index);
         m_drag->sameColumnIndex = -1;
     } else {
-        // Over its own column: the position is settled on drop.
-        m_drag->sameColumnIndex = target->cardIndex;
+        // Over its own column: the position is settled on drop. Over the
+        // dragged card's own slot nothing changes.
+        m_drag->sameColumnIndex = target->cardIndex == current->index ? -1 : target->cardIndex;
     }
 }
 

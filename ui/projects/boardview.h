@@ -47,6 +47,9 @@ public:
     void openEditTaskDialog(const Task &task);
     void openNewColumnDialog();
     void openEditColumnDialog(const QString &columnId);
+    // Moves a card to the end of another column and stores it, as a drop
+    // there would; the keyboard's way to move cards (card menu "Move to").
+    void moveTaskToColumn(const QString &taskId, const QString &columnId);
 
 Q_SIGNALS:
     void loaded();
@@ -103,7 +106,6 @@ private:
     QCoro::Task<void> deleteTask(Task task);
     QCoro::Task<void> saveColumn(QPointer<ColumnDialog> dialog, QString columnId, QString name, QString color);
     QCoro::Task<void> deleteColumn(QString columnId);
-    void moveTaskToColumn(const QString &taskId, const QString &columnId);
 
     Common::ModuleContext m_context;
     QString m_projectId;

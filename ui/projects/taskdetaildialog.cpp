@@ -257,6 +257,7 @@ QCoro::Task<void> TaskDetailDialog::load()
     m_comments = comments;
     rebuildSubtasks();
     rebuildComments();
+    m_loaded = true;
     Q_EMIT loaded();
 }
 

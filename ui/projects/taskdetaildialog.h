@@ -39,6 +39,7 @@ public:
     QProgressBar *progressBar() const { return m_progress; }
 
     QCoro::Task<void> load();
+    bool isLoaded() const { return m_loaded; }
     QCoro::Task<void> addSubtask();
     QCoro::Task<void> toggleSubtask(QString subtaskId);
     QCoro::Task<void> removeSubtask(QString subtaskId);
@@ -60,6 +61,7 @@ private:
     Task m_task;
     QList<Subtask> m_subtasks;
     QList<TaskComment> m_comments;
+    bool m_loaded = false;
 
     QLabel *m_subtaskHeading;
     QProgressBar *m_progress;

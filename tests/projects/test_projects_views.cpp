@@ -1,0 +1,318 @@
+#include "projectfixture.h"
+
+#include "common/colorblock.h"
+#include "common/modulecontext.h"
+#include "common/navigator.h"
+#include "common/toasts.h"
+#include "common/sqlvalues.h"
+#include "projects/boardcolumn.h"
+#include "projects/boardstore.h"
+#include "projects/boardview.h"
+#include "projects/projectdialog.h"
+#include "projects/projectlistview.h"
+#include "projects/projectsview.h"
+#include "projects/projectstore.h"
+#include "projects/taskcardlist.h"
+#include "projects/taskdetaildialog.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QToolButton>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+using Common::sqlValues;
+using TestSupport::await;
+using namespace Projects;
+
+namespace {
+
+struct RecordingNavigator final : Common::Navigator
+{
+    QStringList paths;
+    int changes = 0;
+    void navigate(const QString &path) override { paths << path; }
+    void projectsChanged() override { ++changes; }
+};
+
+struct SilentToasts final : Common::Toasts
+{
+    void success(const QString &) override {}
+    void error(const QString &) override {}
+    void info(const QString &) override {}
+};
+
+void sendMouse(QWidget *target, QEvent::Type type, const QPoint &local, Qt::MouseButton button,
+               Qt::MouseButtons buttons)
+{
+    QMouseEvent event(type, QPointF(local), QPointF(target->mapToGlobal(local)), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(target, &event);
+}
+
+} // namespace
+
+class TestProjectsViews final : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<ProjectFixture> m_fx;
+    RecordingNavigator m_navigator;
+    SilentToasts m_toasts;
+
+    Common::ModuleContext context()
+    {
+        return Common::ModuleContext{m_fx->db(), m_fx->host.bridge(), m_fx->userId, m_toasts, m_navigator};
+    }
+
+    Project newProject(const QString &name)
+    {
+        ProjectStore store(m_fx->db());
+        return await(store.createProject(m_fx->userId, name, QString(), QString()));
+    }
+
+    Task newTask(const Project &project, const QString &columnId, const QString &title)
+    {
+        BoardStore store(m_fx->db());
+        NewTask input;
+        input.projectId = project.id;
+        input.columnId = columnId;
+        input.title = title;
+        return await(store.createTask(m_fx->userId, input));
+    }
+
+    std::unique_ptr<BoardView> openBoard(const Project &project)
+    {
+        auto board = std::make_unique<BoardView>(context(), project.id);
+        QSignalSpy loaded(board.get(), &BoardView::loaded);
+        board->resize(1400, 800);
+        board->show();
+        if (board->isLoading())
+            loaded.wait();
+        QApplication::processEvents();
+        return board;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_fx = std::make_unique<ProjectFixture>();
+        m_navigator = RecordingNavigator{};
+    }
+
+    void cleanup() { m_fx.reset(); }
+
+    void createProjectThroughTheDialog()
+    {
+        ProjectsView view(context());
+        QSignalSpy reloaded(&view, &ProjectsView::reloaded);
+        view.resize(1000, 700);
+        view.show();
+        QApplication::setActiveWindow(&view);
+        if (view.isLoading())
+            QVERIFY(reloaded.wait());
+        QVERIFY(!view.isLoading());
+
+        view.openNewProjectDialog();
+        ProjectDialog *dialog = view.openDialog();
+        QVERIFY(dialog);
+        QCOMPARE(dialog->focusWidget(), dialog->nameField());
+        QPushButton *submit = dialog->submitButton();
+        QCOMPARE(submit->text(), QStringLiteral("Create"));
+
+        // Blank names cannot be submitted, not even with Enter.
+        QTest::keyClicks(dialog->nameField(), QStringLiteral("   "));
+        QVERIFY(!submit->isEnabled());
+        QTest::keyClick(dialog->nameField(), Qt::Key_Return);
+        QVERIFY(dialog->isVisible());
+
+        QTest::keyClicks(dialog->nameField(), QStringLiteral("Larkmoor "));
+        QTest::mouseClick(dialog->colorBlock()->paletteButtons().at(4), Qt::LeftButton);
+        QVERIFY(submit->isEnabled());
+        const qsizetype before = reloaded.size();
+        dialog->nameField()->setFocus(); // Enter on a focused button would press that button
+        QTest::keyClick(dialog->nameField(), Qt::Key_Return);
+        QTRY_VERIFY(reloaded.size() > before);
+
+        QCOMPARE(view.openDialog(), nullptr);
+        QCOMPARE(view.allProjects().size(), 1);
+        const Project created = view.allProjects().first();
+        QCOMPARE(created.name, QStringLiteral("   Larkmoor ")); // stored as typed
+        QCOMPARE(created.color, QStringLiteral("#ec4899"));
+        QCOMPARE(m_fx->scalar(QStringLiteral("SELECT description FROM projects")), QJsonValue(QJsonValue::Null));
+        QCOMPARE(m_navigator.changes, 1);
+        QCOMPARE(view.listView()->model()->rowCount(), 1);
+
+        // Enter on the list opens the project's board.
+        view.listView()->setCurrentIndex(view.listView()->model()->index(0, 0));
+        QTest::keyClick(view.listView(), Qt::Key_Return);
+        QCOMPARE(m_navigator.paths, QStringList{QStringLiteral("/projects/") + created.id});
+    }
+
+    void escapeClosesTheDialogWithoutSaving()
+    {
+        ProjectsView view(context());
+        QSignalSpy reloaded(&view, &ProjectsView::reloaded);
+        view.show();
+        if (view.isLoading())
+            QVERIFY(reloaded.wait());
+        view.openNewProjectDialog();
+        QPointer<ProjectDialog> dialog = view.openDialog();
+        QTest::keyClicks(dialog->nameField(), QStringLiteral("Nope"));
+        QTest::keyClick(dialog->nameField(), Qt::Key_Escape);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(dialog.isNull());
+        QCOMPARE(m_fx->scalar(QStringLiteral("SELECT COUNT(*) FROM projects")).toInt(), 0);
+    }
+
+    void customHexField_data()
+    {
+        QTest::addColumn<QString>("typed"); // after the "#" already in the field
+        QTest::addColumn<QString>("fieldText");
+        QTest::addColumn<QString>("colour");
+
+        QTest::newRow("full value") << QStringLiteral("a1B2c3") << QStringLiteral("#a1B2c3") << QStringLiteral("#a1b2c3");
+        QTest::newRow("partial value waits") << QStringLiteral("12") << QStringLiteral("#12") << QStringLiteral("#3b82f6");
+        QTest::newRow("non-hex letter refused") << QStringLiteral("12g4") << QStringLiteral("#124") << QStringLiteral("#3b82f6");
+        QTest::newRow("seventh digit refused") << QStringLiteral("1234567") << QStringLiteral("#123456")
+                                               << QStringLiteral("#123456");
+        QTest::newRow("second hash refused") << QStringLiteral("#ff0000") << QStringLiteral("#ff0000")
+                                             << QStringLiteral("#ff0000");
+        QTest::newRow("space refused") << QStringLiteral(" abc") << QStringLiteral("#abc") << QStringLiteral("#3b82f6");
+    }
+
+    void customHexField()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, fieldText);
+        QFETCH(QString, colour);
+
+        Common::ColorBlock block(ProjectDialog::palette(), QStringLiteral("#3b82f6"));
+        QLineEdit *field = block.customField();
+        QCOMPARE(field->text(), QStringLiteral("#3b82f6"));
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Backspace); // refused: the text would lose its "#"
+        QCOMPARE(field->text(), QStringLiteral("#3b82f6"));
+        field->setSelection(1, 6);
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QCOMPARE(field->text(), QStringLiteral("#"));
+        QTest::keyClicks(field, typed);
+        QCOMPARE(field->text(), fieldText);
+        QCOMPARE(block.color(), colour);
+    }
+
+    void dragCardToAnotherColumnIsStored()
+    {
+        const Project project = newProject(QStringLiteral("Board"));
+        BoardStore store(m_fx->db());
+        const QList<ProjectColumn> columns = await(store.listColumns(project.id));
+        const Task dragged = newTask(project, columns[0].id, QStringLiteral("drag me"));
+        newTask(project, columns[2].id, QStringLiteral("first done"));
+        newTask(project, columns[2].id, QStringLiteral("second done"));
+
+        auto board = openBoard(project);
+        QVERIFY(board->projectFound());
+        TaskCardList *from = board->columnWidget(columns[0].id)->cardList();
+        TaskCardList *to = board->columnWidget(columns[2].id)->cardList();
+        QCOMPARE(from->cardRects().size(), 1);
+
+        const QPoint press = from->cardRects().first().center();
+        // Aim the dragged card at the second card of "Done".
+        const QPoint grabOffset = press - from->cardRects().first().topLeft();
+        const QPoint aim = to->mapToGlobal(to->cardRects().at(1).topLeft() + grabOffset);
+
+        QSignalSpy stored(board.get(), &BoardView::taskMoveStored);
+        sendMouse(from, QEvent::MouseButtonPress, press, Qt::LeftButton, Qt::LeftButton);
+        sendMouse(from, QEvent::MouseMove, press + QPoint(2, 1), Qt::NoButton, Qt::LeftButton);
+        QCOMPARE(board->model().tasksIn(columns[0].id).size(), 1); // under the threshold: no drag yet
+        sendMouse(from, QEvent::MouseMove, press + QPoint(12, 0), Qt::NoButton, Qt::LeftButton);
+        sendMouse(from, QEvent::MouseMove, from->mapFromGlobal(aim), Qt::NoButton, Qt::LeftButton);
+        // Over another column's card the card moves there at once.
+        QCOMPARE(board->model().tasksIn(columns[2].id).size(), 3);
+        QCOMPARE(board->model().tasksIn(columns[2].id).at(1).id, dragged.id);
+        sendMouse(from, QEvent::MouseButtonRelease, from->mapFromGlobal(aim), Qt::LeftButton, Qt::NoButton);
+        QTRY_COMPARE(stored.size(), 1);
+
+        const QJsonObject row = m_fx->rows(QStringLiteral("SELECT column_id, sort_order, completed_at FROM todos "
+                                                          "WHERE id = $1"),
+                                           sqlValues(dragged.id))
+                                    .first()
+                                    .toObject();
+        QCOMPARE(row.value(QLatin1String("column_id")).toString(), columns[2].id);
+        QCOMPARE(row.value(QLatin1String("sort_order")).toInt(), 1);
+        // Landing in the done column marks it complete.
+        QVERIFY(!row.value(QLatin1String("completed_at")).toString().isEmpty());
+
+        // Moving it out again (the card menu's "Move to") clears the stamp.
+        board->moveTaskToColumn(dragged.id, columns[1].id);
+        QTRY_COMPARE(stored.size(), 2);
+        const QJsonObject moved = m_fx->rows(QStringLiteral("SELECT column_id, sort_order, completed_at FROM todos "
+                                                            "WHERE id = $1"),
+                                             sqlValues(dragged.id))
+                                      .first()
+                                      .toObject();
+        QCOMPARE(moved.value(QLatin1String("column_id")).toString(), columns[1].id);
+        QCOMPARE(moved.value(QLatin1String("sort_order")).toInt(), 0);
+        QVERIFY(moved.value(QLatin1String("completed_at")).isNull());
+    }
+
+    void detailDialogUpdatesTheCardCounts()
+    {
+        const Project project = newProject(QStringLiteral("Details"));
+        BoardStore store(m_fx->db());
+        const QString column = await(store.listColumns(project.id)).first().id;
+        const Task task = newTask(project, column, QStringLiteral("with details"));
+
+        auto board = openBoard(project);
+        board->openTaskDetails(task.id);
+        TaskDetailDialog *details = board->detailDialog();
+        QVERIFY(details);
+        QTRY_VERIFY(details->isLoaded());
+        QCOMPARE(details->subtaskHeading()->text(), QStringLiteral("☑ Subtasks (0/0)"));
+        QVERIFY(details->progressBar()->isHidden());
+
+        QSignalSpy counts(details, &TaskDetailDialog::countsChanged);
+        QTest::keyClicks(details->subtaskField(), QStringLiteral("   "));
+        QVERIFY(!details->addSubtaskButton()->isEnabled());
+        details->subtaskField()->clear();
+        for (const QString &title : {QStringLiteral("one"), QStringLiteral("two")}) {
+            QTest::keyClicks(details->subtaskField(), title);
+            const qsizetype before = counts.size();
+            QTest::keyClick(details->subtaskField(), Qt::Key_Return);
+            QTRY_VERIFY(counts.size() > before);
+        }
+        QVERIFY(details->subtaskField()->text().isEmpty());
+        await(details->toggleSubtask(details->subtasks().first().id));
+        QCOMPARE(details->subtaskHeading()->text(), QStringLiteral("☑ Subtasks (1/2)"));
+        QCOMPARE(details->progressBar()->value(), 50);
+
+        QTest::keyClicks(details->commentField(), QStringLiteral("Looks good"));
+        const qsizetype beforeComment = counts.size();
+        QTest::mouseClick(details->postCommentButton(), Qt::LeftButton);
+        QTRY_VERIFY(counts.size() > beforeComment);
+
+        const Task *card = board->model().task(task.id);
+        QCOMPARE(card->subtaskCount, 2);
+        QCOMPARE(card->completedSubtasks, 1);
+        QCOMPARE(card->commentCount, 1);
+
+        // Removing the completed subtask lowers both counts.
+        await(details->removeSubtask(details->subtasks().first().id));
+        await(details->removeComment(details->comments().first().id));
+        card = board->model().task(task.id);
+        QCOMPARE(card->subtaskCount, 1);
+        QCOMPARE(card->completedSubtasks, 0);
+        QCOMPARE(card->commentCount, 0);
+
+        // The counts agree with a fresh load.
+        const Task reloaded = await(store.listTasks(project.id)).first();
+        QCOMPARE(reloaded.subtaskCount, 1);
+        QCOMPARE(reloaded.completedSubtasks, 0);
+        QCOMPARE(reloaded.commentCount, 0);
+    }
+};
+
+QTEST_MAIN(TestProjectsViews)
+#include "test_projects_views.moc"
