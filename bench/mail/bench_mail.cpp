@@ -8,7 +8,10 @@
 #include "mail/mailservice.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 
@@ -69,6 +72,70 @@ void fetchBody(benchmark::State &state)
     }
 }
 BENCHMARK(fetchBody)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+
+// The same two calls as a script would make them: JSON lines through one
+// long-running `quillnest --bridge`, so the figure includes the bridge,
+// its thread hop and the JSON text on both sides.
+class BridgeProcess final
+{
+public:
+    BridgeProcess()
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.filePath(QStringLiteral("config")));
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), m_home.filePath(QStringLiteral("data")));
+        m_process.setProcessEnvironment(environment);
+        m_process.start(QStringLiteral(QUILLNEST_EXECUTABLE), {QStringLiteral("--bridge")});
+        m_process.waitForStarted();
+    }
+    ~BridgeProcess()
+    {
+        m_process.closeWriteChannel();
+        m_process.waitForFinished();
+    }
+
+    QJsonObject call(const QString &command, const QJsonObject &args)
+    {
+        const QJsonObject request{{QStringLiteral("cmd"), command}, {QStringLiteral("args"), args}};
+        m_process.write(QJsonDocument(request).toJson(QJsonDocument::Compact) + '\n');
+        while (!m_process.canReadLine())
+            m_process.waitForReadyRead(-1);
+        return QJsonDocument::fromJson(m_process.readLine()).object();
+    }
+
+private:
+    QTemporaryDir m_home;
+    QProcess m_process;
+};
+
+void fetchMessagesThroughBridge(benchmark::State &state)
+{
+    BridgeProcess bridge;
+    QJsonObject args = account();
+    args.insert("folder", "INBOX");
+    args.insert("page", 0);
+    args.insert("perPage", 50);
+    for (auto _ : state) {
+        const QJsonObject answer = bridge.call(QStringLiteral("mail_fetch_messages"), args);
+        if (answer.value(QStringLiteral("ok")).toArray().at(0).toArray().size() != 50)
+            state.SkipWithError("page 0 does not hold 50 records");
+    }
+}
+BENCHMARK(fetchMessagesThroughBridge)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+
+void fetchBodyThroughBridge(benchmark::State &state)
+{
+    BridgeProcess bridge;
+    QJsonObject args = account();
+    args.insert("folder", "INBOX");
+    args.insert("uid", 5000);
+    for (auto _ : state) {
+        const QJsonObject answer = bridge.call(QStringLiteral("mail_fetch_body"), args);
+        if (answer.value(QStringLiteral("ok")).toObject().value(QStringLiteral("bodyHtml")).toString().isEmpty())
+            state.SkipWithError("no HTML body");
+    }
+}
+BENCHMARK(fetchBodyThroughBridge)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 
 } // namespace
 
