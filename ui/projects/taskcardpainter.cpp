@@ -31,6 +31,8 @@ TaskCardPainter::TaskCardPainter(const QFont &base)
     : m_title(sized(base, 14, QFont::DemiBold)),
       m_text(sized(base, 13, QFont::Normal)),
       m_small(sized(base, 12, QFont::Medium)),
+      m_titleAdvances(m_title),
+      m_textAdvances(m_text),
       m_titleLine(QFontMetrics(m_title).lineSpacing()),
       m_textLine(QFontMetrics(m_text).lineSpacing()),
       m_footer(Common::priorityChipHeight(m_small)),
@@ -38,12 +40,28 @@ TaskCardPainter::TaskCardPainter(const QFont &base)
 {
 }
 
-int TaskCardPainter::lines(const QString &text, const QFont &font, int width, int maxLines) const
+TaskCardPainter::Advances::Advances(const QFont &font) : m_metrics(font)
+{
+    for (int c = 32; c < 127; ++c)
+        m_ascii[size_t(c)] = m_metrics.horizontalAdvance(QChar(c));
+}
+
+int TaskCardPainter::Advances::width(const QString &text) const
+{
+    int total = 0;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        total += u >= 32 && u < 127 ? m_ascii[u] : m_metrics.horizontalAdvance(c);
+    }
+    return total;
+}
+
+int TaskCardPainter::lines(const QString &text, const Advances &advances, int width, int maxLines) const
 {
     if (text.isEmpty())
         return 0;
-    const int advance = QFontMetrics(font).horizontalAdvance(text);
-    return qBound(1, advance / qMax(1, width) + 1, maxLines);
+    const int advance = advances.width(text);
+    return advance <= width ? 1 : maxLines;
 }
 
 int TaskCardPainter::height(const Task &task, int width) const
@@ -52,9 +70,9 @@ int TaskCardPainter::height(const Task &task, int width) const
     int h = kPad;
     if (!task.labels.isEmpty())
         h += m_labelRow + 6;
-    h += lines(task.title, m_title, inner, 2) * m_titleLine;
+    h += lines(task.title, m_titleAdvances, inner, 2) * m_titleLine;
     if (!task.description.isEmpty())
-        h += 4 + lines(task.description, m_text, inner, 2) * m_textLine;
+        h += 4 + lines(task.description, m_textAdvances, inner, 2) * m_textLine;
     h += 10 + m_footer + kPad;
     return h;
 }
@@ -94,7 +112,7 @@ void TaskCardPainter::paint(QPainter &painter, const QRect &rect, const Task &ta
         y += m_labelRow + 6;
     }
 
-    const int titleLines = lines(task.title, m_title, inner, 2);
+    const int titleLines = lines(task.title, m_titleAdvances, inner, 2);
     painter.setFont(m_title);
     painter.setPen(kTitle);
     const QRect titleRect(left, y, inner, titleLines * m_titleLine);
@@ -107,7 +125,7 @@ void TaskCardPainter::paint(QPainter &painter, const QRect &rect, const Task &ta
 
     if (!task.description.isEmpty()) {
         y += 4;
-        const int descriptionLines = lines(task.description, m_text, inner, 2);
+        const int descriptionLines = lines(task.description, m_textAdvances, inner, 2);
         painter.setFont(m_text);
         painter.setPen(kMuted);
         const QRect descriptionRect(left, y, inner, descriptionLines * m_textLine);

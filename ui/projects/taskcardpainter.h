@@ -2,7 +2,9 @@
 
 #include <QDateTime>
 #include <QFont>
+#include <QFontMetrics>
 #include <QRect>
+#include <array>
 
 class QPainter;
 
@@ -31,11 +33,27 @@ public:
     static constexpr int kSpacing = 8; // px between cards
 
 private:
-    int lines(const QString &text, const QFont &font, int width, int maxLines) const;
+    // Text width from per-character advances (no shaping, no kerning): close
+    // enough to choose between one and two lines, and fast enough to size
+    // thousands of cards.
+    class Advances
+    {
+    public:
+        explicit Advances(const QFont &font);
+        int width(const QString &text) const;
+
+    private:
+        QFontMetrics m_metrics;
+        std::array<int, 128> m_ascii{};
+    };
+
+    int lines(const QString &text, const Advances &advances, int width, int maxLines) const;
 
     QFont m_title;
     QFont m_text;
     QFont m_small;
+    Advances m_titleAdvances;
+    Advances m_textAdvances;
     int m_titleLine;
     int m_textLine;
     int m_footer;
