@@ -436,8 +436,9 @@ void ShellAccountTest::settingsShowsThePreviousOpeningAsLastLogin()
 
     const auto open = [&] {
         auto view = std::make_unique<Shell::SettingsView>(host.db(), host.bridge(), user, toasts);
+        // A quick database can finish both statements inside the constructor.
         QSignalSpy loaded(view.get(), &Shell::SettingsView::loaded);
-        [&] { QVERIFY(loaded.wait(kBoundMs)); }();
+        [&] { QVERIFY(view->isLoaded() || loaded.wait(kBoundMs)); }();
         return view;
     };
     const auto first = open();

@@ -273,8 +273,10 @@ QCoro::Task<void> SettingsView::load()
             qCInfo(lcSettings).noquote() << "could not stamp the last login:" << e.what();
         }
     }
-    if (guard)
-        Q_EMIT loaded();
+    if (!guard)
+        co_return;
+    m_loaded = true;
+    Q_EMIT loaded();
 }
 
 QCoro::Task<void> SettingsView::changePassword()

@@ -36,6 +36,8 @@ public:
     QLineEdit *confirmPasswordField() const { return m_confirm; }
     QPushButton *updateButton() const { return m_update; }
     bool isBusy() const { return m_busy; }
+    // Both statements ran (possibly already within the constructor).
+    bool isLoaded() const { return m_loaded; }
 
     // Sends the password change when the form is complete and consistent.
     void submitPassword();
@@ -59,6 +61,7 @@ private:
     SessionUser m_user;
     Common::Toasts &m_toasts;
     bool m_busy = false;
+    bool m_loaded = false;
 
     QLabel *m_memberSince = nullptr;
     QLabel *m_lastLogin = nullptr;
