@@ -210,9 +210,14 @@ void HttpService::registerCommands(CommandBridge &bridge)
         auto request = m_resources.get<Request>(rid);
         if (!request)
             throw BridgeError(QStringLiteral("resource id %1 is invalid").arg(rid));
-        const QJsonObject response = perform(*request, m_resources);
-        m_resources.remove(rid);
-        return response;
+        // The request's handle is used up whether the exchange succeeds or not.
+        struct Release
+        {
+            ResourceTable &table;
+            quint32 rid;
+            ~Release() { table.remove(rid); }
+        } release{m_resources, rid};
+        return perform(*request, m_resources);
     });
     bridge.addCommand(QStringLiteral("plugin:http|fetch_read_body"), [this](const QJsonObject &object) -> QJsonValue {
         const Args args(QStringLiteral("plugin:http|fetch_read_body"), object);

@@ -171,15 +171,30 @@ QJsonArray SqlConnection::select(const QString &query, const QJsonArray &values)
     if (!statement)
         return rows;
     bindAll(m_db, raw, values);
+
+    // Every row has the same keys, so the keyed object is built once and each
+    // row fills a copy of it in key order: this avoids a key search and an
+    // insertion per value, which cost more than the query itself on large
+    // reads. A name given twice keeps the later column, as an insert would.
     const int columns = sqlite3_column_count(raw);
+    QJsonObject rowShape;
     QStringList names;
-    for (int c = 0; c < columns; ++c)
+    for (int c = 0; c < columns; ++c) {
         names.append(QString::fromUtf8(sqlite3_column_name(raw, c)));
+        rowShape.insert(names.last(), QJsonValue::Null);
+    }
+    QList<int> sourceColumn;
+    for (auto it = rowShape.constBegin(); it != rowShape.constEnd(); ++it)
+        sourceColumn.append(int(names.lastIndexOf(it.key())));
+
     int rc;
     while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
-        QJsonObject row;
-        for (int c = 0; c < columns; ++c)
-            row.insert(names.at(c), columnValue(raw, c));
+        QJsonObject row = rowShape;
+        auto slot = row.begin();
+        for (const int column : std::as_const(sourceColumn)) {
+            *slot = columnValue(raw, column);
+            ++slot;
+        }
         rows.append(row);
     }
     if (rc != SQLITE_DONE)
