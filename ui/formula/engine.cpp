@@ -39,14 +39,6 @@ Sheet recalculateSheet(const Sheet& sheet)
     if (formulas.empty() && !plainStale)
         return sheet;
 
-    QVector<QString> working = values;
-    if (plainStale) {
-        for (int i = 0; i < raws.size(); ++i) {
-            if (!programs[size_t(i)] && working.at(i) != raws.at(i))
-                working[i] = raws.at(i);
-        }
-    }
-    WorkingSheet workingSheet(sheet.rowCount(), std::move(working));
     bool multiPass = false;
     for (const int index : formulas) {
         if (readsForward(index, programs[size_t(index)], programs, sheet.rowCount())) {
@@ -54,6 +46,7 @@ Sheet recalculateSheet(const Sheet& sheet)
             break;
         }
     }
+    WorkingSheet workingSheet(sheet.rowCount(), startingValues(raws, values, programs, multiPass));
     runPasses(workingSheet, formulas, programs, multiPass);
 
     Sheet result = sheet;

@@ -43,6 +43,25 @@ bool readsForward(int index, const CellProgram& program, const CellPrograms& pro
     });
 }
 
+QVector<QString> startingValues(const QVector<QString>& raws, const QVector<QString>& values,
+                                const CellPrograms& programs, bool multiPass)
+{
+    if (multiPass) {
+        QVector<QString> working = values;
+        for (qsizetype i = 0; i < raws.size(); ++i) {
+            if (!programs[size_t(i)] && working.at(i) != raws.at(i))
+                working[i] = raws.at(i);
+        }
+        return working;
+    }
+    QVector<QString> working(raws.size());
+    for (qsizetype i = 0; i < raws.size(); ++i) {
+        if (!programs[size_t(i)] && !raws.at(i).isNull())
+            working[i] = raws.at(i);
+    }
+    return working;
+}
+
 void runPasses(WorkingSheet& sheet, const std::vector<int>& formulas, const CellPrograms& programs,
                bool multiPass)
 {

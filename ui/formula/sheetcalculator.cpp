@@ -78,18 +78,16 @@ void SheetCalculator::setForward(int index, bool forward)
 
 void SheetCalculator::recalculateAll(QList<CellPos>* changed)
 {
-    const QVector<QString>& raws = m_state.raws();
-    QVector<QString> working = m_state.values();
     std::vector<int> formulas;
     formulas.reserve(m_programs.size());
-    for (qsizetype i = 0; i < raws.size(); ++i) {
+    for (size_t i = 0; i < m_programs.size(); ++i) {
         if (m_programs.at(int(i)))
             formulas.push_back(int(i));
-        else if (working.at(i) != raws.at(i))
-            working[i] = raws.at(i);
     }
-    WorkingSheet next(rowCount(), std::move(working));
-    runPasses(next, formulas, m_programs.programs(), m_forwardCount > 0);
+    const bool multiPass = m_forwardCount > 0;
+    WorkingSheet next(rowCount(), startingValues(m_state.raws(), m_state.values(),
+                                                 m_programs.programs(), multiPass));
+    runPasses(next, formulas, m_programs.programs(), multiPass);
     if (changed) {
         const QVector<QString>& before = m_display.values();
         const QVector<QString>& after = next.values();
