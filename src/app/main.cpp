@@ -23,6 +23,7 @@ struct Options
     bool bridge = false;
     bool startupReport = false;
     QString screenshot;
+    QString page;
 };
 
 Options parseOptions(const QStringList &arguments)
@@ -38,9 +39,12 @@ Options parseOptions(const QStringList &arguments)
     const QCommandLineOption screenshot(QStringLiteral("screenshot"),
                                         QStringLiteral("Save a picture of the first screen to <file>."),
                                         QStringLiteral("file"));
-    parser.addOptions({bridge, report, screenshot});
+    const QCommandLineOption page(QStringLiteral("page"),
+                                  QStringLiteral("Open <path> (for example /projects) once signed in."),
+                                  QStringLiteral("path"));
+    parser.addOptions({bridge, report, screenshot, page});
     parser.process(arguments);
-    return {parser.isSet(bridge), parser.isSet(report), parser.value(screenshot)};
+    return {parser.isSet(bridge), parser.isSet(report), parser.value(screenshot), parser.value(page)};
 }
 
 int runBridgeMode(int argc, char **argv)
@@ -115,6 +119,13 @@ int main(int argc, char **argv)
             std::fflush(stdout);
         }
     });
+
+    if (!options.page.isEmpty()) {
+        QObject::connect(root, &Shell::AppRoot::userBecameCurrent, root, [root, options] {
+            if (root->mainFrame())
+                root->mainFrame()->navigate(options.page);
+        });
+    }
 
     window.restoreAndShow();
     root->start();
