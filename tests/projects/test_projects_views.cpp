@@ -270,7 +270,7 @@ private Q_SLOTS:
         TaskDetailDialog *details = board->detailDialog();
         QVERIFY(details);
         QTRY_VERIFY(details->isLoaded());
-        QCOMPARE(details->subtaskHeading()->text(), QStringLiteral("☑ Subtasks (0/0)"));
+        QCOMPARE(details->subtaskHeading()->text(), QStringLiteral(" Subtasks (0/0)"));
         QVERIFY(details->progressBar()->isHidden());
 
         QSignalSpy counts(details, &TaskDetailDialog::countsChanged);
@@ -285,7 +285,7 @@ private Q_SLOTS:
         }
         QVERIFY(details->subtaskField()->text().isEmpty());
         await(details->toggleSubtask(details->subtasks().first().id));
-        QCOMPARE(details->subtaskHeading()->text(), QStringLiteral("☑ Subtasks (1/2)"));
+        QCOMPARE(details->subtaskHeading()->text(), QStringLiteral(" Subtasks (1/2)"));
         QCOMPARE(details->progressBar()->value(), 50);
 
         QTest::keyClicks(details->commentField(), QStringLiteral("Looks good"));

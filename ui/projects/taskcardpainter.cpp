@@ -1,5 +1,6 @@
 #include "projects/taskcardpainter.h"
 
+#include "common/icons.h"
 #include "common/priority.h"
 #include "projects/duedate.h"
 #include "projects/records.h"
@@ -17,6 +18,10 @@ const QColor kTitle(0xf1, 0xf5, 0xf9);
 const QColor kMuted(0x94, 0xa3, 0xb8);
 const QColor kOverdue(0xef, 0x44, 0x44);
 const QColor kDue(0x64, 0x74, 0x8b);
+
+// Footer icons in logical pixels, drawn at twice the density for sharp edges.
+constexpr int kIconPx = 12;
+constexpr qreal kIconDensity = 2.0;
 
 QFont sized(QFont font, int px, int weight)
 {
@@ -36,8 +41,21 @@ TaskCardPainter::TaskCardPainter(const QFont &base)
       m_titleLine(QFontMetrics(m_title).lineSpacing()),
       m_textLine(QFontMetrics(m_text).lineSpacing()),
       m_footer(Common::priorityChipHeight(m_small)),
-      m_labelRow(QFontMetrics(m_small).height() + 4)
+      m_labelRow(QFontMetrics(m_small).height() + 4),
+      m_dueIcon(Common::Icons::pixmap(QStringLiteral("calendar-days"), kDue, kIconPx, kIconDensity)),
+      m_overdueIcon(Common::Icons::pixmap(QStringLiteral("alert-triangle"), kOverdue, kIconPx, kIconDensity)),
+      m_subtaskIcon(Common::Icons::pixmap(QStringLiteral("square-check"), kDue, kIconPx, kIconDensity)),
+      m_commentIcon(Common::Icons::pixmap(QStringLiteral("message-square"), kDue, kIconPx, kIconDensity))
 {
+}
+
+int TaskCardPainter::paintIconText(QPainter &painter, int x, int y, const QPixmap &icon, const QString &text) const
+{
+    const int iconTop = y + (m_footer - kIconPx) / 2;
+    painter.drawPixmap(QRect(x, iconTop, kIconPx, kIconPx), icon);
+    const int textWidth = QFontMetrics(m_small).horizontalAdvance(text);
+    painter.drawText(QRect(x + kIconPx + 4, y, textWidth + 1, m_footer), Qt::AlignLeft | Qt::AlignVCenter, text);
+    return kIconPx + 4 + textWidth;
 }
 
 TaskCardPainter::Advances::Advances(const QFont &font) : m_metrics(font)
@@ -142,22 +160,23 @@ void TaskCardPainter::paint(QPainter &painter, const QRect &rect, const Task &ta
     int x = left + Common::paintPriorityChip(painter, QPoint(left, y), task.priority, m_small) + 8;
     painter.setFont(m_small);
     const QFontMetrics smallMetrics(m_small);
-    const QRect footer(left, y, inner, m_footer);
     if (const QString due = DueDate::cardText(task.dueDate); !due.isEmpty()) {
         const bool overdue = DueDate::isOverdue(task.dueDate, now);
-        const QString text = (overdue ? QStringLiteral("⚠ ") : QStringLiteral("📅 ")) + due;
         painter.setPen(overdue ? kOverdue : kDue);
-        painter.drawText(QRect(x, y, inner - (x - left), m_footer), Qt::AlignLeft | Qt::AlignVCenter, text);
+        paintIconText(painter, x, y, overdue ? m_overdueIcon : m_dueIcon, due);
     }
-    QStringList counts;
-    if (task.subtaskCount > 0)
-        counts << QStringLiteral("☑ %1/%2").arg(task.completedSubtasks).arg(task.subtaskCount);
+    // The counts sit at the right end of the footer.
+    painter.setPen(kDue);
+    int right = left + inner;
+    const auto paintCount = [&](const QPixmap &icon, const QString &text) {
+        right -= kIconPx + 4 + smallMetrics.horizontalAdvance(text);
+        paintIconText(painter, right, y, icon, text);
+        right -= 10;
+    };
     if (task.commentCount > 0)
-        counts << QStringLiteral("💬 %1").arg(task.commentCount);
-    if (!counts.isEmpty()) {
-        painter.setPen(kDue);
-        painter.drawText(footer, Qt::AlignRight | Qt::AlignVCenter, counts.join(QStringLiteral("  ")));
-    }
+        paintCount(m_commentIcon, QString::number(task.commentCount));
+    if (task.subtaskCount > 0)
+        paintCount(m_subtaskIcon, QStringLiteral("%1/%2").arg(task.completedSubtasks).arg(task.subtaskCount));
     painter.restore();
 }
 

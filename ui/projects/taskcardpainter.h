@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QFont>
 #include <QFontMetrics>
+#include <QPixmap>
 #include <QRect>
 #include <array>
 
@@ -48,6 +49,8 @@ private:
     };
 
     int lines(const QString &text, const Advances &advances, int width, int maxLines) const;
+    // Draws a footer icon and its text from `x`; returns the width used.
+    int paintIconText(QPainter &painter, int x, int y, const QPixmap &icon, const QString &text) const;
 
     QFont m_title;
     QFont m_text;
@@ -58,6 +61,11 @@ private:
     int m_textLine;
     int m_footer;
     int m_labelRow;
+    // Footer icons, rendered once: the painter draws thousands of cards.
+    QPixmap m_dueIcon;
+    QPixmap m_overdueIcon;
+    QPixmap m_subtaskIcon;
+    QPixmap m_commentIcon;
 };
 
 } // namespace Projects

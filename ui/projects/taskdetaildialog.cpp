@@ -2,7 +2,9 @@
 
 #include "common/dateformat.h"
 #include "common/guard.h"
+#include "common/icons.h"
 #include "common/priority.h"
+#include "common/theme.h"
 #include "projects/duedate.h"
 #include "projects/taskdetailstore.h"
 
@@ -40,6 +42,29 @@ QToolButton *iconButton(const QString &glyph, const QString &name)
     return button;
 }
 
+// A section heading led by its icon.
+QHBoxLayout *withIcon(const QString &icon, QLabel *heading)
+{
+    auto *row = new QHBoxLayout;
+    row->setSpacing(4);
+    auto *mark = new QLabel;
+    mark->setPixmap(Common::Icons::pixmap(icon, QColor(Common::Colors::kMuted), 16, heading->devicePixelRatioF()));
+    row->addWidget(mark);
+    row->addWidget(heading, 1);
+    return row;
+}
+
+// A delete button drawn with the trash icon, red while pointed at.
+QToolButton *trashButton(const QString &name)
+{
+    auto *button = new QToolButton;
+    button->setIcon(Common::Icons::icon(QStringLiteral("trash"), QColor(Common::Colors::kMuted), QColor(Common::Colors::kDanger)));
+    button->setToolTip(name);
+    button->setAccessibleName(name);
+    button->setFocusPolicy(Qt::StrongFocus);
+    return button;
+}
+
 void clearLayout(QVBoxLayout *layout)
 {
     while (QLayoutItem *item = layout->takeAt(0)) {
@@ -66,7 +91,7 @@ TaskDetailDialog::TaskDetailDialog(Db::Database &db, QString userId, const Task 
       m_postComment(new QPushButton(tr("Post Comment")))
 {
     QToolButton *edit = iconButton(QStringLiteral("✎"), tr("Edit task"));
-    QToolButton *remove = iconButton(QStringLiteral("🗑"), tr("Delete task"));
+    QToolButton *remove = trashButton(tr("Delete task"));
     addTitleButton(edit);
     addTitleButton(remove);
     connect(edit, &QToolButton::clicked, this, [this] {
@@ -100,8 +125,12 @@ TaskDetailDialog::TaskDetailDialog(Db::Database &db, QString userId, const Task 
     meta->addWidget(chip);
     const QDateTime due = DueDate::parse(task.dueDate);
     if (due.isValid()) {
-        auto *date = new QLabel(QStringLiteral("📅 ") + Common::DateFormat::weekdayMonthDayYear(due.date()));
+        auto *calendar = new QLabel;
+        calendar->setPixmap(Common::Icons::pixmap(QStringLiteral("calendar-days"), QColor(Common::Colors::kMuted), 14,
+                                                  devicePixelRatioF()));
+        auto *date = new QLabel(Common::DateFormat::weekdayMonthDayYear(due.date()));
         date->setProperty("role", "muted");
+        meta->addWidget(calendar);
         meta->addWidget(date);
     }
     meta->addStretch(1);
@@ -116,7 +145,7 @@ TaskDetailDialog::TaskDetailDialog(Db::Database &db, QString userId, const Task 
         layout->addWidget(description);
     }
 
-    layout->addWidget(m_subtaskHeading);
+    layout->addLayout(withIcon(QStringLiteral("square-check"), m_subtaskHeading));
     m_progress->setTextVisible(false);
     m_progress->setRange(0, 100);
     m_progress->setFixedHeight(8);
@@ -132,7 +161,7 @@ TaskDetailDialog::TaskDetailDialog(Db::Database &db, QString userId, const Task 
     addRow->addWidget(m_addSubtask);
     layout->addLayout(addRow);
 
-    layout->addWidget(m_commentHeading);
+    layout->addLayout(withIcon(QStringLiteral("message-square"), m_commentHeading));
     m_commentRows->setSpacing(8);
     layout->addLayout(m_commentRows);
     m_commentField->setPlaceholderText(tr("Write a comment..."));
@@ -200,7 +229,7 @@ void TaskDetailDialog::rebuildSubtasks()
         m_subtaskRows->addWidget(row);
     }
     const qsizetype total = m_subtasks.size();
-    m_subtaskHeading->setText(QStringLiteral("☑") + tr(" Subtasks (") + QString::number(done) + QLatin1Char('/')
+    m_subtaskHeading->setText(tr(" Subtasks (") + QString::number(done) + QLatin1Char('/')
                               + QString::number(total) + QLatin1Char(')'));
     m_progress->setVisible(total > 0);
     m_progress->setValue(total > 0 ? int(done * 100 / total) : 0);
@@ -224,13 +253,13 @@ void TaskDetailDialog::rebuildComments()
         when->setStyleSheet(QStringLiteral("QLabel { color: #64748b; font-size: 12px; }"));
         text->addWidget(when);
         layout->addLayout(text, 1);
-        QToolButton *remove = iconButton(QStringLiteral("🗑"), tr("Delete comment"));
+        QToolButton *remove = trashButton(tr("Delete comment"));
         const QString id = comment.id;
         connect(remove, &QToolButton::clicked, this, [this, id] { removeComment(id); });
         layout->addWidget(remove, 0, Qt::AlignTop);
         m_commentRows->addWidget(block);
     }
-    m_commentHeading->setText(QStringLiteral("💬") + tr(" Comments (") + QString::number(m_comments.size())
+    m_commentHeading->setText(tr(" Comments (") + QString::number(m_comments.size())
                               + QLatin1Char(')'));
 }
 

@@ -1,7 +1,9 @@
 #include "projects/taskdialog.h"
 
 #include "common/clock.h"
+#include "common/icons.h"
 #include "common/priority.h"
+#include "common/theme.h"
 #include "projects/duedate.h"
 #include "projects/records.h"
 
@@ -35,14 +37,16 @@ TaskDialog::TaskDialog(Mode mode, QWidget *anchor)
       m_title(new QLineEdit),
       m_description(new QPlainTextEdit),
       m_priority(new QComboBox),
-      m_addDate(new QPushButton(QStringLiteral("📅") + tr(" Add due date"))),
+      m_addDate(new QPushButton(tr("Add due date"))),
       m_dateRow(new QWidget),
       m_date(new QDateEdit),
       m_timeBlock(new QWidget),
-      m_addTime(new QPushButton(QStringLiteral("🕘") + tr(" Add time"))),
+      m_addTime(new QPushButton(tr("Add time"))),
       m_timeRow(new QWidget),
       m_time(new QTimeEdit)
 {
+    m_addDate->setIcon(Common::Icons::icon(QStringLiteral("calendar-days"), QColor(Common::Colors::kMuted)));
+    m_addTime->setIcon(Common::Icons::icon(QStringLiteral("clock"), QColor(Common::Colors::kMuted)));
     m_title->setPlaceholderText(tr("Task title"));
     addField(tr("Title"), m_title);
 
