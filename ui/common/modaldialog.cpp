@@ -235,4 +235,15 @@ bool ModalDialog::focusNextPrevChild(bool next)
     return QWidget::focusNextPrevChild(next);
 }
 
+bool ModalDialog::settle(ModalDialog *dialog, bool saved)
+{
+    if (dialog) {
+        if (saved)
+            dialog->dismiss();
+        else
+            dialog->setBusy(false);
+    }
+    return saved;
+}
+
 } // namespace Common

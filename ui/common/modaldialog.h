@@ -47,6 +47,11 @@ public:
     void open(QWidget *firstField = nullptr);
     // Emits `closed` and hides; deletes itself when `deleteOnClose` (default).
     void dismiss();
+
+    // After a save: closes the dialog when it worked, or ends its busy state
+    // so the user can correct and try again. A dialog that is already gone
+    // (null) is fine. Returns `saved`.
+    static bool settle(ModalDialog *dialog, bool saved);
     void setDeleteOnClose(bool on) { m_deleteOnClose = on; }
 
 Q_SIGNALS:

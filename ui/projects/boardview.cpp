@@ -357,13 +357,8 @@ QCoro::Task<void> BoardView::saveColumn(QPointer<ColumnDialog> dialog, QString c
     }
     if (!guard)
         co_return;
-    if (!saved) {
-        if (dialog)
-            dialog->setBusy(false);
+    if (!Common::ModalDialog::settle(dialog, saved))
         co_return;
-    }
-    if (dialog)
-        dialog->dismiss();
     co_await reloadColumns(false);
 }
 
@@ -454,13 +449,8 @@ QCoro::Task<void> BoardView::updateTask(QPointer<TaskDialog> dialog, QString tas
     }
     if (!guard)
         co_return;
-    if (!saved) {
-        if (dialog)
-            dialog->setBusy(false);
+    if (!Common::ModalDialog::settle(dialog, saved))
         co_return;
-    }
-    if (dialog)
-        dialog->dismiss();
     co_await reloadTasks();
 }
 

@@ -309,13 +309,8 @@ QCoro::Task<void> ProjectsView::save(QPointer<ProjectDialog> dialog, QString edi
     }
     if (!guard)
         co_return;
-    if (!saved) {
-        if (dialog)
-            dialog->setBusy(false);
+    if (!Common::ModalDialog::settle(dialog, saved))
         co_return;
-    }
-    if (dialog)
-        dialog->dismiss();
     co_await reload();
     if (guard)
         m_context.navigator.projectsChanged();
