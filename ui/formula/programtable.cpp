@@ -3,6 +3,7 @@
 #include "formula/referencespans.h"
 #include "formula/sheet.h"
 
+#include <algorithm>
 #include <array>
 
 namespace Formula {
@@ -18,42 +19,49 @@ std::shared_ptr<const ProgramTable::Parsed> ProgramTable::parse(const QString& r
 
 void ProgramTable::assign(const QVector<QString>& raws, const QVector<QString>* previousRaws)
 {
+    // Updated in place: a sheet recalculated again mostly keeps its programs.
     const size_t cellCount = size_t(raws.size());
-    std::vector<std::shared_ptr<const Parsed>> owned(cellCount);
-    CellPrograms programs(cellCount);
+    const size_t comparable =
+        previousRaws ? std::min(m_owned.size(), size_t(previousRaws->size())) : 0;
+    if (!previousRaws) {
+        m_owned.clear();
+        m_programs.clear();
+    }
+    m_owned.resize(cellCount);
+    m_programs.resize(cellCount);
     std::array<int, ColumnCount> lastInColumn;
     lastInColumn.fill(-1);
     for (size_t i = 0; i < cellCount; ++i) {
         const QString& raw = raws.at(qsizetype(i));
-        if (!isFormulaText(raw))
+        if (!isFormulaText(raw)) {
+            if (m_owned[i]) {
+                m_owned[i].reset();
+                m_programs[i] = {};
+            }
             continue;
+        }
         const int index = int(i);
         const int col = Sheet::posOf(index).col;
         const int above = lastInColumn[size_t(col)];
         lastInColumn[size_t(col)] = index;
-        if (previousRaws && i < m_owned.size() && m_owned[i] && previousRaws->at(qsizetype(i)) == raw) {
-            owned[i] = std::move(m_owned[i]);
-            programs[i] = m_programs[i];
+        if (i < comparable && m_owned[i] && previousRaws->at(qsizetype(i)) == raw)
             continue;
-        }
         if (above >= 0) {
-            const CellProgram& shared = programs[size_t(above)];
-            const Parsed& parsed = *owned[size_t(above)];
+            const CellProgram& shared = m_programs[size_t(above)];
+            const Parsed& parsed = *m_owned[size_t(above)];
             const int distance = Sheet::posOf(index).row - Sheet::posOf(above).row;
             const int shift = shared.rowShift + distance;
             if (shared.program->rowShiftable()
                 && (parsed.rowTemplate ? parsed.rowTemplate->matches(raw, shift)
                                        : differsOnlyInRows(raw, raws.at(above), distance))) {
-                owned[i] = owned[size_t(above)];
-                programs[i] = {shared.program, shift};
+                m_owned[i] = m_owned[size_t(above)];
+                m_programs[i] = {shared.program, shift};
                 continue;
             }
         }
-        owned[i] = parse(raw);
-        programs[i] = {owned[i]->program.get(), 0};
+        m_owned[i] = parse(raw);
+        m_programs[i] = {m_owned[i]->program.get(), 0};
     }
-    m_owned = std::move(owned);
-    m_programs = std::move(programs);
 }
 
 void ProgramTable::set(int index, const QString& raw)
