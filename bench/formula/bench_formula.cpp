@@ -30,6 +30,21 @@ static void BM_LoadFreshSheet(benchmark::State& state)
 }
 BENCHMARK(BM_LoadFreshSheet)->Apply(sheetSizes);
 
+// The same sheet where no formula can stand for the one below it: every
+// formula text is parsed on its own.
+static void BM_LoadFreshSheetEveryRowParsed(benchmark::State& state)
+{
+    const Sheet loaded = FormulaBench::rowPatternSheet(int(state.range(0)), true);
+    for (auto _ : state) {
+        auto calculator = std::make_unique<SheetCalculator>(SheetCalculator::fromLoadedSheet(loaded));
+        benchmark::DoNotOptimize(calculator->displayValue(0, 25));
+        state.PauseTiming();
+        calculator.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_LoadFreshSheetEveryRowParsed)->Apply(sheetSizes);
+
 // The stateless full recalculation with formulas already parsed once.
 static void BM_RecalculateSheet(benchmark::State& state)
 {

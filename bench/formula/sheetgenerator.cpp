@@ -4,7 +4,7 @@
 
 namespace FormulaBench {
 
-Formula::Sheet rowPatternSheet(int rows)
+Formula::Sheet rowPatternSheet(int rows, bool everyRowParsed)
 {
     // One template per column B..Z; {r} is the row number.
     static const QStringList templates{
@@ -43,6 +43,8 @@ Formula::Sheet rowPatternSheet(int rows)
         for (int col = 1; col < Formula::ColumnCount; ++col) {
             QString formula = templates[col - 1];
             formula.replace(QStringLiteral("{r}"), rowNumber);
+            if (everyRowParsed && row % 2 == 1)
+                formula += QLatin1Char(' ');
             sheet.setCell(row, col, formula, formula);
         }
     }

@@ -201,7 +201,8 @@ std::unique_ptr<Program> compileBody(const QString& owner, QStringView body, Ref
 
 } // namespace
 
-std::unique_ptr<Program> compileFormula(const QString& formula)
+std::unique_ptr<Program> compileFormula(const QString& formula,
+                                        std::optional<RowTemplate>* rowTemplate)
 {
     // Parts of the body stay views into owner, shared by the programs.
     QString owner = formula;
@@ -216,7 +217,15 @@ std::unique_ptr<Program> compileFormula(const QString& formula)
     const QStringView body = trimmedView(text);
     ReferenceSpans spans(body);
     std::unique_ptr<Program> program = compileBody(owner, body, spans);
-    program->m_rowShiftable = spans.coverRowRunsExactly();
+    TextSpans runs = rowRuns(body);
+    program->m_rowShiftable = spans.coverRowRunsExactly(runs);
+    if (rowTemplate && program->m_rowShiftable && owner.constData() == formula.constData()) {
+        // Without "$" the body is a part of the formula text: its runs move by the offset.
+        const qsizetype offset = body.data() - formula.constData();
+        for (TextSpan& run : runs)
+            run.start += offset;
+        rowTemplate->emplace(formula, runs);
+    }
     return program;
 }
 

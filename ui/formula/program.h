@@ -9,6 +9,7 @@
 #include <QVarLengthArray>
 
 #include <memory>
+#include <optional>
 
 namespace Formula {
 
@@ -41,11 +42,13 @@ protected:
     Inputs m_inputs;
 
 private:
-    friend std::unique_ptr<Program> compileFormula(const QString& formula);
+    friend std::unique_ptr<Program> compileFormula(const QString&, std::optional<RowTemplate>*);
     bool m_rowShiftable = false;
 };
 
-// Parses a formula text including its leading "=".
-std::unique_ptr<Program> compileFormula(const QString& formula);
+// Parses a formula text including its leading "=". With rowTemplate, a
+// row-shiftable formula without "$" also gets its row pattern there.
+std::unique_ptr<Program> compileFormula(const QString& formula,
+                                        std::optional<RowTemplate>* rowTemplate = nullptr);
 
 } // namespace Formula

@@ -11,9 +11,7 @@ namespace Formula {
 std::shared_ptr<const ProgramTable::Parsed> ProgramTable::parse(const QString& raw)
 {
     auto parsed = std::make_shared<Parsed>();
-    parsed->program = compileFormula(raw);
-    if (parsed->program->rowShiftable())
-        parsed->rowTemplate = RowTemplate::of(raw);
+    parsed->program = compileFormula(raw, &parsed->rowTemplate);
     return parsed;
 }
 

@@ -83,12 +83,14 @@ void ReferenceSpans::ignore(QStringView part)
     m_ignored.append({start, part.size()});
 }
 
-bool ReferenceSpans::coverRowRunsExactly() const
+bool ReferenceSpans::coverRowRunsExactly(const TextSpans& bodyRuns) const
 {
+    const auto byStart = [](const TextSpan& a, const TextSpan& b) { return a.start < b.start; };
+    if (m_ignored.empty() && std::is_sorted(m_spans.begin(), m_spans.end(), byStart))
+        return m_spans == bodyRuns; // noted left to right, the usual case
     TextSpans noted = m_spans;
-    std::sort(noted.begin(), noted.end(),
-              [](const TextSpan& a, const TextSpan& b) { return a.start < b.start; });
-    TextSpans runs = rowRuns(m_body);
+    std::sort(noted.begin(), noted.end(), byStart);
+    TextSpans runs = bodyRuns;
     if (!m_ignored.empty()) {
         runs.removeIf([&](const TextSpan& run) {
             return std::any_of(m_ignored.begin(), m_ignored.end(), [&](const TextSpan& part) {
@@ -188,15 +190,18 @@ std::optional<RowTemplate> RowTemplate::of(const QString& formula)
 {
     if (formula.contains(u'$'))
         return std::nullopt;
-    RowTemplate pattern;
-    pattern.m_text = formula;
-    for (const TextSpan& run : rowRuns(formula)) {
+    return RowTemplate(formula, rowRuns(formula));
+}
+
+RowTemplate::RowTemplate(const QString& formula, const TextSpans& runs) : m_text(formula)
+{
+    Q_ASSERT(!formula.contains(u'$'));
+    for (const TextSpan& run : runs) {
         int row = 0;
         for (qsizetype i = run.start + 1; i < run.start + run.length; ++i)
             row = row * 10 + (formula[i].unicode() - u'0');
-        pattern.m_runs.append({run.start + 1, run.start + run.length, row});
+        m_runs.append({run.start + 1, run.start + run.length, row});
     }
-    return pattern;
 }
 
 bool RowTemplate::matches(QStringView formula, int rowDistance) const

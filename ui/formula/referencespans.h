@@ -32,8 +32,8 @@ public:
     // not change what the formula gives (the part is skipped, or reads as no
     // number or integer however its runs' digits read).
     void ignore(QStringView part);
-    // Whether the references noted are exactly the row runs of the body.
-    bool coverRowRunsExactly() const;
+    // Whether the references noted are exactly bodyRuns, the row runs of the body.
+    bool coverRowRunsExactly(const TextSpans& bodyRuns) const;
 
 private:
     QStringView m_body;
@@ -56,10 +56,13 @@ class RowTemplate final {
 public:
     // Nothing for a text holding "$".
     static std::optional<RowTemplate> of(const QString& formula);
+    // formula holds no "$" and runs are its row runs.
+    RowTemplate(const QString& formula, const TextSpans& runs);
     // Same answer as differsOnlyInRows(formula, pattern, rowDistance) for a formula without "$".
     bool matches(QStringView formula, int rowDistance) const;
 
 private:
+    RowTemplate() = default;
     struct Run {
         qsizetype digitsStart;
         qsizetype digitsEnd;
