@@ -2,7 +2,8 @@
 #include "formula/cellref.h"
 #include "formula/engine.h"
 #include "formula/numbertext.h"
-#include "formula/referencespans.h"
+#include "formula/rowruns.h"
+#include "formula/rowtemplate.h"
 #include "formula/sheetcalculator.h"
 
 #include <QRandomGenerator>

@@ -3,6 +3,7 @@
 #include "formula/cellref.h"
 #include "formula/cellreader.h"
 #include "formula/referencespans.h"
+#include "formula/rowtemplate.h"
 
 #include <QString>
 #include <QStringView>

@@ -1,6 +1,6 @@
 #include "formula/programtable.h"
 
-#include "formula/referencespans.h"
+#include "formula/rowruns.h"
 #include "formula/sheet.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "formula/cellprogram.h"
-#include "formula/referencespans.h"
+#include "formula/rowtemplate.h"
 
 #include <QString>
 #include <QVector>
