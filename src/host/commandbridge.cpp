@@ -38,27 +38,35 @@ Outcome runGuarded(const CommandBridge::Handler &handler, const QJsonObject &arg
 CommandBridge::CommandBridge(QSet<QString> granted, QObject *parent) : QObject(parent), m_granted(std::move(granted))
 {
     // Mail calls may overlap and each holds its connection for the whole call.
-    m_pool.setMaxThreadCount(qMax(8, QThread::idealThreadCount() * 2));
+    m_networkPool.setMaxThreadCount(qMax(8, QThread::idealThreadCount() * 2));
+    // As many as the database service keeps connections.
+    m_databasePool.setMaxThreadCount(4);
 }
 
 CommandBridge::~CommandBridge()
 {
-    m_pool.waitForDone();
+    waitForWorkers();
+}
+
+void CommandBridge::waitForWorkers()
+{
+    m_networkPool.waitForDone();
+    m_databasePool.waitForDone();
 }
 
 void CommandBridge::addCommand(const QString &name, Handler handler)
 {
-    m_handlers.insert(name, Entry{Entry::Kind::Inline, std::move(handler), {}});
+    m_handlers.insert(name, Entry{Entry::Kind::Inline, Lane::Network, std::move(handler), {}});
 }
 
-void CommandBridge::addBlockingCommand(const QString &name, Handler handler)
+void CommandBridge::addBlockingCommand(const QString &name, Handler handler, Lane lane)
 {
-    m_handlers.insert(name, Entry{Entry::Kind::Blocking, std::move(handler), {}});
+    m_handlers.insert(name, Entry{Entry::Kind::Blocking, lane, std::move(handler), {}});
 }
 
 void CommandBridge::addAsyncCommand(const QString &name, AsyncHandler handler)
 {
-    m_handlers.insert(name, Entry{Entry::Kind::Async, {}, std::move(handler)});
+    m_handlers.insert(name, Entry{Entry::Kind::Async, Lane::Network, {}, std::move(handler)});
 }
 
 QCoro::Task<QJsonValue> CommandBridge::invoke(QString name, QJsonObject args)
@@ -80,8 +88,9 @@ QCoro::Task<QJsonValue> CommandBridge::invoke(QString name, QJsonObject args)
         co_return outcome.value;
     }
     case Entry::Kind::Blocking: {
+        QThreadPool *pool = entry.lane == Lane::Database ? &m_databasePool : &m_networkPool;
         QFuture<Outcome> future =
-            QtConcurrent::run(&m_pool, [handler = entry.handler, args]() { return runGuarded(handler, args); });
+            QtConcurrent::run(pool, [handler = entry.handler, args]() { return runGuarded(handler, args); });
         Outcome outcome = co_await future;
         if (outcome.error)
             throw BridgeError(*outcome.error);

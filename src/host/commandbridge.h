@@ -33,8 +33,12 @@ public:
 
     // Runs on the thread that invokes (quick work on in-memory state).
     void addCommand(const QString &name, Handler handler);
+    // Which workers run a blocking command: database statements have their
+    // own, so slow network calls can never hold up every query.
+    enum class Lane { Network, Database };
+
     // Runs on a worker of the blocking pool; the caller resumes on its own thread.
-    void addBlockingCommand(const QString &name, Handler handler);
+    void addBlockingCommand(const QString &name, Handler handler, Lane lane = Lane::Network);
     void addAsyncCommand(const QString &name, AsyncHandler handler);
 
     QCoro::Task<QJsonValue> invoke(QString name, QJsonObject args);
@@ -43,19 +47,22 @@ public:
     void setGranted(QSet<QString> granted) { m_granted = std::move(granted); }
     bool isGranted(const QString &name) const { return m_granted.contains(name); }
     bool hasHandler(const QString &name) const { return m_handlers.contains(name); }
-    QThreadPool &blockingPool() { return m_pool; }
+    // Waits for every blocking command still running (at shutdown).
+    void waitForWorkers();
 
 private:
     struct Entry
     {
         enum class Kind { Inline, Blocking, Async } kind;
+        Lane lane;
         Handler handler;
         AsyncHandler asyncHandler;
     };
 
     QSet<QString> m_granted;
     QHash<QString, Entry> m_handlers;
-    QThreadPool m_pool;
+    QThreadPool m_networkPool;
+    QThreadPool m_databasePool;
 };
 
 } // namespace Host

@@ -32,7 +32,12 @@ HostServices::HostServices(QString configFolder, QString dataFolder, QObject *pa
     });
 }
 
-HostServices::~HostServices() = default;
+HostServices::~HostServices()
+{
+    // Workers use the services below; they must be done before any goes.
+    m_http.cancelAll();
+    m_bridge.waitForWorkers();
+}
 
 void HostServices::applyConfig(const AppConfig &config)
 {

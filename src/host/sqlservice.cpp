@@ -84,7 +84,7 @@ void SqlService::registerCommands(CommandBridge &bridge)
     bridge.addBlockingCommand(QStringLiteral("plugin:sql|load"), [this](const QJsonObject &object) -> QJsonValue {
         const Args args(QStringLiteral("plugin:sql|load"), object);
         return load(args.string(QStringLiteral("db")));
-    });
+    }, CommandBridge::Lane::Database);
     const auto statementArgs = [](const QString &command, const QJsonObject &object) {
         const Args args(command, object);
         QJsonArray values;
@@ -95,15 +95,15 @@ void SqlService::registerCommands(CommandBridge &bridge)
     bridge.addBlockingCommand(QStringLiteral("plugin:sql|execute"), [this, statementArgs](const QJsonObject &object) -> QJsonValue {
         const auto [db, query, values] = statementArgs(QStringLiteral("plugin:sql|execute"), object);
         return execute(db, query, values);
-    });
+    }, CommandBridge::Lane::Database);
     bridge.addBlockingCommand(QStringLiteral("plugin:sql|select"), [this, statementArgs](const QJsonObject &object) -> QJsonValue {
         const auto [db, query, values] = statementArgs(QStringLiteral("plugin:sql|select"), object);
         return select(db, query, values);
-    });
+    }, CommandBridge::Lane::Database);
     bridge.addBlockingCommand(QStringLiteral("plugin:sql|close"), [this](const QJsonObject &object) -> QJsonValue {
         const Args args(QStringLiteral("plugin:sql|close"), object);
         return close(args.optionalString(QStringLiteral("db")).value_or(QString()));
-    });
+    }, CommandBridge::Lane::Database);
 }
 
 } // namespace Host
