@@ -19,6 +19,9 @@ namespace {
 // Seconds before a request gives up on connecting, and on the whole exchange.
 constexpr long kConnectTimeoutS = 30;
 constexpr long kTotalTimeoutS = 120;
+constexpr int kMaxRedirects = 10;
+// Account and update answers are small; anything this large is not one.
+constexpr qsizetype kMaxBodyBytes = 64 * 1024 * 1024;
 
 struct Request final : Resource
 {
@@ -54,8 +57,10 @@ struct Received
 
 size_t onBody(char *data, size_t size, size_t count, void *user)
 {
-    static_cast<Received *>(user)->body.append(data, qsizetype(size * count));
-    return size * count;
+    auto *received = static_cast<Received *>(user);
+    received->body.append(data, qsizetype(size * count));
+    // Returning less than given makes libcurl stop the transfer.
+    return received->body.size() > kMaxBodyBytes ? 0 : size * count;
 }
 
 size_t onHeader(char *data, size_t size, size_t count, void *user)
@@ -84,24 +89,36 @@ QString statusText(const QByteArray &statusLine)
     return parts.size() > 2 ? QString::fromLatin1(statusLine.mid(parts[0].size() + parts[1].size() + 2)) : QString();
 }
 
-QJsonObject perform(Request &request, ResourceTable &resources)
+// One exchange, without following redirects: the caller checks each hop
+// against the scope before it is taken.
+struct Exchange
 {
-    static std::once_flag globalInit;
-    std::call_once(globalInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    long status = 0;
+    QByteArray redirectUrl;
+    Received received;
+};
 
+Exchange exchangeOnce(Request &request, const QByteArray &method, const QString &url, bool sendBody)
+{
     std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
     if (!curl)
         throw BridgeError(QStringLiteral("failed to start an HTTP request"));
-    Received received;
-    const QByteArray url = request.url.toUtf8();
+    Exchange exchange;
+    const QByteArray urlBytes = url.toUtf8();
     CURL *c = curl.get();
-    curl_easy_setopt(c, CURLOPT_URL, url.constData());
-    curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, request.method.constData());
-    if (request.method == "HEAD")
+    curl_easy_setopt(c, CURLOPT_URL, urlBytes.constData());
+    // The standard methods use libcurl's own settings; any other is sent as written.
+    if (method == "HEAD")
         curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
-    if (request.hasBody) {
+    else if (method == "POST")
+        curl_easy_setopt(c, CURLOPT_POST, 1L);
+    else if (method != "GET")
+        curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, method.constData());
+    if (sendBody) {
         curl_easy_setopt(c, CURLOPT_POSTFIELDS, request.body.constData());
         curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(request.body.size()));
+    } else if (method == "POST") {
+        curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(0));
     }
     std::unique_ptr<curl_slist, SlistDeleter> headerList;
     for (const auto &[name, value] : std::as_const(request.headers)) {
@@ -109,10 +126,7 @@ QJsonObject perform(Request &request, ResourceTable &resources)
         headerList.reset(curl_slist_append(headerList.release(), line.constData()));
     }
     curl_easy_setopt(c, CURLOPT_HTTPHEADER, headerList.get());
-    // Redirects are followed only over HTTPS, so they never leave the scope.
-    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(c, CURLOPT_MAXREDIRS, 10L);
-    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
@@ -124,9 +138,9 @@ QJsonObject perform(Request &request, ResourceTable &resources)
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(c, CURLOPT_ACCEPT_ENCODING, "");
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, onBody);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &received);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, &exchange.received);
     curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, onHeader);
-    curl_easy_setopt(c, CURLOPT_HEADERDATA, &received);
+    curl_easy_setopt(c, CURLOPT_HEADERDATA, &exchange.received);
     curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, onProgress);
     curl_easy_setopt(c, CURLOPT_XFERINFODATA, &request);
@@ -134,27 +148,73 @@ QJsonObject perform(Request &request, ResourceTable &resources)
     const CURLcode rc = curl_easy_perform(c);
     if (rc == CURLE_ABORTED_BY_CALLBACK)
         throw BridgeError(QStringLiteral("Request canceled"));
+    if (rc == CURLE_WRITE_ERROR && exchange.received.body.size() > kMaxBodyBytes)
+        throw BridgeError(QStringLiteral("response body of %1 is larger than %2 bytes").arg(url).arg(kMaxBodyBytes));
     if (rc != CURLE_OK)
         throw BridgeError(QStringLiteral("error sending request for url (%1): %2")
-                              .arg(request.url, QString::fromUtf8(curl_easy_strerror(rc))));
+                              .arg(url, QString::fromUtf8(curl_easy_strerror(rc))));
+    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &exchange.status);
+    char *redirect = nullptr;
+    curl_easy_getinfo(c, CURLINFO_REDIRECT_URL, &redirect);
+    if (redirect)
+        exchange.redirectUrl = redirect;
+    return exchange;
+}
 
-    long status = 0;
-    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
-    char *effective = nullptr;
-    curl_easy_getinfo(c, CURLINFO_EFFECTIVE_URL, &effective);
+QJsonObject perform(Request &request, ResourceTable &resources)
+{
+    static std::once_flag globalInit;
+    std::call_once(globalInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+
+    QByteArray method = request.method;
+    QString url = request.url;
+    bool sendBody = request.hasBody;
+    Exchange exchange = exchangeOnce(request, method, url, sendBody);
+    for (int hops = 0; exchange.status >= 300 && exchange.status < 400 && !exchange.redirectUrl.isEmpty(); ++hops) {
+        if (hops == kMaxRedirects)
+            throw BridgeError(QStringLiteral("error following redirect for url (%1): too many redirects").arg(request.url));
+        const QString next = QString::fromUtf8(exchange.redirectUrl);
+        // Every hop stays inside the same scope as the first request.
+        if (const QString refusal = checkHttpScope(next); !refusal.isEmpty())
+            throw BridgeError(refusal);
+        // 303, and 301/302 after a POST, continue as a GET without the body,
+        // as browsers do; 307 and 308 repeat the request as it was.
+        if (exchange.status == 303 || ((exchange.status == 301 || exchange.status == 302) && method == "POST")) {
+            if (method != "HEAD")
+                method = "GET";
+            sendBody = false;
+        }
+        url = next;
+        exchange = exchangeOnce(request, method, url, sendBody);
+    }
 
     QJsonArray headers;
-    for (const auto &[name, value] : std::as_const(received.headers))
+    for (const auto &[name, value] : std::as_const(exchange.received.headers))
         headers.append(QJsonArray{QString::fromLatin1(name), QString::fromUtf8(value)});
     auto body = std::make_shared<Body>();
-    body->data = std::move(received.body);
+    body->data = std::move(exchange.received.body);
     return QJsonObject{
-        {QStringLiteral("status"), double(status)},
-        {QStringLiteral("statusText"), statusText(received.statusLine)},
-        {QStringLiteral("url"), effective ? QString::fromUtf8(effective) : request.url},
+        {QStringLiteral("status"), double(exchange.status)},
+        {QStringLiteral("statusText"), statusText(exchange.received.statusLine)},
+        {QStringLiteral("url"), url},
         {QStringLiteral("headers"), headers},
         {QStringLiteral("rid"), double(resources.add(body))},
     };
+}
+
+// An HTTP method is a token: letters, digits and a few marks, nothing that
+// could end the request line early.
+bool isMethodToken(const QByteArray &method)
+{
+    if (method.isEmpty())
+        return false;
+    for (const char c : method) {
+        const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')
+                        || QByteArrayView("!#$%&'*+-.^_`|~").contains(c);
+        if (!ok)
+            return false;
+    }
+    return true;
 }
 
 QByteArray bodyBytes(const Args &args, const QJsonValue &data)
@@ -175,6 +235,23 @@ QByteArray bodyBytes(const Args &args, const QJsonValue &data)
 
 HttpService::HttpService(ResourceTable &resources) : m_resources(resources) {}
 
+void HttpService::finished(quint32 rid)
+{
+    const auto request = m_resources.get<Request>(rid);
+    m_resources.remove(rid);
+    QMutexLocker lock(&m_inFlightMutex);
+    m_inFlight.removeIf([&](const std::weak_ptr<Resource> &r) { return r.expired() || r.lock() == request; });
+}
+
+void HttpService::cancelAll()
+{
+    QMutexLocker lock(&m_inFlightMutex);
+    for (const std::weak_ptr<Resource> &weak : std::as_const(m_inFlight)) {
+        if (const auto request = std::dynamic_pointer_cast<Request>(weak.lock()))
+            request->cancelled = true;
+    }
+}
+
 void HttpService::registerCommands(CommandBridge &bridge)
 {
     bridge.addCommand(QStringLiteral("plugin:http|fetch"), [this](const QJsonObject &object) -> QJsonValue {
@@ -183,6 +260,8 @@ void HttpService::registerCommands(CommandBridge &bridge)
         const Args fields(QStringLiteral("plugin:http|fetch"), config);
         auto request = std::make_shared<Request>();
         request->method = fields.optionalString(QStringLiteral("method")).value_or(QStringLiteral("GET")).toUpper().toLatin1();
+        if (!isMethodToken(request->method))
+            throw fields.error(QStringLiteral("method"), QStringLiteral("invalid HTTP method"));
         request->url = fields.string(QStringLiteral("url"));
         if (const QString refusal = checkHttpScope(request->url); !refusal.isEmpty())
             throw BridgeError(refusal);
@@ -210,13 +289,18 @@ void HttpService::registerCommands(CommandBridge &bridge)
         auto request = m_resources.get<Request>(rid);
         if (!request)
             throw BridgeError(QStringLiteral("resource id %1 is invalid").arg(rid));
-        // The request's handle is used up whether the exchange succeeds or not.
+        // The request's handle is used up whether the exchange succeeds or
+        // not; while it runs, shutdown can cancel it.
+        {
+            QMutexLocker lock(&m_inFlightMutex);
+            m_inFlight.append(request);
+        }
         struct Release
         {
-            ResourceTable &table;
+            HttpService &service;
             quint32 rid;
-            ~Release() { table.remove(rid); }
-        } release{m_resources, rid};
+            ~Release() { service.finished(rid); }
+        } release{*this, rid};
         return perform(*request, m_resources);
     });
     bridge.addCommand(QStringLiteral("plugin:http|fetch_read_body"), [this](const QJsonObject &object) -> QJsonValue {

@@ -3,6 +3,9 @@
 #include "host/resourcetable.h"
 
 #include <QJsonObject>
+#include <QList>
+#include <QMutex>
+#include <memory>
 
 namespace Host {
 
@@ -25,11 +28,19 @@ public:
 
     void registerCommands(CommandBridge &bridge);
 
+    // Stops every request still running (at shutdown); each fails with
+    // "Request canceled".
+    void cancelAll();
+
     // Largest piece of body one fetch_read_body answers, in bytes.
     static constexpr qsizetype kChunkBytes = 64 * 1024;
 
 private:
+    void finished(quint32 rid);
+
     ResourceTable &m_resources;
+    QMutex m_inFlightMutex;
+    QList<std::weak_ptr<Resource>> m_inFlight;
 };
 
 } // namespace Host
