@@ -131,6 +131,12 @@ SqlConnection::SqlConnection(const QString &filePath)
     sqlite3_exec(m_db, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr);
 }
 
+void SqlConnection::endOpenTransaction()
+{
+    if (!sqlite3_get_autocommit(m_db))
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
 SqlConnection::~SqlConnection()
 {
     sqlite3_close_v2(m_db);
@@ -150,12 +156,16 @@ QJsonArray SqlConnection::execute(const QString &query, const QJsonArray &values
         if (!statement)
             continue; // only white space or a comment was left
         bindAll(m_db, raw, values);
+        // sqlite3_changes64 keeps the count of the last statement that
+        // changed rows, so a CREATE after an INSERT would report the INSERT's
+        // rows; the running total tells what this statement did.
+        const sqlite3_int64 before = sqlite3_total_changes64(m_db);
         int rc;
         while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
         }
         if (rc != SQLITE_DONE)
             throw BridgeError(sqliteError(m_db));
-        affected += sqlite3_changes64(m_db);
+        affected += sqlite3_total_changes64(m_db) - before;
     }
     return QJsonArray{double(affected), double(sqlite3_last_insert_rowid(m_db))};
 }
@@ -221,6 +231,9 @@ SqlConnection *ConnectionPool::acquire()
 
 void ConnectionPool::release(SqlConnection *connection)
 {
+    // A statement list that began a transaction and failed before its end
+    // must not hand the write lock on to the next caller.
+    connection->endOpenTransaction();
     QMutexLocker lock(&m_mutex);
     m_idle.push_back(connection);
     m_available.wakeOne();

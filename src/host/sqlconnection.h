@@ -25,6 +25,8 @@ public:
     QJsonArray execute(const QString &query, const QJsonArray &values);
     // Runs one statement and returns its rows as objects keyed by column name.
     QJsonArray select(const QString &query, const QJsonArray &values);
+    // Rolls back a transaction left open by a failed statement list.
+    void endOpenTransaction();
 
 private:
     sqlite3 *m_db = nullptr;
