@@ -20,6 +20,7 @@ namespace Host {
 namespace {
 
 QMutex logMutex;
+constexpr qint64 kMaxLogBytes = 5 * 1024 * 1024;
 QFile *logFile = nullptr;
 
 const char *levelName(QtMsgType type)
@@ -63,6 +64,11 @@ void installDiagnosticLog(const QString &logFilePath)
         QMutexLocker lock(&logMutex);
         if (!logFile) {
             QDir().mkpath(QFileInfo(logFilePath).absolutePath());
+            // One earlier generation is kept; the log never grows without end.
+            if (QFileInfo(logFilePath).size() > kMaxLogBytes) {
+                QFile::remove(logFilePath + QStringLiteral(".1"));
+                QFile::rename(logFilePath, logFilePath + QStringLiteral(".1"));
+            }
             auto *file = new QFile(logFilePath);
             if (file->open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
                 logFile = file;

@@ -64,7 +64,9 @@ public:
             // than failing every later save over it.
             const QString aside = m_filePath + QStringLiteral(".corrupt-")
                                   + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddHHmmss"));
-            QFile::rename(m_filePath, aside);
+            if (!QFile::rename(m_filePath, aside))
+                throw BridgeError(QStringLiteral("store file %1 is not readable JSON and could not be kept aside")
+                                      .arg(m_filePath));
             qCWarning(lcStore).noquote() << "store file" << m_filePath << "is not a JSON object ("
                                          << error.errorString() << "); kept as" << aside;
             return;

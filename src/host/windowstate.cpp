@@ -95,19 +95,24 @@ WindowState WindowStateFile::capture(const QWidget &window)
 
 void WindowStateFile::apply(QWidget &window, const WindowState &state)
 {
+    // Geometry is remembered without the window frame, so it is restored
+    // with setGeometry (move() would place the frame there and the window
+    // would creep by the frame's size on every start).
     const QSize minimum = window.minimumSize();
+    QRect geometry = window.geometry();
     if (state.width > 0 && state.height > 0)
-        window.resize(qMax(state.width, minimum.width()), qMax(state.height, minimum.height()));
+        geometry.setSize(QSize(qMax(state.width, minimum.width()), qMax(state.height, minimum.height())));
     if (state.hasPosition) {
         // Only place the window where some screen can show its top-left corner.
         const QPoint corner(state.x, state.y);
         for (const QScreen *screen : QGuiApplication::screens()) {
             if (screen->availableGeometry().contains(corner)) {
-                window.move(corner);
+                geometry.moveTopLeft(corner);
                 break;
             }
         }
     }
+    window.setGeometry(geometry);
     if (!state.decorated)
         window.setWindowFlag(Qt::FramelessWindowHint, true);
     Qt::WindowStates states = Qt::WindowNoState;
