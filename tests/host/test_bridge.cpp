@@ -1,6 +1,7 @@
 // The command bridge as the UI and scripts see it: granted names, argument
 // errors, the settings store, the SQL service, scopes, assets and the
 // line-oriented --bridge mode.
+#include "cannedserver.h"
 #include "host/assettable.h"
 #include "host/httpscope.h"
 #include "testhost.h"
@@ -64,6 +65,11 @@ private Q_SLOTS:
     void httpScope_data();
     void httpScope();
     void httpFetchReadsAnAnswerFromLoopback();
+    void httpRedirectsStayInScope_data();
+    void httpRedirectsStayInScope();
+    void httpRefusesAMethodThatIsNotAToken();
+    void shutdownCancelsARequestInFlight();
+    void databaseOpensAgainAfterAFailedStart();
     void openerScope_data();
     void openerScope();
     void assetsDecompressOrFailByName();
@@ -220,6 +226,9 @@ void BridgeTest::sqlExecuteAnswersAffectedAndLastId()
     QCOMPARE(host.call(QStringLiteral("plugin:sql|execute"), sql(QStringLiteral("INSERT INTO t (v) VALUES ($1)"), {QStringLiteral("b")})),
              QJsonValue(QJsonArray{1, 3}));
     QCOMPARE(host.call(QStringLiteral("plugin:sql|execute"), sql(QStringLiteral("UPDATE t SET v = 'c'"))).toArray().at(0), QJsonValue(3));
+    // A statement that changes nothing reports 0, not the previous count.
+    QCOMPARE(host.call(QStringLiteral("plugin:sql|execute"), sql(QStringLiteral("CREATE TABLE IF NOT EXISTS t (x)"))).toArray().at(0),
+             QJsonValue(0));
     QVERIFY(failureOf(host, QStringLiteral("plugin:sql|execute"), sql(QStringLiteral("INSERT INTO t (v) VALUES ($2)"), {1}))
                 .contains(QStringLiteral("$2 has no value")));
     QVERIFY(failureOf(host, QStringLiteral("plugin:sql|select"), sql(QStringLiteral("SELECT * FROM missing")))
@@ -337,6 +346,90 @@ void BridgeTest::httpFetchReadsAnAnswerFromLoopback()
     QVERIFY(received.startsWith("POST /api/auth/login HTTP/1.1"));
     QVERIFY(received.contains("Content-Type: application/json"));
     QVERIFY(received.endsWith("{\"email\":\"a\"}"));
+}
+
+void BridgeTest::httpRedirectsStayInScope_data()
+{
+    QTest::addColumn<QByteArray>("method");
+    QTest::addColumn<QByteArray>("firstAnswer");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<QList<QByteArray>>("requests");
+    QTest::newRow("plain HTTP on loopback is followed")
+        << QByteArray("GET") << CannedServer::redirect(302, "/b") << QString()
+        << QList<QByteArray>{"GET /a", "GET /b"};
+    QTest::newRow("303 after POST continues as GET")
+        << QByteArray("POST") << CannedServer::redirect(303, "/b") << QString()
+        << QList<QByteArray>{"POST /a", "GET /b"};
+    QTest::newRow("307 repeats the POST")
+        << QByteArray("POST") << CannedServer::redirect(307, "/b") << QString()
+        << QList<QByteArray>{"POST /a", "POST /b"};
+    QTest::newRow("a hop out of scope is refused")
+        << QByteArray("GET") << CannedServer::redirect(302, "http://example.org/b")
+        << QStringLiteral("url not allowed on the configured scope: http://example.org/b") << QList<QByteArray>{"GET /a"};
+}
+
+void BridgeTest::httpRedirectsStayInScope()
+{
+    QFETCH(QByteArray, method);
+    QFETCH(QByteArray, firstAnswer);
+    QFETCH(QString, error);
+    QFETCH(QList<QByteArray>, requests);
+    CannedServer server({{"/a", firstAnswer}, {"/b", CannedServer::ok("landed")}});
+    TestHost host;
+    const QJsonObject config{{QStringLiteral("method"), QString::fromLatin1(method)},
+                             {QStringLiteral("url"), server.url("/a")},
+                             {QStringLiteral("data"), method == "POST" ? QJsonValue(QStringLiteral("{}")) : QJsonValue()}};
+    const double rid = host.call(QStringLiteral("plugin:http|fetch"), {{QStringLiteral("clientConfig"), config}}).toDouble();
+    const QJsonObject send{{QStringLiteral("rid"), rid}};
+    if (error.isEmpty()) {
+        const QJsonObject response = host.call(QStringLiteral("plugin:http|fetch_send"), send).toObject();
+        QCOMPARE(response.value(QStringLiteral("status")), QJsonValue(200));
+        QCOMPARE(response.value(QStringLiteral("url")).toString(), server.url("/b"));
+    } else {
+        QCOMPARE(failureOf(host, QStringLiteral("plugin:http|fetch_send"), send), error);
+    }
+    QCOMPARE(server.requests(), requests);
+}
+
+void BridgeTest::httpRefusesAMethodThatIsNotAToken()
+{
+    TestHost host;
+    const QJsonObject config{{QStringLiteral("method"), QStringLiteral("GET / HTTP/1.1\r\nX-Evil: 1\r\n")},
+                             {QStringLiteral("url"), QStringLiteral("https://example.org/")}};
+    QCOMPARE(failureOf(host, QStringLiteral("plugin:http|fetch"), {{QStringLiteral("clientConfig"), config}}),
+             QStringLiteral("invalid args `method` for command `plugin:http|fetch`: invalid HTTP method"));
+}
+
+void BridgeTest::shutdownCancelsARequestInFlight()
+{
+    CannedServer silent({}); // accepts and never answers
+    std::optional<QCoro::Task<QJsonValue>> pending;
+    {
+        TestHost host;
+        const QJsonObject config{{QStringLiteral("method"), QStringLiteral("GET")},
+                                 {QStringLiteral("url"), silent.url("/hang")}};
+        const double rid = host.call(QStringLiteral("plugin:http|fetch"), {{QStringLiteral("clientConfig"), config}}).toDouble();
+        pending.emplace(host.bridge().invoke(QStringLiteral("plugin:http|fetch_send"), {{QStringLiteral("rid"), rid}}));
+        QTRY_COMPARE(silent.requests().size(), 1);
+        // Leaving the scope destroys the services while the worker waits on
+        // the server: it must be stopped, not left to use them afterwards.
+    }
+    QCOMPARE(silent.requests(), QList<QByteArray>{"GET /hang"});
+}
+
+void BridgeTest::databaseOpensAgainAfterAFailedStart()
+{
+    TestHost host;
+    QDir().mkpath(QFileInfo(host.configFolder()).absolutePath());
+    {
+        QFile blocker(host.configFolder());
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+    }
+    QVERIFY_THROWS_EXCEPTION(BridgeError, host.openDatabase());
+    QVERIFY(QFile::remove(host.configFolder()));
+    // The next statement opens the database and runs the schema step itself.
+    const QJsonArray rows = TestSupport::await(host.db().select(QStringLiteral("SELECT COUNT(*) AS n FROM users")));
+    QCOMPARE(rows.first().toObject().value(QStringLiteral("n")), QJsonValue(0));
 }
 
 void BridgeTest::openerScope_data()

@@ -4,6 +4,7 @@
 #include "db/schema.h"
 #include "host/commandbridge.h"
 
+#include <QCoroSignal>
 #include <QDateTime>
 #include <QLoggingCategory>
 #include <sys/random.h>
@@ -37,6 +38,23 @@ QCoro::Task<void> Database::open()
 {
     if (m_open)
         co_return;
+    if (m_opening) {
+        // One schema step at a time: wait for the one that is running.
+        co_await qCoro(&m_gate, &OpenGate::settled);
+        if (!m_open)
+            throw Bridge::BridgeError(QStringLiteral("the database could not be opened"));
+        co_return;
+    }
+    m_opening = true;
+    struct Settle
+    {
+        Database *db;
+        ~Settle()
+        {
+            db->m_opening = false;
+            Q_EMIT db->m_gate.settled();
+        }
+    } settle{this};
     co_await m_bridge.invoke(QStringLiteral("plugin:sql|load"), statementArgs(m_connection, {}, {}));
     const QList<SchemaStep> &steps = schemaSteps();
     for (qsizetype i = 0; i < steps.size(); ++i) {
@@ -56,6 +74,8 @@ QCoro::Task<void> Database::open()
 
 QCoro::Task<QJsonArray> Database::select(QString sql, QJsonArray values)
 {
+    if (!m_open)
+        co_await open();
     const QJsonValue rows =
         co_await m_bridge.invoke(QStringLiteral("plugin:sql|select"), statementArgs(m_connection, sql, values));
     co_return rows.toArray();
@@ -63,6 +83,8 @@ QCoro::Task<QJsonArray> Database::select(QString sql, QJsonArray values)
 
 QCoro::Task<ExecResult> Database::execute(QString sql, QJsonArray values)
 {
+    if (!m_open)
+        co_await open();
     const QJsonValue result =
         co_await m_bridge.invoke(QStringLiteral("plugin:sql|execute"), statementArgs(m_connection, sql, values));
     const QJsonArray pair = result.toArray();

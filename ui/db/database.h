@@ -3,6 +3,7 @@
 #include <QCoroTask>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QObject>
 #include <QString>
 
 namespace Host {
@@ -17,6 +18,14 @@ struct ExecResult
     qint64 lastInsertId = 0;
 };
 
+// Tells callers that arrived while the schema step ran that it has ended.
+class OpenGate final : public QObject
+{
+    Q_OBJECT
+Q_SIGNALS:
+    void settled();
+};
+
 // The UI layer's handle on quillnest.db: opened once (with the schema step)
 // and then shared by every module's data operations. Statements go through
 // the host's database service with $1, $2 ... placeholders.
@@ -28,7 +37,8 @@ public:
 
     // Loads the database and runs the schema step; later calls return at once.
     // Throws BridgeError when the file cannot be opened or WAL and foreign
-    // keys cannot be set.
+    // keys cannot be set; the next call (every statement makes one) tries
+    // again, so a passing failure at start-up does not last the whole run.
     QCoro::Task<void> open();
     bool isOpen() const { return m_open; }
 
@@ -41,6 +51,8 @@ private:
     Host::CommandBridge &m_bridge;
     QString m_connection;
     bool m_open = false;
+    bool m_opening = false;
+    OpenGate m_gate;
 };
 
 // 32 lower-case hex characters from 16 cryptographically secure random bytes.

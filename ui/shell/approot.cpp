@@ -52,13 +52,19 @@ QCoro::Task<void> AppRoot::start()
     bool failed = false;
     try {
         co_await m_db.open();
+        if (!guard)
+            co_return;
         const std::optional<SessionUser> stored = co_await m_session.load();
+        if (!guard)
+            co_return;
         if (stored)
             user = co_await findOrCreateUser(m_db, accountName(stored->name), stored->email);
     } catch (const std::exception &e) {
         qCWarning(lcApp).noquote() << "Init error:" << e.what();
         failed = true;
     }
+    if (!guard)
+        co_return;
     if (failed) {
         user.reset();
         try {
@@ -79,6 +85,8 @@ QCoro::Task<void> AppRoot::completeSignIn(AccountRecord account)
 {
     const Common::ViewGuard<AppRoot> guard(this);
     const SessionUser user = co_await findOrCreateUser(m_db, accountName(account.name), account.email);
+    if (!guard)
+        co_return;
     co_await m_session.save(user);
     if (guard)
         becomeCurrent(user);

@@ -133,9 +133,11 @@ QCoro::Task<void> MainFrame::refreshProjects()
     if (!m_pages.sidebarProjects)
         co_return;
     const Common::ViewGuard<MainFrame> guard(this);
+    // Refreshes may overlap and finish out of order; only the latest counts.
+    const quint64 generation = ++m_projectRefreshes;
     try {
         const QList<SidebarProject> projects = co_await m_pages.sidebarProjects(m_db, m_user.id);
-        if (guard)
+        if (guard && generation == m_projectRefreshes)
             m_sidebar->setProjects(projects);
     } catch (const std::exception &e) {
         // The sidebar keeps its last list.

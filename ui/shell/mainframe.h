@@ -55,6 +55,7 @@ private:
     QStackedWidget *m_stack;
     QPointer<QWidget> m_page;     // the current page, unless it is the mail view
     QPointer<QWidget> m_mailPage; // mounted for the whole session
+    quint64 m_projectRefreshes = 0;
 };
 
 } // namespace Shell
