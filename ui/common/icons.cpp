@@ -7,6 +7,7 @@
 #include <QIconEngine>
 #include <QLoggingCategory>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QSvgRenderer>
 
 Q_LOGGING_CATEGORY(lcIcons, "quillnest.icons")
@@ -33,8 +34,18 @@ QByteArray svgSource(const QString &name)
 }
 
 // Renders the icon at its device size, tinted by substituting currentColor.
+// Renders are kept in the pixmap cache: widgets repaint their icons often and
+// painted views draw the same few icons for every item.
 QPixmap render(const QString &name, const QColor &color, QSize logicalSize, qreal ratio)
 {
+    const QString key = QStringLiteral("quillnest-icon:%1:%2:%3x%4@%5")
+                            .arg(name, color.name(QColor::HexArgb))
+                            .arg(logicalSize.width())
+                            .arg(logicalSize.height())
+                            .arg(ratio);
+    QPixmap cached;
+    if (QPixmapCache::find(key, &cached))
+        return cached;
     const QByteArray source = svgSource(name);
     if (source.isEmpty())
         return QPixmap();
@@ -52,6 +63,7 @@ QPixmap render(const QString &name, const QColor &color, QSize logicalSize, qrea
         renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(deviceSize)));
     }
     image.setDevicePixelRatio(ratio);
+    QPixmapCache::insert(key, image);
     return image;
 }
 
