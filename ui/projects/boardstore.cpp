@@ -41,11 +41,7 @@ QCoro::Task<QList<ProjectColumn>> BoardStore::listColumns(QString projectId)
 {
     const QJsonArray rows = co_await m_db.select(
         QStringLiteral("SELECT * FROM project_columns WHERE project_id = $1 ORDER BY sort_order"), sqlValues(projectId));
-    QList<ProjectColumn> columns;
-    columns.reserve(rows.size());
-    for (const QJsonValue &row : rows)
-        columns.append(ProjectColumn::fromRow(row.toObject()));
-    co_return columns;
+    co_return Db::mapRows<ProjectColumn>(rows);
 }
 
 QCoro::Task<ProjectColumn> BoardStore::createColumn(QString projectId, QString name, QString color)
@@ -95,11 +91,7 @@ QCoro::Task<QList<Task>> BoardStore::listTasks(QString projectId)
             "(SELECT COUNT(*) FROM todo_comments WHERE todo_id = t.id) as commentCount "
             "FROM todos t WHERE t.project_id = $1 AND t.archived = 0 ORDER BY t.sort_order"),
         sqlValues(projectId));
-    QList<Task> tasks;
-    tasks.reserve(rows.size());
-    for (const QJsonValue &row : rows)
-        tasks.append(Task::fromRow(row.toObject()));
-    co_return tasks;
+    co_return Db::mapRows<Task>(rows);
 }
 
 QCoro::Task<Task> BoardStore::createTask(QString userId, NewTask input)

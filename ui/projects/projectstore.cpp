@@ -41,11 +41,7 @@ QCoro::Task<QList<Project>> ProjectStore::listProjects(QString userId)
                        "(SELECT COUNT(*) FROM todos WHERE project_id = p.id AND completed_at IS NOT NULL) as completedCount "
                        "FROM projects p WHERE p.user_id = $1 ORDER BY p.sort_order, p.created_at DESC"),
         sqlValues(userId));
-    QList<Project> projects;
-    projects.reserve(rows.size());
-    for (const QJsonValue &row : rows)
-        projects.append(Project::fromRow(row.toObject()));
-    co_return projects;
+    co_return Db::mapRows<Project>(rows);
 }
 
 QCoro::Task<std::optional<Project>> ProjectStore::getProject(QString projectId, QString userId)
@@ -54,7 +50,8 @@ QCoro::Task<std::optional<Project>> ProjectStore::getProject(QString projectId, 
                                                  sqlValues(projectId, userId));
     if (rows.isEmpty())
         co_return std::nullopt;
-    co_return Project::fromRow(rows.first().toObject());
+    const QJsonObject first = rows.first().toObject();
+    co_return Project::fromRow(Db::Row(first));
 }
 
 QCoro::Task<Project> ProjectStore::createProject(QString userId, QString name, QString description, QString color)

@@ -4,105 +4,85 @@
 
 namespace Projects {
 
-namespace {
 
-QString text(const QJsonObject &row, QLatin1String key)
-{
-    return row.value(key).toString();
-}
-
-// SQLite hands integers back as JSON numbers; counts may be missing.
-int integer(const QJsonObject &row, QLatin1String key)
-{
-    return row.value(key).toInt();
-}
-
-bool flag(const QJsonObject &row, QLatin1String key)
-{
-    const QJsonValue value = row.value(key);
-    return value.isBool() ? value.toBool() : value.toInt() != 0;
-}
-
-} // namespace
-
-Project Project::fromRow(const QJsonObject &row)
+Project Project::fromRow(const Db::Row &row)
 {
     Project p;
-    p.id = text(row, QLatin1String("id"));
-    p.name = text(row, QLatin1String("name"));
+    p.id = row.text(QLatin1String("id"));
+    p.name = row.text(QLatin1String("name"));
     p.hasDescription = row.value(QLatin1String("description")).isString();
-    p.description = text(row, QLatin1String("description"));
-    if (const QString color = text(row, QLatin1String("color")); !color.isEmpty())
+    p.description = row.text(QLatin1String("description"));
+    if (const QString color = row.text(QLatin1String("color")); !color.isEmpty())
         p.color = color;
-    if (const QString icon = text(row, QLatin1String("icon")); !icon.isEmpty())
+    if (const QString icon = row.text(QLatin1String("icon")); !icon.isEmpty())
         p.icon = icon;
-    p.archived = flag(row, QLatin1String("archived"));
-    p.sortOrder = integer(row, QLatin1String("sort_order"));
-    p.todoCount = integer(row, QLatin1String("todoCount"));
-    p.completedCount = integer(row, QLatin1String("completedCount"));
-    p.createdAt = text(row, QLatin1String("created_at"));
-    p.updatedAt = text(row, QLatin1String("updated_at"));
+    p.archived = row.flag(QLatin1String("archived"));
+    p.sortOrder = int(row.integer(QLatin1String("sort_order")));
+    p.todoCount = int(row.integer(QLatin1String("todoCount")));
+    p.completedCount = int(row.integer(QLatin1String("completedCount")));
+    p.createdAt = row.text(QLatin1String("created_at"));
+    p.updatedAt = row.text(QLatin1String("updated_at"));
     return p;
 }
 
-ProjectColumn ProjectColumn::fromRow(const QJsonObject &row)
+ProjectColumn ProjectColumn::fromRow(const Db::Row &row)
 {
     ProjectColumn c;
-    c.id = text(row, QLatin1String("id"));
-    c.projectId = text(row, QLatin1String("project_id"));
-    c.name = text(row, QLatin1String("name"));
-    if (const QString color = text(row, QLatin1String("color")); !color.isEmpty())
+    c.id = row.text(QLatin1String("id"));
+    c.projectId = row.text(QLatin1String("project_id"));
+    c.name = row.text(QLatin1String("name"));
+    if (const QString color = row.text(QLatin1String("color")); !color.isEmpty())
         c.color = color;
-    c.sortOrder = integer(row, QLatin1String("sort_order"));
-    c.isDefault = flag(row, QLatin1String("is_default"));
-    c.createdAt = text(row, QLatin1String("created_at"));
+    c.sortOrder = int(row.integer(QLatin1String("sort_order")));
+    c.isDefault = row.flag(QLatin1String("is_default"));
+    c.createdAt = row.text(QLatin1String("created_at"));
     return c;
 }
 
-Task Task::fromRow(const QJsonObject &row)
+Task Task::fromRow(const Db::Row &row)
 {
     Task t;
-    t.id = text(row, QLatin1String("id"));
-    t.projectId = text(row, QLatin1String("project_id"));
-    t.columnId = text(row, QLatin1String("column_id"));
-    t.userId = text(row, QLatin1String("user_id"));
-    t.title = text(row, QLatin1String("title"));
-    t.description = text(row, QLatin1String("description"));
-    if (const QString priority = text(row, QLatin1String("priority")); !priority.isEmpty())
+    t.id = row.text(QLatin1String("id"));
+    t.projectId = row.text(QLatin1String("project_id"));
+    t.columnId = row.text(QLatin1String("column_id"));
+    t.userId = row.text(QLatin1String("user_id"));
+    t.title = row.text(QLatin1String("title"));
+    t.description = row.text(QLatin1String("description"));
+    if (const QString priority = row.text(QLatin1String("priority")); !priority.isEmpty())
         t.priority = priority;
-    t.dueDate = text(row, QLatin1String("due_date"));
-    t.completedAt = text(row, QLatin1String("completed_at"));
-    t.sortOrder = integer(row, QLatin1String("sort_order"));
-    t.archived = flag(row, QLatin1String("archived"));
-    t.createdAt = text(row, QLatin1String("created_at"));
-    t.updatedAt = text(row, QLatin1String("updated_at"));
-    t.subtaskCount = integer(row, QLatin1String("subtaskCount"));
-    t.completedSubtasks = integer(row, QLatin1String("completedSubtasks"));
-    t.commentCount = integer(row, QLatin1String("commentCount"));
+    t.dueDate = row.text(QLatin1String("due_date"));
+    t.completedAt = row.text(QLatin1String("completed_at"));
+    t.sortOrder = int(row.integer(QLatin1String("sort_order")));
+    t.archived = row.flag(QLatin1String("archived"));
+    t.createdAt = row.text(QLatin1String("created_at"));
+    t.updatedAt = row.text(QLatin1String("updated_at"));
+    t.subtaskCount = int(row.integer(QLatin1String("subtaskCount")));
+    t.completedSubtasks = int(row.integer(QLatin1String("completedSubtasks")));
+    t.commentCount = int(row.integer(QLatin1String("commentCount")));
     return t;
 }
 
-Subtask Subtask::fromRow(const QJsonObject &row)
+Subtask Subtask::fromRow(const Db::Row &row)
 {
     Subtask s;
-    s.id = text(row, QLatin1String("id"));
-    s.todoId = text(row, QLatin1String("todo_id"));
-    s.title = text(row, QLatin1String("title"));
-    s.completed = flag(row, QLatin1String("completed"));
-    s.sortOrder = integer(row, QLatin1String("sort_order"));
-    s.createdAt = text(row, QLatin1String("created_at"));
+    s.id = row.text(QLatin1String("id"));
+    s.todoId = row.text(QLatin1String("todo_id"));
+    s.title = row.text(QLatin1String("title"));
+    s.completed = row.flag(QLatin1String("completed"));
+    s.sortOrder = int(row.integer(QLatin1String("sort_order")));
+    s.createdAt = row.text(QLatin1String("created_at"));
     return s;
 }
 
-TaskComment TaskComment::fromRow(const QJsonObject &row)
+TaskComment TaskComment::fromRow(const Db::Row &row)
 {
     TaskComment c;
-    c.id = text(row, QLatin1String("id"));
-    c.todoId = text(row, QLatin1String("todo_id"));
-    c.userId = text(row, QLatin1String("user_id"));
-    c.content = text(row, QLatin1String("content"));
-    c.createdAt = text(row, QLatin1String("created_at"));
-    c.updatedAt = text(row, QLatin1String("updated_at"));
+    c.id = row.text(QLatin1String("id"));
+    c.todoId = row.text(QLatin1String("todo_id"));
+    c.userId = row.text(QLatin1String("user_id"));
+    c.content = row.text(QLatin1String("content"));
+    c.createdAt = row.text(QLatin1String("created_at"));
+    c.updatedAt = row.text(QLatin1String("updated_at"));
     return c;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/row.h"
+
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -22,7 +24,7 @@ struct Project
     QString createdAt;
     QString updatedAt;
 
-    static Project fromRow(const QJsonObject &row);
+    static Project fromRow(const Db::Row &row);
 };
 
 struct ProjectColumn
@@ -35,7 +37,7 @@ struct ProjectColumn
     bool isDefault = false;
     QString createdAt;
 
-    static ProjectColumn fromRow(const QJsonObject &row);
+    static ProjectColumn fromRow(const Db::Row &row);
 };
 
 // A label chip on a task card.
@@ -65,7 +67,7 @@ struct Task
     int commentCount = 0;
     QList<Label> labels; // no operation loads labels yet: always empty
 
-    static Task fromRow(const QJsonObject &row);
+    static Task fromRow(const Db::Row &row);
 };
 
 struct Subtask
@@ -77,7 +79,7 @@ struct Subtask
     int sortOrder = 0;
     QString createdAt;
 
-    static Subtask fromRow(const QJsonObject &row);
+    static Subtask fromRow(const Db::Row &row);
 };
 
 struct TaskComment
@@ -89,7 +91,7 @@ struct TaskComment
     QString createdAt;
     QString updatedAt;
 
-    static TaskComment fromRow(const QJsonObject &row);
+    static TaskComment fromRow(const Db::Row &row);
 };
 
 } // namespace Projects

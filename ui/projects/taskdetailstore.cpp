@@ -11,11 +11,7 @@ QCoro::Task<QList<Subtask>> TaskDetailStore::listSubtasks(QString taskId)
 {
     const QJsonArray rows = co_await m_db.select(
         QStringLiteral("SELECT * FROM subtasks WHERE todo_id = $1 ORDER BY sort_order"), sqlValues(taskId));
-    QList<Subtask> subtasks;
-    subtasks.reserve(rows.size());
-    for (const QJsonValue &row : rows)
-        subtasks.append(Subtask::fromRow(row.toObject()));
-    co_return subtasks;
+    co_return Db::mapRows<Subtask>(rows);
 }
 
 QCoro::Task<Subtask> TaskDetailStore::createSubtask(QString taskId, QString title)
@@ -52,11 +48,7 @@ QCoro::Task<QList<TaskComment>> TaskDetailStore::listComments(QString taskId)
 {
     const QJsonArray rows = co_await m_db.select(
         QStringLiteral("SELECT * FROM todo_comments WHERE todo_id = $1 ORDER BY created_at"), sqlValues(taskId));
-    QList<TaskComment> comments;
-    comments.reserve(rows.size());
-    for (const QJsonValue &row : rows)
-        comments.append(TaskComment::fromRow(row.toObject()));
-    co_return comments;
+    co_return Db::mapRows<TaskComment>(rows);
 }
 
 QCoro::Task<TaskComment> TaskDetailStore::createComment(QString taskId, QString userId, QString content)
