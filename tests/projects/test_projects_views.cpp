@@ -258,6 +258,39 @@ private Q_SLOTS:
         QVERIFY(moved.value(QLatin1String("completed_at")).isNull());
     }
 
+    // A second click or Enter while the first write is still being stored
+    // must not write twice or count twice.
+    void detailDialogIgnoresARepeatWhileStoring()
+    {
+        const Project project = newProject(QStringLiteral("Repeats"));
+        BoardStore store(m_fx->db());
+        const QString column = await(store.listColumns(project.id)).first().id;
+        const Task task = newTask(project, column, QStringLiteral("busy"));
+        auto board = openBoard(project);
+        board->openTaskDetails(task.id);
+        TaskDetailDialog *details = board->detailDialog();
+        QTRY_VERIFY(details->isLoaded());
+
+        details->subtaskField()->setText(QStringLiteral("only once"));
+        auto first = details->addSubtask();
+        auto second = details->addSubtask();
+        await(std::move(first));
+        await(std::move(second));
+        QCOMPARE(details->subtasks().size(), 1);
+
+        const QString id = details->subtasks().first().id;
+        auto toggle = details->toggleSubtask(id);
+        auto again = details->toggleSubtask(id);
+        await(std::move(toggle));
+        await(std::move(again));
+        const Task *card = board->model().task(task.id);
+        QCOMPARE(card->subtaskCount, 1);
+        QCOMPARE(card->completedSubtasks, 1);
+        const Task stored = await(store.listTasks(project.id)).first();
+        QCOMPARE(stored.subtaskCount, 1);
+        QCOMPARE(stored.completedSubtasks, 1);
+    }
+
     void detailDialogUpdatesTheCardCounts()
     {
         const Project project = newProject(QStringLiteral("Details"));

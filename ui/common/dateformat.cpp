@@ -43,13 +43,13 @@ QDateTime parseTimestamp(const QString &text)
 {
     if (text.isEmpty())
         return {};
-    QDateTime moment = QDateTime::fromString(text, Qt::ISODateWithMs);
-    if (!moment.isValid()) {
-        // The database default form carries no zone but is UTC.
-        moment = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        if (moment.isValid())
-            moment.setTimeSpec(Qt::UTC);
-    }
+    // The database default form ("2025-03-07 14:05:09") carries no zone but
+    // is UTC. It is read first: Qt's ISO reader also accepts it, as local time.
+    QDateTime moment = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (moment.isValid())
+        moment.setTimeSpec(Qt::UTC);
+    else
+        moment = QDateTime::fromString(text, Qt::ISODateWithMs);
     if (!moment.isValid())
         return {};
     return moment.timeSpec() == Qt::LocalTime ? moment : moment.toLocalTime();

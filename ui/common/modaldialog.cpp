@@ -148,6 +148,8 @@ QWidget *ModalDialog::panel() const
 
 void ModalDialog::open(QWidget *firstField)
 {
+    // Keyboard users come back to where they were when the dialog closes.
+    m_returnFocus = QApplication::focusWidget();
     fitToWindow();
     show();
     raise();
@@ -163,6 +165,8 @@ void ModalDialog::dismiss()
         return;
     m_closing = true;
     hide();
+    if (m_returnFocus)
+        m_returnFocus->setFocus(Qt::PopupFocusReason);
     Q_EMIT closed();
     if (m_deleteOnClose)
         deleteLater();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 class QLabel;
@@ -79,6 +80,7 @@ private:
     bool m_submitAllowed = true;
     bool m_deleteOnClose = true;
     bool m_closing = false;
+    QPointer<QWidget> m_returnFocus;
 };
 
 } // namespace Common

@@ -21,6 +21,7 @@ Toast::Toast(Kind kind, const QString &message, QWidget *parent)
                         : kind == Kind::Error ? QStringLiteral("color:#f87171;font-weight:700;")
                                               : QStringLiteral("color:#60a5fa;font-weight:700;"));
     auto *text = new QLabel(message);
+    text->setTextFormat(Qt::PlainText);
     text->setObjectName(QStringLiteral("ToastText"));
     text->setWordWrap(true);
     text->setMaximumWidth(340);

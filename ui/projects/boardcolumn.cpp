@@ -43,6 +43,7 @@ BoardColumn::BoardColumn(BoardModel &model, const ProjectColumn &column, QWidget
     dot->setStyleSheet(QStringLiteral("QLabel { background-color: %1; border-radius: 5px; }").arg(column.color));
     header->addWidget(dot);
     auto *name = new QLabel(column.name);
+    name->setTextFormat(Qt::PlainText); // stored text, never markup
     name->setStyleSheet(QStringLiteral("QLabel { font-weight: 600; }"));
     header->addWidget(name);
     m_count->setStyleSheet(QStringLiteral("QLabel { color: #94a3b8; background-color: #1e293b; border-radius: 8px; "

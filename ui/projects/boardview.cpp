@@ -155,6 +155,9 @@ QWidget *BoardView::buildHeader()
     connect(back, &QToolButton::clicked, this, [this] { m_context.navigator.navigate(QStringLiteral("/projects")); });
     row->addWidget(back, 0, Qt::AlignTop);
     auto *titles = new QVBoxLayout;
+    // Stored text, never markup.
+    m_name->setTextFormat(Qt::PlainText);
+    m_description->setTextFormat(Qt::PlainText);
     m_name->setProperty("role", "title");
     titles->addWidget(m_name);
     m_description->setProperty("role", "muted");
@@ -194,6 +197,12 @@ BoardColumn *BoardView::columnWidget(const QString &columnId) const
 
 void BoardView::rebuildColumns()
 {
+    // A reload replaces the card lists, including one that holds a drag: the
+    // drag ends here (the reloaded board shows what is stored).
+    if (m_drag) {
+        m_drag.reset();
+        m_ghost->hide();
+    }
     while (QLayoutItem *item = m_columnsLayout->takeAt(0)) {
         if (QWidget *widget = item->widget())
             widget->deleteLater();
@@ -401,8 +410,14 @@ void BoardView::openEditTaskDialog(const Task &task)
 
 QCoro::Task<void> BoardView::createTask(QPointer<TaskDialog> dialog, QString columnId, TaskForm form)
 {
-    if (m_creating || form.title.trimmed().isEmpty())
+    if (form.title.trimmed().isEmpty())
         co_return;
+    if (m_creating) {
+        // One create at a time; this dialog stays open for another try.
+        if (dialog)
+            dialog->setBusy(false);
+        co_return;
+    }
     const Common::ViewGuard<BoardView> guard(this);
     m_creating = true;
 
@@ -472,10 +487,16 @@ QCoro::Task<void> BoardView::deleteTask(Task task)
         co_await reloadTasks();
 }
 
+// The card shown while a new task is being stored has no row yet.
+static bool isProvisional(const QString &taskId)
+{
+    return taskId.startsWith(QLatin1String("temp-"));
+}
+
 void BoardView::openTaskDetails(const QString &taskId)
 {
     const Task *task = m_model.task(taskId);
-    if (!task)
+    if (!task || isProvisional(taskId))
         return;
     if (m_details)
         m_details->dismiss();
@@ -490,7 +511,7 @@ void BoardView::openTaskDetails(const QString &taskId)
 void BoardView::showCardMenu(const QString &taskId, const QPoint &globalPos)
 {
     const Task *task = m_model.task(taskId);
-    if (!task)
+    if (!task || isProvisional(taskId))
         return;
     const Task copy = *task;
     auto *menu = new Common::PopupMenu(this);
@@ -568,7 +589,7 @@ void BoardView::beginCardDrag(const QString &taskId, const QPoint &globalPos, co
 {
     const std::optional<BoardModel::Location> where = m_model.locate(taskId);
     const Task *task = m_model.task(taskId);
-    if (!where || !task)
+    if (!where || !task || isProvisional(taskId))
         return;
     m_drag = CardDrag{taskId, where->columnId, where->index, globalPos - cardRect.topLeft(), cardRect.size(), -1};
     setFadedTask(taskId);

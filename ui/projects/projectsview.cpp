@@ -214,6 +214,7 @@ void ProjectsView::rebuildArchived(const QList<Project> &archived)
         layout->setContentsMargins(12, 8, 12, 8);
         layout->addWidget(colourTile(project.color, 28));
         auto *name = new QLabel(project.name);
+        name->setTextFormat(Qt::PlainText); // stored text, never markup
         name->setStyleSheet(QStringLiteral("QLabel { color: #94a3b8; }"));
         layout->addWidget(name, 1);
         auto *restore = new QPushButton(tr("Restore"));

@@ -114,6 +114,7 @@ TaskDetailDialog::TaskDetailDialog(Db::Database &db, QString userId, const Task 
     layout->setSpacing(12);
 
     auto *title = new QLabel(task.title);
+    title->setTextFormat(Qt::PlainText); // stored text, never markup
     title->setWordWrap(true);
     title->setStyleSheet(QStringLiteral("QLabel { font-size: 18px; font-weight: 600; }"));
     title->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -139,6 +140,7 @@ TaskDetailDialog::TaskDetailDialog(Db::Database &db, QString userId, const Task 
     if (!task.description.isEmpty()) {
         layout->addWidget(heading(tr("Description")));
         auto *description = new QLabel(task.description);
+        description->setTextFormat(Qt::PlainText); // stored text, never markup
         description->setWordWrap(true);
         description->setTextInteractionFlags(Qt::TextSelectableByMouse);
         description->setStyleSheet(QStringLiteral("QLabel { color: #cbd5e1; }"));
@@ -218,6 +220,7 @@ void TaskDetailDialog::rebuildSubtasks()
         connect(toggle, &QToolButton::clicked, this, [this, id] { toggleSubtask(id); });
         layout->addWidget(toggle);
         auto *title = new QLabel(subtask.title);
+        title->setTextFormat(Qt::PlainText); // stored text, never markup
         title->setWordWrap(true);
         title->setStyleSheet(subtask.completed
                                  ? QStringLiteral("QLabel { color: #64748b; text-decoration: line-through; }")
@@ -245,6 +248,7 @@ void TaskDetailDialog::rebuildComments()
         layout->setContentsMargins(12, 10, 8, 10);
         auto *text = new QVBoxLayout;
         auto *content = new QLabel(comment.content);
+        content->setTextFormat(Qt::PlainText); // stored text, never markup
         content->setWordWrap(true);
         content->setTextInteractionFlags(Qt::TextSelectableByMouse);
         text->addWidget(content);
@@ -295,6 +299,9 @@ QCoro::Task<void> TaskDetailDialog::addSubtask()
     const QString title = m_subtaskField->text();
     if (title.trimmed().isEmpty())
         co_return;
+    const auto busy = m_busy.tryBegin(QStringLiteral("add-subtask"));
+    if (!busy)
+        co_return;
     const Common::ViewGuard<TaskDetailDialog> guard(this);
     std::optional<Subtask> created;
     try {
@@ -316,6 +323,11 @@ QCoro::Task<void> TaskDetailDialog::toggleSubtask(QString subtaskId)
     const auto it = std::find_if(m_subtasks.cbegin(), m_subtasks.cend(),
                                  [&](const Subtask &s) { return s.id == subtaskId; });
     if (it == m_subtasks.cend())
+        co_return;
+    // The new state comes from the list, so a second click must wait until
+    // the first one's write is stored and shown.
+    const auto busy = m_busy.tryBegin(QStringLiteral("subtask:") + subtaskId);
+    if (!busy)
         co_return;
     const bool completed = !it->completed;
     const Common::ViewGuard<TaskDetailDialog> guard(this);
@@ -339,6 +351,9 @@ QCoro::Task<void> TaskDetailDialog::toggleSubtask(QString subtaskId)
 
 QCoro::Task<void> TaskDetailDialog::removeSubtask(QString subtaskId)
 {
+    const auto busy = m_busy.tryBegin(QStringLiteral("subtask:") + subtaskId);
+    if (!busy)
+        co_return;
     const Common::ViewGuard<TaskDetailDialog> guard(this);
     bool stored = true;
     try {
@@ -364,6 +379,9 @@ QCoro::Task<void> TaskDetailDialog::postComment()
 {
     const QString content = m_commentField->toPlainText();
     if (content.trimmed().isEmpty())
+        co_return;
+    const auto busy = m_busy.tryBegin(QStringLiteral("post-comment"));
+    if (!busy)
         co_return;
     const Common::ViewGuard<TaskDetailDialog> guard(this);
     std::optional<TaskComment> created;

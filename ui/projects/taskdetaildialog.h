@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/busyset.h"
+
 #include "common/modaldialog.h"
 #include "projects/records.h"
 
@@ -61,6 +63,7 @@ private:
     Task m_task;
     QList<Subtask> m_subtasks;
     QList<TaskComment> m_comments;
+    Common::BusySet m_busy; // writes in flight, by action
     bool m_loaded = false;
 
     QLabel *m_subtaskHeading;

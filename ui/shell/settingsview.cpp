@@ -40,6 +40,7 @@ const char kStyle[] = R"(
 QLabel *label(const QString &text, const char *objectName)
 {
     auto *widget = new QLabel(text);
+    widget->setTextFormat(Qt::PlainText);
     widget->setObjectName(QString::fromLatin1(objectName));
     return widget;
 }

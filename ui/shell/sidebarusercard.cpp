@@ -79,6 +79,8 @@ UserMenu::UserMenu(QWidget *anchor)
     who->addWidget(m_avatar, 0, Qt::AlignVCenter);
     auto *text = new QVBoxLayout;
     text->setSpacing(0);
+    m_name->setTextFormat(Qt::PlainText);
+    m_email->setTextFormat(Qt::PlainText);
     QFont nameFont = m_name->font();
     nameFont.setWeight(QFont::DemiBold);
     m_name->setFont(nameFont);

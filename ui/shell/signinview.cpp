@@ -79,6 +79,7 @@ SignInView::SignInView(Host::CommandBridge &bridge, Completion complete, QString
     form->addLayout(titles);
 
     m_error = new QLabel;
+    m_error->setTextFormat(Qt::PlainText); // the service's own words, never markup
     m_error->setObjectName(QStringLiteral("SignInError"));
     m_error->setWordWrap(true);
     m_error->setAccessibleName(tr("Error"));
