@@ -1,5 +1,7 @@
 #include "mail/imapsession.h"
 
+#include <cstdlib>
+
 #include "bridge/bridgeerror.h"
 #include "mail/imapquote.h"
 
@@ -36,7 +38,9 @@ mailstream_low_driver tlsDriver = {
     },
     [](mailstream_low *) -> int { return 0; },
     [](mailstream_low *low) -> int { return connectionOf(low)->fd(); },
-    [](mailstream_low *) {},
+    // libetpan hands the low-level stream to its driver to free; the TLS
+    // connection itself belongs to the session.
+    [](mailstream_low *low) { free(low); },
     [](mailstream_low *) {},
     [](mailstream_low *) -> struct mailstream_cancel * { return nullptr; },
     [](mailstream_low *) -> carray * { return nullptr; },
@@ -106,7 +110,13 @@ ImapSession::ImapSession(mailimap *imap, std::unique_ptr<TlsConnection> connecti
 
 ImapSession::~ImapSession()
 {
-    // Frees libetpan's stream first; the TLS connection closes after it.
+    // The stream is closed before libetpan frees the session: with a stream
+    // still open it would send a LOGOUT of its own and wait for the answer,
+    // after a failure too. The TLS connection closes after it.
+    if (m_imap->imap_stream) {
+        mailstream_close(m_imap->imap_stream);
+        m_imap->imap_stream = nullptr;
+    }
     mailimap_free(m_imap);
 }
 
@@ -122,6 +132,12 @@ ImapError ImapSession::codeError(int code) const
         return streamError();
     if (code == MAILIMAP_ERROR_PARSE)
         return ImapError("the server's answer could not be parsed");
+    // libetpan reports a tagged BAD as a protocol error; one command runs at
+    // a time, so that is what it means here.
+    if (code == MAILIMAP_ERROR_PROTOCOL)
+        return ImapError(QStringLiteral("Bad Response: %1")
+                             .arg(QString::fromUtf8(m_imap->imap_response ? m_imap->imap_response : ""))
+                             .toStdString());
     const QString text = QString::fromUtf8(m_imap->imap_response ? m_imap->imap_response : "");
     return ImapError(QStringLiteral("No Response: %1").arg(text).toStdString());
 }

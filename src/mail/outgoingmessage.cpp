@@ -123,11 +123,15 @@ GObjectPtr<GMimePart> attachmentPart(const OutgoingAttachment &attachment)
 {
     const auto decoded = QByteArray::fromBase64Encoding(attachment.data.toLatin1(),
                                                         QByteArray::AbortOnBase64DecodingErrors);
-    if (!decoded || attachment.data.contains(QLatin1Char('\n')) || attachment.data.contains(QLatin1Char(' ')))
+    // Only canonical Base64: padded to a multiple of four, no stray bits.
+    if (!decoded || attachment.data.size() % 4 != 0 || decoded.decoded.toBase64() != attachment.data.toLatin1())
         throw Bridge::BridgeError(QStringLiteral("Base64 decode error for '%1': invalid symbol or padding")
                                       .arg(attachment.name));
     GObjectPtr<GMimePart> part = contentPart("application", "octet-stream", decoded.decoded);
-    if (isMediaType(attachment.mimeType)) {
+    // A container type would need a structure of its own; its bytes go as octet-stream.
+    const QString mediaType = attachment.mimeType.trimmed().toLower();
+    if (isMediaType(attachment.mimeType) && !mediaType.startsWith(QLatin1String("multipart/"))
+        && !mediaType.startsWith(QLatin1String("message/"))) {
         GObjectPtr<GMimeContentType> type(g_mime_content_type_parse(nullptr, attachment.mimeType.trimmed().toUtf8().constData()));
         if (type)
             g_mime_object_set_content_type(GMIME_OBJECT(part.get()), type.get());

@@ -220,11 +220,12 @@ std::unique_ptr<TlsConnection> TlsConnection::open(const QString &host, quint16 
         throw fail(QStringLiteral("%1: %2").arg(QString::fromUtf8(address), QString::fromUtf8(gai_strerror(resolved))));
     const std::unique_ptr<addrinfo, AddrInfoDeleter> addresses(found);
 
-    const auto deadline = Clock::now() + std::chrono::seconds(kConnectTimeoutSeconds);
+    // Each address gets the whole limit: an unreachable first one (say a
+    // broken IPv6 route) must not use up the time of the others.
     QString reason;
     int fd = -1;
     for (const addrinfo *a = addresses.get(); a && fd < 0; a = a->ai_next)
-        fd = connectAddress(a, deadline, &reason);
+        fd = connectAddress(a, Clock::now() + std::chrono::seconds(kConnectTimeoutSeconds), &reason);
     if (fd < 0)
         throw fail(QStringLiteral("%1: %2").arg(QString::fromUtf8(address), reason));
     SocketGuard socket(fd);

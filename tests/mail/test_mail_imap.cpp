@@ -285,6 +285,9 @@ void TestMailImap::marksReadAndFlags()
     QCOMPARE(row()[QStringLiteral("isFlagged")].toBool(), false);
     QVERIFY(failure(QStringLiteral("mail_mark_read"), with(account(), {{"folder", "No-Such"}, {"uid", 1}, {"read", true}}))
                 .startsWith(QLatin1String("Select error: No Response: ")));
+    // A tagged BAD (uid 0 is no valid set) is told apart from NO.
+    QVERIFY(failure(QStringLiteral("mail_mark_read"), with(account(), {{"folder", folder}, {"uid", 0}, {"read", true}}))
+                .startsWith(QLatin1String("Store error: Bad Response: ")));
 }
 
 void TestMailImap::movesAndDeletesMessages()

@@ -226,6 +226,8 @@ void TestMailParsing::refusesBadInputBeforeSending_data()
     QTest::newRow("no recipients") << "to" << " , " << "Build error: ";
     QTest::newRow("bad base64") << "attachment" << "not*base64" << "Base64 decode error for 'file.txt': ";
     QTest::newRow("base64 without padding") << "attachment" << "QUJD RA" << "Base64 decode error for 'file.txt': ";
+    QTest::newRow("base64 missing its padding") << "attachment" << "aGVsbG8" << "Base64 decode error for 'file.txt': ";
+    QTest::newRow("base64 with stray bits") << "attachment" << "aGVsbG9=" << "Base64 decode error for 'file.txt': ";
 }
 
 void TestMailParsing::refusesBadInputBeforeSending()
