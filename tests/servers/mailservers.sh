@@ -18,7 +18,8 @@ here="$(cd "$(dirname "$0")" && pwd)"
 # The test runs inside the temp folder, so its path must not be relative.
 if [ -e "$1" ]; then set -- "$(realpath "$1")" "${@:2}"; fi
 python=/usr/bin/python3
-work="$(mktemp -d /tmp/qn-mailservers.XXXXXX)"
+# Under /tmp whatever TMPDIR says: the dovecot user must reach it.
+work="$(mktemp -d -p /tmp --suffix=-qn-mailservers)"
 # Dovecot's mail processes run as "dovecot" and must reach the mail folder.
 chmod 755 "$work"
 smtp_pid=""
