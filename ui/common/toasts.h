@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/undoqueue.h"
+
 #include <QString>
 
 namespace Common {
@@ -12,6 +14,9 @@ public:
     virtual void success(const QString &message) = 0;
     virtual void error(const QString &message) = 0;
     virtual void info(const QString &message) = 0;
+    // Shows Deleted "<name>" · Undo for a deletion whose item has already
+    // left the view; see UndoableDeletion for the two callbacks.
+    virtual void offerUndo(UndoableDeletion deletion) = 0;
 };
 
 } // namespace Common
