@@ -19,7 +19,8 @@ QJsonValue listFolders(const Bridge::Args &args)
         // `path` stays byte for byte what the server listed, since every other
         // command addresses the folder by it; only the shown name is decoded.
         QJsonObject folder;
-        folder.insert(QStringLiteral("name"), decodeMailboxName(lastNameSegment(mailbox.name, mailbox.delimiter)));
+        folder.insert(QStringLiteral("name"),
+                      decodeMailboxName(lastNameSegment(mailbox.name, mailbox.delimiter)));
         folder.insert(QStringLiteral("path"), QString::fromUtf8(mailbox.name));
         folder.insert(QStringLiteral("folderType"), guessFolderType(decodeMailboxName(mailbox.name)));
         folders.append(folder);
@@ -39,7 +40,7 @@ QJsonValue folderStatus(const Bridge::Args &args)
         // not stop the others.
         quint32 unseen = 0;
         try {
-            session->select(imapQuoted(path));
+            session->select(imapQuoted(encodeMailboxName(path)));
             unseen = static_cast<quint32>(session->search("SEARCH UNSEEN").size());
         } catch (const ImapError &) {
         } catch (const InvalidInputError &) {
@@ -52,6 +53,18 @@ QJsonValue folderStatus(const Bridge::Args &args)
     session->logout();
     return entries;
 }
+
+namespace {
+
+// A refusal because the name is taken: trying the INBOX forms then would
+// quietly create a second folder the user did not ask for.
+bool refusedAsExisting(const ImapError &e)
+{
+    return e.responseCode() == "ALREADYEXISTS" ||
+           QString::fromUtf8(e.what()).contains(QLatin1String("already exists"), Qt::CaseInsensitive);
+}
+
+} // namespace
 
 QJsonValue createFolder(const Bridge::Args &args)
 {
@@ -73,6 +86,8 @@ QJsonValue createFolder(const Bridge::Args &args)
             return QJsonValue::Null;
         } catch (const ImapError &e) {
             lastFailure = QString::fromUtf8(e.what());
+            if (&form == &forms[0] && refusedAsExisting(e))
+                break;
         }
     }
     throw Bridge::BridgeError(QStringLiteral("Create folder error: ") + lastFailure);

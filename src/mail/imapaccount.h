@@ -4,6 +4,7 @@
 #include "bridge/bridgeerror.h"
 #include "mail/imapquote.h"
 #include "mail/imapsession.h"
+#include "mail/mailboxname.h"
 
 #include <QString>
 #include <memory>
@@ -34,24 +35,27 @@ struct ImapAccount
 
 // Runs one IMAP step and turns its failure into the step's error string,
 // for example "Select error: No Response: Mailbox doesn't exist: Missing".
-template <typename Step>
-auto imapStep(const char *prefix, Step &&step) -> decltype(step())
+template <typename Step> auto imapStep(const char *prefix, Step &&step) -> decltype(step())
 {
     try {
         return std::forward<Step>(step)();
     } catch (const ImapError &e) {
-        throw Bridge::BridgeError(QString::fromUtf8(prefix) + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+        throw Bridge::BridgeError(QString::fromUtf8(prefix) + QStringLiteral(": ") +
+                                  QString::fromUtf8(e.what()));
     } catch (const InvalidInputError &e) {
-        throw Bridge::BridgeError(QString::fromUtf8(prefix) + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+        throw Bridge::BridgeError(QString::fromUtf8(prefix) + QStringLiteral(": ") +
+                                  QString::fromUtf8(e.what()));
     }
 }
 
-// Quotes a mailbox name before any connection is made, so a name that cannot
-// be sent fails the call with nothing sent.
+// Quotes a mailbox name (in modified UTF-7, see encodeMailboxName) before
+// any connection is made, so a name that cannot be sent fails the call with
+// nothing sent.
 inline QByteArray quotedMailbox(const QString &name)
 {
     try {
-        return imapQuoted(name);
+        imapQuoted(name); // a line break or NUL is refused as typed, not encoded
+        return imapQuoted(encodeMailboxName(name));
     } catch (const InvalidInputError &e) {
         throw Bridge::BridgeError(QString::fromUtf8(e.what()));
     }

@@ -12,7 +12,13 @@ struct mailimap;
 struct clist_s;
 typedef struct clist_s clist;
 
+namespace Bridge {
+class BridgeError;
+}
+
 namespace Mail {
+
+struct StreamState;
 
 // A failed IMAP step; what() is the description that follows the step's
 // prefix: "No Response: " or "Bad Response: " and the server's text for a
@@ -21,6 +27,17 @@ class ImapError final : public std::runtime_error
 {
 public:
     using std::runtime_error::runtime_error;
+    ImapError(const std::string &what, QByteArray responseCode)
+        : std::runtime_error(what), m_responseCode(std::move(responseCode))
+    {
+    }
+
+    // The atom of the refusal's response code ("ALREADYEXISTS" for
+    // "NO [ALREADYEXISTS] ..."), empty when it carried none we know.
+    const QByteArray &responseCode() const { return m_responseCode; }
+
+private:
+    QByteArray m_responseCode;
 };
 
 // FETCH answers as parsed by libetpan (a clist of mailimap_msg_att).
@@ -32,8 +49,8 @@ using FetchList = std::unique_ptr<clist, FetchListDeleter>;
 
 struct ListedMailbox
 {
-    QByteArray name;  // exactly as the server listed it
-    char delimiter;   // 0 when the server said NIL
+    QByteArray name; // exactly as the server listed it
+    char delimiter;  // 0 when the server said NIL
 };
 
 // One authenticated IMAP session, used by one command on one thread. Commands
@@ -50,7 +67,9 @@ public:
     ImapSession(const ImapSession &) = delete;
     ImapSession &operator=(const ImapSession &) = delete;
 
-    // Each throws ImapError when the step fails.
+    // Each throws ImapError when the step fails, and Bridge::BridgeError
+    // with "Connection failed: " when the connection does (closed, timed
+    // out, an answer over the size limits): no later step could run then.
     void run(const QByteArray &command);
     quint32 select(const QByteArray &quotedMailbox); // answers EXISTS
     QList<ListedMailbox> list();
@@ -58,16 +77,23 @@ public:
     FetchList fetch(const QByteArray &command);       // "FETCH ..." or "UID FETCH ..."
     void append(const QByteArray &mailbox, const QByteArray &message, bool seen);
 
+    // Whether the server announced the extension (UIDPLUS, MOVE, ...); the
+    // capabilities are asked for once per session.
+    bool hasCapability(const char *name);
+
     // Polite end of a successful call; failures are of no interest then.
     void logout() noexcept;
 
 private:
-    ImapSession(mailimap *imap, std::unique_ptr<TlsConnection> connection);
-    ImapError streamError() const;
+    ImapSession(mailimap *imap, std::unique_ptr<TlsConnection> connection,
+                std::unique_ptr<StreamState> state);
+    Bridge::BridgeError streamError() const;
     ImapError codeError(int code) const;
 
     mailimap *m_imap;
     std::unique_ptr<TlsConnection> m_connection;
+    std::unique_ptr<StreamState> m_state;
+    bool m_capabilitiesKnown = false;
 };
 
 } // namespace Mail

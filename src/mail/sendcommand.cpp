@@ -2,6 +2,7 @@
 
 #include "mail/imapquote.h"
 #include "mail/imapsession.h"
+#include "mail/mailboxname.h"
 #include "mail/outgoingmessage.h"
 #include "mail/smtpclient.h"
 
@@ -23,7 +24,8 @@ QList<OutgoingAttachment> readAttachments(const Bridge::Args &args)
             out.append({fields.string(QStringLiteral("name")), fields.string(QStringLiteral("mimeType")),
                         fields.string(QStringLiteral("data"))});
         } catch (const Bridge::BridgeError &) {
-            throw args.error(key, QStringLiteral("each attachment needs the strings name, mimeType and data"));
+            throw args.error(key,
+                             QStringLiteral("each attachment needs the strings name, mimeType and data"));
         }
     }
     return out;
@@ -37,7 +39,7 @@ void fileSentCopy(const QString &host, quint16 port, const QString &username, co
     try {
         imapQuoted(folder); // refuses names that cannot be sent
         const auto session = ImapSession::open(host, port, username, password);
-        session->append(folder.toUtf8(), text, true);
+        session->append(encodeMailboxName(folder).toUtf8(), text, true);
         session->logout();
     } catch (const std::exception &) {
     }

@@ -12,6 +12,12 @@ struct SelectedMessage
     std::unique_ptr<ImapSession> session;
     QByteArray uid;
 
+    // Whether the UID names a message of the folder; a failed search reports
+    // under the text of the step it precedes.
+    bool exists(const char *stepPrefix) const
+    {
+        return !imapStep(stepPrefix, [&] { return session->search("UID SEARCH UID " + uid); }).isEmpty();
+    }
     void store(const char *change) const
     {
         imapStep("Store error", [&] { session->run("UID STORE " + uid + ' ' + change); });
@@ -20,9 +26,15 @@ struct SelectedMessage
     {
         imapStep("Copy error", [&] { session->run("UID COPY " + uid + ' ' + quotedTarget); });
     }
+    // Only this message goes. A plain EXPUNGE would also remove every other
+    // message of the folder that carries \Deleted (marked by another client
+    // that meant to keep it), so it is the last resort for servers without
+    // UIDPLUS.
     void expunge() const
     {
-        imapStep("Expunge error", [&] { session->run("EXPUNGE"); });
+        imapStep("Expunge error", [&] {
+            session->run(session->hasCapability("UIDPLUS") ? "UID EXPUNGE " + uid : QByteArray("EXPUNGE"));
+        });
     }
     QJsonValue finish() const
     {
@@ -38,8 +50,8 @@ SelectedMessage openMessage(const ImapAccount &account, const QByteArray &folder
     return message;
 }
 
-// Always copy, mark, expunge (no MOVE extension), so every server behaves
-// the same and each step has its own error text.
+// UID MOVE where the server offers it (atomic, touches nothing else);
+// otherwise copy, mark, expunge with the error text of each step.
 QJsonValue moveTo(const Bridge::Args &args, const QString &targetKey)
 {
     const ImapAccount account = ImapAccount::fromArgs(args);
@@ -47,6 +59,15 @@ QJsonValue moveTo(const Bridge::Args &args, const QString &targetKey)
     const quint32 uid = args.u32(QStringLiteral("uid"));
     const QByteArray target = quotedMailbox(args.string(targetKey));
     const SelectedMessage message = openMessage(account, folder, uid);
+    // A copy of nothing succeeds on every server: a message that is gone
+    // (moved by another client) would otherwise be reported as moved.
+    if (!message.exists("Copy error"))
+        throw Bridge::BridgeError(
+            QStringLiteral("Copy error: no message with UID %1 in the folder").arg(uid));
+    if (message.session->hasCapability("MOVE")) {
+        imapStep("Copy error", [&] { message.session->run("UID MOVE " + message.uid + ' ' + target); });
+        return message.finish();
+    }
     message.copyTo(target);
     message.store("+FLAGS (\\Deleted)");
     message.expunge();
@@ -92,6 +113,10 @@ QJsonValue permanentDelete(const Bridge::Args &args)
     const QByteArray folder = quotedMailbox(args.string(QStringLiteral("folder")));
     const quint32 uid = args.u32(QStringLiteral("uid"));
     const SelectedMessage message = openMessage(account, folder, uid);
+    // A message already gone is what was asked for: nothing is expunged,
+    // least of all other messages marked \Deleted.
+    if (!message.exists("Store error"))
+        return message.finish();
     message.store("+FLAGS (\\Deleted)");
     message.expunge();
     return message.finish();

@@ -1,6 +1,7 @@
 // Folder classification, name decoding, From parsing and building outgoing
 // messages: the pure parts of the mail service.
 #include "bridge/bridgeerror.h"
+#include "mail/imapliteralguard.h"
 #include "mail/mailboxname.h"
 #include "mail/mimeparse.h"
 #include "mail/outgoingmessage.h"
@@ -18,6 +19,10 @@ private Q_SLOTS:
     void classifiesFolders();
     void decodesMailboxNames_data();
     void decodesMailboxNames();
+    void encodesMailboxNames_data();
+    void encodesMailboxNames();
+    void guardsLiteralSizes_data();
+    void guardsLiteralSizes();
     void takesLastNameSegment_data();
     void takesLastNameSegment();
     void parsesFromHeader_data();
@@ -34,11 +39,16 @@ void TestMailParsing::classifiesFolders_data()
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("type");
     const char *rows[][2] = {
-        {"INBOX", "inbox"}, {"Inbox", "inbox"}, {"inbox", "inbox"}, {"INBOX/Work", "custom"},
-        {"Sent Items", "sent"}, {"Gesendete Objekte", "sent"}, {"INBOX.Sent", "sent"}, {"Sent/Drafts", "sent"},
-        {"Sent Drafts", "sent"}, {"Deleted Messages", "trash"}, {"Papierkorb", "trash"}, {"Junk E-mail", "spam"},
-        {"Entwürfe", "drafts"}, {"ENTWÜRFE", "drafts"}, {"Archiv", "archive"}, {"Archive/2023", "archive"},
-        {"Templates", "templates"}, {"Notes", "custom"}, {"Spam Archive", "spam"}, {"[Gmail]/Drafts", "drafts"},
+        {"INBOX", "inbox"},         {"Inbox", "inbox"},
+        {"inbox", "inbox"},         {"INBOX/Work", "custom"},
+        {"Sent Items", "sent"},     {"Gesendete Objekte", "sent"},
+        {"INBOX.Sent", "sent"},     {"Sent/Drafts", "sent"},
+        {"Sent Drafts", "sent"},    {"Deleted Messages", "trash"},
+        {"Papierkorb", "trash"},    {"Junk E-mail", "spam"},
+        {"Entwürfe", "drafts"},     {"ENTWÜRFE", "drafts"},
+        {"Archiv", "archive"},      {"Archive/2023", "archive"},
+        {"Templates", "templates"}, {"Notes", "custom"},
+        {"Spam Archive", "spam"},   {"[Gmail]/Drafts", "drafts"},
     };
     for (const auto &row : rows)
         QTest::newRow(row[0]) << QString::fromUtf8(row[0]) << QString::fromUtf8(row[1]);
@@ -70,6 +80,71 @@ void TestMailParsing::decodesMailboxNames()
     QCOMPARE(decodeMailboxName(raw), decoded);
 }
 
+void TestMailParsing::encodesMailboxNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("sent");
+    QTest::newRow("ascii") << "Sent Items"
+                           << "Sent Items";
+    QTest::newRow("listed modified utf-7 unchanged") << "Entw&APw-rfe"
+                                                     << "Entw&APw-rfe";
+    QTest::newRow("listed ampersand unchanged") << "R&-D"
+                                                << "R&-D";
+    QTest::newRow("umlaut") << QStringLiteral("Entwürfe") << "Entw&APw-rfe";
+    QTest::newRow("cjk") << QStringLiteral("日本語") << "&ZeVnLIqe-";
+    QTest::newRow("emoji (surrogate pair)") << QStringLiteral("Fun 😀") << "Fun &2D3eAA-";
+    QTest::newRow("bare ampersand") << "a&b"
+                                    << "a&-b";
+    QTest::newRow("unterminated shift") << "A&APw"
+                                        << "A&-APw";
+    QTest::newRow("umlaut next to an ampersand") << QStringLiteral("ü&ö") << "&APw-&-&APY-";
+}
+
+void TestMailParsing::encodesMailboxNames()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, sent);
+    QCOMPARE(encodeMailboxName(name), sent);
+    // What the server lists back shows as the name the user typed.
+    if (name != sent)
+        QCOMPARE(decodeMailboxName(sent.toLatin1()), name);
+}
+
+void TestMailParsing::guardsLiteralSizes_data()
+{
+    QTest::addColumn<QList<QByteArray>>("pieces");
+    QTest::addColumn<bool>("accepted");
+    const QByteArray cap = QByteArray::number(kMaxLiteralBytes);
+    const QByteArray over = QByteArray::number(kMaxLiteralBytes + 1);
+    QTest::newRow("no literal") << QList<QByteArray>{"* OK ready\r\n"} << true;
+    QTest::newRow("small literal") << QList<QByteArray>{"* LIST () \"/\" {3}\r\nabc\r\n"} << true;
+    QTest::newRow("literal at the cap") << QList<QByteArray>{"* 1 FETCH (BODY[] {" + cap + "}\r\n"} << true;
+    QTest::newRow("one byte over the cap")
+        << QList<QByteArray>{"* 1 FETCH (BODY[] {" + over + "}\r\n"} << false;
+    QTest::newRow("4 GiB claim") << QList<QByteArray>{"* LIST () \"/\" {4294967295}\r\n"} << false;
+    QTest::newRow("non-synchronising form") << QList<QByteArray>{"* X {" + over + "+}\r\n"} << false;
+    QTest::newRow("claim split across reads")
+        << QList<QByteArray>{"* X {42949", "67295", "}\r", "\n"} << false;
+    QTest::newRow("digits beyond 64 bits")
+        << QList<QByteArray>{"* X {" + QByteArray(30, '9') + "}\r\n"} << false;
+    // Literal data is skipped: a claim-like line inside it is only data.
+    QTest::newRow("claim inside literal data")
+        << QList<QByteArray>{"* 1 FETCH (BODY[] {22}\r\n", "{4294967295}\r\nmore\r\n", ")\r\n"} << true;
+    QTest::newRow("braces mid-line are no claim") << QList<QByteArray>{"* OK {99999999999} text\r\n"} << true;
+}
+
+void TestMailParsing::guardsLiteralSizes()
+{
+    QFETCH(QList<QByteArray>, pieces);
+    QFETCH(bool, accepted);
+    ImapLiteralGuard guard;
+    bool ok = true;
+    for (const QByteArray &piece : pieces)
+        ok = guard.feed(piece.constData(), static_cast<size_t>(piece.size())) && ok;
+    QCOMPARE(ok, accepted);
+    QCOMPARE(guard.error().isEmpty(), accepted);
+}
+
 void TestMailParsing::takesLastNameSegment_data()
 {
     QTest::addColumn<QByteArray>("path");
@@ -95,14 +170,30 @@ void TestMailParsing::parsesFromHeader_data()
     QTest::addColumn<QString>("from");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("address");
-    QTest::newRow("name and address") << "Jane Doe <jane@example.com>" << "Jane Doe" << "jane@example.com";
-    QTest::newRow("quoted name") << "\"Doe, Jane\" <jane@example.com>" << "Doe, Jane" << "jane@example.com";
-    QTest::newRow("angle brackets alone") << " <jane@example.com> " << "jane@example.com" << "jane@example.com";
-    QTest::newRow("empty quoted name") << "\"\" <jane@example.com>" << "jane@example.com" << "jane@example.com";
-    QTest::newRow("bare address") << "  jane@example.com " << "jane@example.com" << "jane@example.com";
-    QTest::newRow("> before <") << "a > b <c" << "a > b <c" << "a > b <c";
-    QTest::newRow("list: first only") << "A <a@x.org>, B <b@x.org>" << "A" << "a@x.org";
-    QTest::newRow("empty") << "" << "" << "";
+    QTest::newRow("name and address") << "Jane Doe <jane@example.com>"
+                                      << "Jane Doe"
+                                      << "jane@example.com";
+    QTest::newRow("quoted name") << "\"Doe, Jane\" <jane@example.com>"
+                                 << "Doe, Jane"
+                                 << "jane@example.com";
+    QTest::newRow("angle brackets alone") << " <jane@example.com> "
+                                          << "jane@example.com"
+                                          << "jane@example.com";
+    QTest::newRow("empty quoted name") << "\"\" <jane@example.com>"
+                                       << "jane@example.com"
+                                       << "jane@example.com";
+    QTest::newRow("bare address") << "  jane@example.com "
+                                  << "jane@example.com"
+                                  << "jane@example.com";
+    QTest::newRow("> before <") << "a > b <c"
+                                << "a > b <c"
+                                << "a > b <c";
+    QTest::newRow("list: first only") << "A <a@x.org>, B <b@x.org>"
+                                      << "A"
+                                      << "a@x.org";
+    QTest::newRow("empty") << ""
+                           << ""
+                           << "";
 }
 
 void TestMailParsing::parsesFromHeader()
@@ -140,10 +231,14 @@ void TestMailParsing::buildsMessageStructure_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("html");
     QTest::addColumn<QStringList>("parts");
-    QTest::newRow("both") << "plain" << "<p>html</p>" << QStringList{"text/plain", "text/html"};
-    QTest::newRow("html only") << "" << "<p>html</p>" << QStringList{"text/html"};
-    QTest::newRow("text only") << "plain" << "" << QStringList{"text/plain"};
-    QTest::newRow("neither") << "" << "" << QStringList{"text/plain"};
+    QTest::newRow("both") << "plain"
+                          << "<p>html</p>" << QStringList{"text/plain", "text/html"};
+    QTest::newRow("html only") << ""
+                               << "<p>html</p>" << QStringList{"text/html"};
+    QTest::newRow("text only") << "plain"
+                               << "" << QStringList{"text/plain"};
+    QTest::newRow("neither") << ""
+                             << "" << QStringList{"text/plain"};
 }
 
 void TestMailParsing::buildsMessageStructure()
@@ -180,8 +275,9 @@ void TestMailParsing::buildsAttachmentsAndHeaders()
     c.bodyText = QStringLiteral("Hallo Bob");
     c.replyToMessageId = QStringLiteral("42");
     c.inReplyTo = QStringLiteral("42");
-    c.attachments = {{QStringLiteral("report.pdf"), QStringLiteral("application/pdf"), QStringLiteral("JVBERi0xLjQ=")},
-                     {QStringLiteral("raw.bin"), QStringLiteral("not a type"), QStringLiteral("AAEC")}};
+    c.attachments = {
+        {QStringLiteral("report.pdf"), QStringLiteral("application/pdf"), QStringLiteral("JVBERi0xLjQ=")},
+        {QStringLiteral("raw.bin"), QStringLiteral("not a type"), QStringLiteral("AAEC")}};
     const OutgoingMessage out = buildMessage(c);
 
     QCOMPARE(out.envelopeFrom, QByteArray("alice@example.com"));
@@ -193,8 +289,10 @@ void TestMailParsing::buildsAttachmentsAndHeaders()
     QVERIFY(out.text.contains("\r\nMIME-Version: 1.0\r\n"));
     QVERIFY(out.text.contains("\r\nIn-Reply-To: 42\r\n"));
     QVERIFY(out.text.contains("\r\nReferences: 42\r\n"));
-    QVERIFY(QRegularExpression(QStringLiteral("(^|\r\n)Date: \\w{3}, \\d{2} \\w{3} \\d{4} \\d{2}:\\d{2}:\\d{2} \\+0000\r\n"))
-                .match(QString::fromLatin1(out.text)).hasMatch());
+    QVERIFY(QRegularExpression(
+                QStringLiteral("(^|\r\n)Date: \\w{3}, \\d{2} \\w{3} \\d{4} \\d{2}:\\d{2}:\\d{2} \\+0000\r\n"))
+                .match(QString::fromLatin1(out.text))
+                .hasMatch());
 
     const GObjectPtr<GMimeMessage> parsed = parseMessage(out.text);
     GMimeObject *root = GMIME_OBJECT(parsed.get());
@@ -219,15 +317,33 @@ void TestMailParsing::refusesBadInputBeforeSending_data()
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("prefix");
-    QTest::newRow("to without at-sign") << "to" << "bob@example.com, nobody" << "Invalid To address 'nobody': ";
-    QTest::newRow("cc with two addresses in a piece") << "cc" << "a@x.org b@y.org" << "Invalid CC address 'a@x.org b@y.org': ";
-    QTest::newRow("bcc without domain") << "bcc" << "carol@" << "Invalid BCC address 'carol@': ";
-    QTest::newRow("from without at-sign") << "fromEmail" << "alice" << "Invalid from address: ";
-    QTest::newRow("no recipients") << "to" << " , " << "Build error: ";
-    QTest::newRow("bad base64") << "attachment" << "not*base64" << "Base64 decode error for 'file.txt': ";
-    QTest::newRow("base64 without padding") << "attachment" << "QUJD RA" << "Base64 decode error for 'file.txt': ";
-    QTest::newRow("base64 missing its padding") << "attachment" << "aGVsbG8" << "Base64 decode error for 'file.txt': ";
-    QTest::newRow("base64 with stray bits") << "attachment" << "aGVsbG9=" << "Base64 decode error for 'file.txt': ";
+    QTest::newRow("to without at-sign") << "to"
+                                        << "bob@example.com, nobody"
+                                        << "Invalid To address 'nobody': ";
+    QTest::newRow("cc with two addresses in a piece") << "cc"
+                                                      << "a@x.org b@y.org"
+                                                      << "Invalid CC address 'a@x.org b@y.org': ";
+    QTest::newRow("bcc without domain") << "bcc"
+                                        << "carol@"
+                                        << "Invalid BCC address 'carol@': ";
+    QTest::newRow("from without at-sign") << "fromEmail"
+                                          << "alice"
+                                          << "Invalid from address: ";
+    QTest::newRow("no recipients") << "to"
+                                   << " , "
+                                   << "Build error: ";
+    QTest::newRow("bad base64") << "attachment"
+                                << "not*base64"
+                                << "Base64 decode error for 'file.txt': ";
+    QTest::newRow("base64 without padding") << "attachment"
+                                            << "QUJD RA"
+                                            << "Base64 decode error for 'file.txt': ";
+    QTest::newRow("base64 missing its padding") << "attachment"
+                                                << "aGVsbG8"
+                                                << "Base64 decode error for 'file.txt': ";
+    QTest::newRow("base64 with stray bits") << "attachment"
+                                            << "aGVsbG9="
+                                            << "Base64 decode error for 'file.txt': ";
 }
 
 void TestMailParsing::refusesBadInputBeforeSending()

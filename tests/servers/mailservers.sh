@@ -138,6 +138,8 @@ export QN_UNTRUSTED_CA="$work/other-ca.crt"
 export QN_IMAP_HOST=localhost QN_IMAP_PORT="$imap_port"
 export QN_IMAP_USER="$user" QN_IMAP_PASSWORD="$password" QN_IMAP_DOT_USER="$dot_user"
 export QN_MAIL_ROOT="$work/mail"
+# The certificate of "localhost", for fake servers a test runs itself.
+export QN_TLS_CERT="$work/server.crt" QN_TLS_KEY="$work/server.key"
 
 # --- SMTP -------------------------------------------------------------------
 if [ "${QN_WITHOUT_SMTP:-}" != 1 ]; then
