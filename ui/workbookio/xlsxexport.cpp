@@ -1,0 +1,162 @@
+#include "workbookio/xlsxexport.h"
+
+#include "formula/engine.h"
+#include "workbookio/cellreference.h"
+#include "workbookio/exportcells.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <xlsxwriter.h>
+
+#include <cstdio>
+
+namespace WorkbookIo {
+
+namespace {
+
+constexpr int RowsBetweenProgressReports = 1024;
+
+// Owns the libxlsxwriter workbook until it is closed (closing frees it).
+class WorkbookHandle final
+{
+public:
+    explicit WorkbookHandle(const QByteArray &fileName)
+    {
+        lxw_workbook_options options{};
+        // Rows go to a temporary file as they are written, so that a large
+        // sheet does not keep every cell in memory.
+        options.constant_memory = LXW_TRUE;
+        m_workbook = workbook_new_opt(fileName.constData(), &options);
+        if (!m_workbook)
+            throw Error(QStringLiteral("the file cannot be created"));
+    }
+    ~WorkbookHandle()
+    {
+        // Left unclosed after a failure: freed without writing the package.
+        if (m_workbook)
+            lxw_workbook_free(m_workbook);
+    }
+    WorkbookHandle(const WorkbookHandle &) = delete;
+    WorkbookHandle &operator=(const WorkbookHandle &) = delete;
+
+    lxw_workbook *get() const { return m_workbook; }
+    lxw_error close()
+    {
+        const lxw_error error = workbook_close(m_workbook);
+        m_workbook = nullptr;
+        return error;
+    }
+
+private:
+    lxw_workbook *m_workbook = nullptr;
+};
+
+[[noreturn]] void failCell(const QString &sheet, int row, int col, lxw_error error)
+{
+    throw Error(QStringLiteral("cell %1 of sheet '%2' cannot be written (%3)")
+                    .arg(cellAddressText(row, col), sheet, QString::fromUtf8(lxw_strerror(error))));
+}
+
+lxw_error writeCell(lxw_worksheet *worksheet, int row, int col, const QString &raw, const QString &value)
+{
+    const ExportCell cell = exportCell(raw, value);
+    switch (cell.kind) {
+    case ExportCell::Kind::Number:
+        return worksheet_write_number(worksheet, row, col, cell.number, nullptr);
+    case ExportCell::Kind::Text:
+        return worksheet_write_string(worksheet, row, col, cell.text.toUtf8().constData(), nullptr);
+    case ExportCell::Kind::NumberFormula:
+        // libxlsxwriter drops the formula's one leading "=".
+        return worksheet_write_formula_num(worksheet, row, col, raw.toUtf8().constData(), nullptr,
+                                           cell.number);
+    case ExportCell::Kind::TextFormula:
+        return worksheet_write_formula_str(worksheet, row, col, raw.toUtf8().constData(), nullptr,
+                                           cell.text.toUtf8().constData());
+    }
+    return LXW_NO_ERROR;
+}
+
+void writeSheet(lxw_worksheet *worksheet, const ExportSheet &sheet, const std::function<void(int)> &rowDone)
+{
+    const Formula::Sheet computed = Formula::recalculateSheet(sheet.cells);
+    bool anyCell = false;
+    for (int row = 0; row < computed.rowCount(); ++row) {
+        for (int col = 0; col < Formula::ColumnCount; ++col) {
+            const QString &raw = computed.raw(row, col);
+            if (raw.isEmpty())
+                continue;
+            if (const lxw_error error = writeCell(worksheet, row, col, raw, computed.value(row, col)))
+                failCell(sheet.name, row, col, error);
+            anyCell = true;
+        }
+        if (row % RowsBetweenProgressReports == 0)
+            rowDone(row);
+    }
+    // The used range always starts at A1 (usedRange), while libxlsxwriter
+    // would start it at the first cell written; its dimension is only ever
+    // read when the sheet is saved.
+    if (anyCell) {
+        worksheet->dim_rowmin = 0;
+        worksheet->dim_colmin = 0;
+    }
+}
+
+} // namespace
+
+void writeXlsx(const QString &path, const QList<ExportSheet> &sheets, const ProgressCallback &progress)
+{
+    if (sheets.isEmpty())
+        throw Error(QStringLiteral("the workbook has no sheets"));
+    QStringList names;
+    qint64 totalRows = 0;
+    for (const ExportSheet &sheet : sheets) {
+        names << sheet.name;
+        totalRows += sheet.cells.rowCount() + 1;
+    }
+    checkSheetNames(names);
+    reportProgress(progress, 0);
+
+    // Written next to the target and moved over it once complete, so that a
+    // failure never leaves a half-written file or spoils an existing one.
+    const QFileInfo target(path);
+    QTemporaryFile temporary(
+        target.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX.part").arg(target.fileName())));
+    if (!temporary.open())
+        throw Error(QStringLiteral("the file cannot be created in %1 (%2)")
+                        .arg(QDir::toNativeSeparators(target.absolutePath()), temporary.errorString()));
+    temporary.close();
+    // A temporary file is private to its owner; the saved file gets the
+    // permissions of the file it replaces, or the usual ones.
+    temporary.setPermissions(target.exists() ? QFile::permissions(path)
+                                             : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                                   QFile::ReadOther);
+
+    {
+        WorkbookHandle workbook(QFile::encodeName(temporary.fileName()));
+        qint64 rowsDone = 0;
+        for (const ExportSheet &sheet : sheets) {
+            lxw_worksheet *worksheet =
+                workbook_add_worksheet(workbook.get(), sheet.name.toUtf8().constData());
+            if (!worksheet)
+                throw Error(QStringLiteral("sheet name '%1' is not allowed in .xlsx").arg(sheet.name));
+            writeSheet(worksheet, sheet, [&](int row) {
+                reportProgress(progress, double(rowsDone + row) / double(totalRows));
+            });
+            rowsDone += sheet.cells.rowCount() + 1;
+        }
+        if (const lxw_error error = workbook.close())
+            throw Error(QStringLiteral("the file cannot be written (%1)")
+                            .arg(QString::fromUtf8(lxw_strerror(error))));
+    }
+
+    if (std::rename(QFile::encodeName(temporary.fileName()).constData(),
+                    QFile::encodeName(path).constData()) != 0)
+        throw Error(QStringLiteral("the file cannot be saved as %1").arg(QDir::toNativeSeparators(path)));
+    temporary.setAutoRemove(false);
+    reportProgress(progress, 1);
+}
+
+} // namespace WorkbookIo

@@ -1,0 +1,421 @@
+#include "workbookio/xlsxreader.h"
+
+#include "workbookio/cellreference.h"
+#include "workbookio/sharedformula.h"
+#include "workbookio/zippackage.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QTimeZone>
+
+#include <charconv>
+#include <cmath>
+
+namespace WorkbookIo {
+
+namespace {
+
+// Limits on what one part may unpack to (bytes), below the caller's limit.
+// Worksheets are streamed and may be large; the shared strings are held in
+// memory, and the other parts are small.
+constexpr qint64 SharedStringsByteLimit = qint64(256) * 1024 * 1024;
+constexpr qint64 SmallPartByteLimit = qint64(16) * 1024 * 1024;
+constexpr int CellsBetweenProgressReports = 8192;
+
+struct Relationship
+{
+    QString type;   // the full type URI
+    QString target; // part name inside the package, without a leading "/"
+};
+
+struct SheetEntry
+{
+    QString name;
+    QString partName;
+};
+
+struct WorkbookParts
+{
+    QList<SheetEntry> sheets;
+    QString sharedStrings;
+    bool date1904 = false;
+};
+
+bool typeIs(const QString &type, QStringView last)
+{
+    return type.endsWith(QLatin1Char('/') + last.toString());
+}
+
+// "xl/worksheets/../sharedStrings.xml" → "xl/sharedStrings.xml"
+QString normalisedPartName(const QString &name)
+{
+    QStringList kept;
+    for (const QString &segment : name.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        if (segment == QLatin1String(".."))
+            kept.isEmpty() ? void() : kept.removeLast();
+        else if (segment != QLatin1String("."))
+            kept << segment;
+    }
+    return kept.join(QLatin1Char('/'));
+}
+
+QString relationshipsPartOf(const QString &partName)
+{
+    if (partName == QLatin1String("/"))
+        return QStringLiteral("_rels/.rels");
+    const qsizetype slash = partName.lastIndexOf(QLatin1Char('/'));
+    return partName.left(slash + 1) + QStringLiteral("_rels/") + partName.mid(slash + 1) +
+           QStringLiteral(".rels");
+}
+
+QHash<QString, Relationship> readRelationships(ZipPackage &package, const QString &sourcePart,
+                                               qint64 byteLimit)
+{
+    QHash<QString, Relationship> relationships;
+    const QString relsName = relationshipsPartOf(sourcePart);
+    if (!package.contains(relsName))
+        return relationships;
+    const QString base = sourcePart.left(sourcePart.lastIndexOf(QLatin1Char('/')) + 1);
+    XmlPart part(package, relsName, std::min(byteLimit, SmallPartByteLimit));
+    while (part.findStart(u"Relationship")) {
+        const QXmlStreamAttributes attributes = part.xml().attributes();
+        if (attributes.value(QLatin1StringView("TargetMode")) == u"External")
+            continue;
+        const QString target = attributes.value(QLatin1StringView("Target")).toString();
+        const QString resolved = target.startsWith(QLatin1Char('/')) ? target : base + target;
+        relationships.insert(
+            attributes.value(QLatin1StringView("Id")).toString(),
+            {attributes.value(QLatin1StringView("Type")).toString(), normalisedPartName(resolved)});
+    }
+    return relationships;
+}
+
+QString officeDocumentPart(ZipPackage &package, qint64 byteLimit)
+{
+    const auto relationships = readRelationships(package, QStringLiteral("/"), byteLimit);
+    for (const Relationship &relationship : relationships)
+        if (typeIs(relationship.type, u"officeDocument"))
+            return relationship.target;
+    return QStringLiteral("xl/workbook.xml");
+}
+
+// The relationship id of a <sheet>: the attribute "id" in the relationships namespace.
+QString sheetRelationshipId(const QXmlStreamAttributes &attributes)
+{
+    for (const QXmlStreamAttribute &attribute : attributes)
+        if (attribute.name() == u"id" && attribute.namespaceUri().endsWith(u"/relationships"))
+            return attribute.value().toString();
+    return {};
+}
+
+bool isTrue(QStringView text)
+{
+    return text == u"1" || text == u"true";
+}
+
+WorkbookParts readWorkbookPart(ZipPackage &package, qint64 byteLimit)
+{
+    const QString workbookName = officeDocumentPart(package, byteLimit);
+    if (!package.contains(workbookName))
+        throwUnreadable(QStringLiteral("the workbook part %1 is missing").arg(workbookName));
+    const auto relationships = readRelationships(package, workbookName, byteLimit);
+
+    WorkbookParts parts;
+    for (const Relationship &relationship : relationships)
+        if (typeIs(relationship.type, u"sharedStrings"))
+            parts.sharedStrings = relationship.target;
+
+    XmlPart part(package, workbookName, std::min(byteLimit, SmallPartByteLimit));
+    while (part.next() != QXmlStreamReader::EndDocument) {
+        if (!part.xml().isStartElement())
+            continue;
+        const QXmlStreamAttributes attributes = part.xml().attributes();
+        if (part.xml().name() == u"workbookPr") {
+            parts.date1904 = isTrue(attributes.value(QLatin1StringView("date1904")));
+        } else if (part.xml().name() == u"sheet") {
+            const QString id = sheetRelationshipId(attributes);
+            const QString name = attributes.value(QLatin1StringView("name")).toString();
+            const auto found = relationships.constFind(id);
+            if (found == relationships.cend())
+                throwUnreadable(QStringLiteral("the sheet '%1' has no part").arg(name));
+            if (typeIs(found->type, u"worksheet"))
+                parts.sheets.append({name, found->target});
+        }
+    }
+    if (parts.sheets.isEmpty())
+        throwUnreadable(QStringLiteral("it holds no worksheet"));
+    return parts;
+}
+
+QList<QString> readSharedStrings(ZipPackage &package, const QString &partName, qint64 byteLimit)
+{
+    QList<QString> strings;
+    if (partName.isEmpty() || !package.contains(partName))
+        return strings;
+    XmlPart part(package, partName, std::min(byteLimit, SharedStringsByteLimit));
+    while (part.findStart(u"si"))
+        strings.append(decodeXmlStringEscapes(part.collectText(u"t", u"rPh")));
+    return strings;
+}
+
+// Days since the workbook's epoch of an ISO 8601 date or date and time.
+std::optional<double> serialOfIsoDate(const QString &text, bool date1904)
+{
+    QDateTime moment = QDateTime::fromString(text, Qt::ISODateWithMs);
+    if (!moment.isValid()) {
+        const QDate date = QDate::fromString(text, Qt::ISODate);
+        if (!date.isValid())
+            return std::nullopt;
+        moment = QDateTime(date, QTime(0, 0), QTimeZone::utc());
+    }
+    moment.setTimeZone(QTimeZone::utc());
+    const QDateTime epoch(date1904 ? QDate(1904, 1, 1) : QDate(1899, 12, 30), QTime(0, 0), QTimeZone::utc());
+    return double(epoch.msecsTo(moment)) / 86'400'000.0;
+}
+
+std::optional<double> parseStoredNumber(QStringView text)
+{
+    char buffer[64];
+    if (text.size() >= qsizetype(sizeof buffer))
+        return std::nullopt;
+    qsizetype n = 0;
+    for (QChar c : text) {
+        if (c.unicode() > 127)
+            return std::nullopt;
+        if (!c.isSpace())
+            buffer[n++] = char(c.unicode());
+    }
+    double value = 0;
+    const auto [end, error] = std::from_chars(buffer, buffer + n, value);
+    if (error != std::errc() || end != buffer + n || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+struct SharedFormula
+{
+    int row = 0;
+    int col = 0;
+    QString text;
+};
+
+class WorksheetReader final
+{
+public:
+    WorksheetReader(XmlPart &part, const QList<QString> &sharedStrings, bool date1904, CellSink &sink,
+                    const ReadOptions &options, std::function<void()> progress)
+        : m_part(part), m_sharedStrings(sharedStrings), m_date1904(date1904), m_sink(sink),
+          m_options(options), m_progress(std::move(progress))
+    {
+    }
+
+    void read()
+    {
+        if (!m_part.findStart(u"sheetData"))
+            return;
+        for (;;) {
+            const auto token = m_part.next();
+            if (token == QXmlStreamReader::EndElement && m_part.xml().name() == u"sheetData")
+                return;
+            if (token != QXmlStreamReader::StartElement)
+                continue;
+            if (m_part.xml().name() == u"row")
+                beginRow();
+            else if (m_part.xml().name() == u"c")
+                readCell();
+            else
+                m_part.skipElement();
+        }
+    }
+
+private:
+    [[noreturn]] void fail(const QString &what) const
+    {
+        throwUnreadable(QStringLiteral("%1 in %2").arg(what, m_part.name()));
+    }
+
+    void beginRow()
+    {
+        const QStringView r = m_part.xml().attributes().value(QLatin1StringView("r"));
+        if (r.isEmpty()) {
+            ++m_row;
+        } else {
+            bool ok = false;
+            const int number = r.toInt(&ok);
+            if (!ok || number < 1 || number > MaxFileRows)
+                fail(QStringLiteral("the row number '%1' is out of range").arg(r));
+            m_row = number - 1;
+        }
+        m_nextCol = 0;
+    }
+
+    void readCell()
+    {
+        const QXmlStreamAttributes attributes = m_part.xml().attributes();
+        int row = m_row < 0 ? 0 : m_row;
+        int col = m_nextCol;
+        if (const QStringView r = attributes.value(QLatin1StringView("r")); !r.isEmpty()) {
+            const auto address = parseCellAddress(r);
+            if (!address)
+                fail(QStringLiteral("the cell reference '%1' is not valid").arg(r));
+            row = address->row;
+            col = address->col;
+        } else if (col >= MaxFileColumns) {
+            fail(QStringLiteral("row %1 has more than %2 cells").arg(row + 1).arg(MaxFileColumns));
+        }
+        m_row = row;
+        m_nextCol = col + 1;
+        const QString type = attributes.value(QLatin1StringView("t")).toString();
+
+        QString formula;
+        QString stored;
+        bool hasStored = false;
+        for (;;) {
+            const auto token = m_part.next();
+            if (token == QXmlStreamReader::EndElement && m_part.xml().name() == u"c")
+                break;
+            if (token != QXmlStreamReader::StartElement)
+                continue;
+            const QStringView name = m_part.xml().name();
+            if (name == u"f") {
+                formula = readFormula(row, col);
+            } else if (name == u"v") {
+                stored = m_part.collectText();
+                hasStored = true;
+            } else if (name == u"is") {
+                stored = m_part.collectText(u"t", u"rPh");
+                hasStored = true;
+            } else {
+                m_part.skipElement();
+            }
+        }
+
+        if (++m_cellsSinceReport == CellsBetweenProgressReports) {
+            m_cellsSinceReport = 0;
+            m_progress();
+        }
+        if (!m_options.keeps(row, col))
+            return;
+        const CellValue value = hasStored ? storedValue(type, stored, row, col) : CellValue{};
+        if (formula.isEmpty() && value.kind == CellValue::Kind::Empty)
+            return;
+        m_sink.cell(row, col, formula, value);
+    }
+
+    QString readFormula(int row, int col)
+    {
+        const QXmlStreamAttributes attributes = m_part.xml().attributes();
+        const bool shared = attributes.value(QLatin1StringView("t")) == u"shared";
+        const QString index = attributes.value(QLatin1StringView("si")).toString();
+        QString text = m_part.collectText();
+        if (!shared)
+            return text;
+        if (!text.isEmpty()) {
+            m_sharedFormulas.insert(index, {row, col, text});
+            return text;
+        }
+        const auto master = m_sharedFormulas.constFind(index);
+        if (master == m_sharedFormulas.cend())
+            fail(QStringLiteral("the cell %1 uses shared formula %2, which is not defined")
+                     .arg(cellAddressText(row, col), index));
+        return shiftFormula(master->text, row - master->row, col - master->col);
+    }
+
+    CellValue storedValue(const QString &type, const QString &stored, int row, int col) const
+    {
+        if (type == u"s") {
+            bool ok = false;
+            const qsizetype index = stored.trimmed().toLongLong(&ok);
+            if (!ok || index < 0 || index >= m_sharedStrings.size())
+                fail(QStringLiteral("the cell %1 refers to shared string %2, which does not exist")
+                         .arg(cellAddressText(row, col), stored));
+            return CellValue::ofText(m_sharedStrings[index]);
+        }
+        if (type == u"str" || type == u"inlineStr")
+            return CellValue::ofText(decodeXmlStringEscapes(stored));
+        if (type == u"e")
+            return CellValue::ofText(stored);
+        if (type == u"b")
+            return CellValue::ofBoolean(isTrue(stored));
+        if (type == u"d") {
+            const auto serial = serialOfIsoDate(stored, m_date1904);
+            if (!serial)
+                fail(QStringLiteral("the cell %1 holds the date '%2', which is not valid")
+                         .arg(cellAddressText(row, col), stored));
+            return CellValue::ofNumber(*serial);
+        }
+        if (stored.isEmpty())
+            return {};
+        const auto number = parseStoredNumber(stored);
+        if (!number)
+            fail(QStringLiteral("the cell %1 holds '%2', which is not a number")
+                     .arg(cellAddressText(row, col), stored));
+        return CellValue::ofNumber(*number);
+    }
+
+    XmlPart &m_part;
+    const QList<QString> &m_sharedStrings;
+    bool m_date1904;
+    CellSink &m_sink;
+    const ReadOptions &m_options;
+    std::function<void()> m_progress;
+    QHash<QString, SharedFormula> m_sharedFormulas;
+    int m_row = -1;
+    int m_nextCol = 0;
+    int m_cellsSinceReport = 0;
+};
+
+} // namespace
+
+QString decodeXmlStringEscapes(const QString &text)
+{
+    if (!text.contains(QLatin1String("_x")))
+        return text;
+    QString out;
+    out.reserve(text.size());
+    qsizetype i = 0;
+    while (i < text.size()) {
+        if (text[i] == u'_' && i + 6 < text.size() && text[i + 1] == u'x' && text[i + 6] == u'_') {
+            bool ok = false;
+            const ushort code = QStringView(text).sliced(i + 2, 4).toUShort(&ok, 16);
+            if (ok) {
+                out += QChar(code);
+                i += 7;
+                continue;
+            }
+        }
+        out += text[i++];
+    }
+    return out;
+}
+
+void readXlsx(const QString &path, CellSink &sink, const ReadOptions &options)
+{
+    ZipPackage package(path);
+    const WorkbookParts parts = readWorkbookPart(package, options.partByteLimit);
+    const QList<QString> sharedStrings =
+        readSharedStrings(package, parts.sharedStrings, options.partByteLimit);
+
+    QList<qint64> sheetBytes;
+    qint64 totalBytes = 0;
+    for (const SheetEntry &sheet : parts.sheets)
+        totalBytes += sheetBytes.emplaceBack(std::max<qint64>(1, package.declaredSize(sheet.partName)));
+    qint64 doneBytes = 0;
+    reportProgress(options.progress, 0);
+
+    for (qsizetype i = 0; i < parts.sheets.size(); ++i) {
+        const SheetEntry &sheet = parts.sheets[i];
+        sink.beginSheet(sheet.name);
+        XmlPart part(package, sheet.partName, options.partByteLimit);
+        const auto progress = [&] {
+            reportProgress(options.progress,
+                           std::min(1.0, double(doneBytes + part.bytesUnpacked()) / double(totalBytes)));
+        };
+        WorksheetReader(part, sharedStrings, parts.date1904, sink, options, progress).read();
+        doneBytes += sheetBytes[i];
+        reportProgress(options.progress, std::min(1.0, double(doneBytes) / double(totalBytes)));
+    }
+}
+
+} // namespace WorkbookIo
