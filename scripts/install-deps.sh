@@ -19,6 +19,8 @@ packages=(
   # tests and benchmarks
   libbenchmark-dev dovecot-imapd python3-aiosmtpd openssl dbus gnome-keyring
   libsecret-tools
+  # workbook import/export tests: openpyxl and xlwt write real .xlsx/.xls files
+  python3-openpyxl python3-xlwt
 )
 
 missing=()
