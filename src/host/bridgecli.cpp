@@ -2,58 +2,140 @@
 
 #include "host/commandbridge.h"
 #include "host/runtask.h"
+#include "host/terminationsignals.h"
 
+#include <QEventLoop>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMutex>
+#include <QQueue>
+#include <QSemaphore>
+#include <QTimer>
+#include <cstdlib>
+#include <thread>
 
 namespace Host {
 
 namespace {
 
+QJsonObject errorAnswer(const QString &text)
+{
+    return QJsonObject{{QStringLiteral("error"), text}};
+}
+
 QByteArray answerFor(CommandBridge &bridge, const QByteArray &line)
 {
+    QJsonObject answer;
+    if (line.contains('\0'))
+        return QJsonDocument(errorAnswer(QStringLiteral("invalid input: NUL byte")))
+                   .toJson(QJsonDocument::Compact) +
+               '\n';
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(line, &error);
-    QJsonObject answer;
     if (error.error != QJsonParseError::NoError || !document.isObject()) {
-        answer.insert(QStringLiteral("error"), QStringLiteral("invalid request line: expected a JSON object"));
+        answer = errorAnswer(QStringLiteral("invalid request line: expected a JSON object"));
     } else {
         const QJsonObject request = document.object();
         const QJsonValue cmd = request.value(QStringLiteral("cmd"));
         const QJsonValue args = request.value(QStringLiteral("args"));
         if (!cmd.isString()) {
-            answer.insert(QStringLiteral("error"), QStringLiteral("invalid request line: \"cmd\" must be a string"));
+            answer = errorAnswer(QStringLiteral("invalid request line: \"cmd\" must be a string"));
         } else if (!args.isUndefined() && !args.isNull() && !args.isObject()) {
-            answer.insert(QStringLiteral("error"), QStringLiteral("invalid request line: \"args\" must be an object"));
+            answer = errorAnswer(QStringLiteral("invalid request line: \"args\" must be an object"));
         } else {
             try {
                 answer.insert(QStringLiteral("ok"), runTask(bridge.invoke(cmd.toString(), args.toObject())));
             } catch (const BridgeError &e) {
-                answer.insert(QStringLiteral("error"), e.message());
+                answer = errorAnswer(e.message());
             }
         }
     }
     return QJsonDocument(answer).toJson(QJsonDocument::Compact) + '\n';
 }
 
+// Lines read on a thread of their own, so the main thread stays in its event
+// loop while it waits. At most a few lines are read ahead of the commands.
+class LineQueue final
+{
+public:
+    explicit LineQueue(std::FILE *in) : m_in(in) {}
+
+    // Starts reading; `arrived` runs on the reader thread after each line
+    // and once more at the end of input.
+    void start(std::function<void()> arrived)
+    {
+        std::thread([this, arrived = std::move(arrived)] {
+            char *buffer = nullptr;
+            size_t capacity = 0;
+            for (;;) {
+                m_room.acquire();
+                const ssize_t n = ::getline(&buffer, &capacity, m_in);
+                // Told under the lock: once the main thread sees the end,
+                // this thread has posted its last notice.
+                QMutexLocker lock(&m_mutex);
+                if (n < 0)
+                    m_ended = true;
+                else
+                    m_lines.enqueue(QByteArray(buffer, n));
+                arrived();
+                if (n < 0)
+                    break;
+            }
+            std::free(buffer);
+        }).detach(); // at exit it may still wait in read(); it touches nothing then
+    }
+
+    // The next line, if one has arrived; `ended` tells the end of input.
+    std::optional<QByteArray> take(bool *ended)
+    {
+        QMutexLocker lock(&m_mutex);
+        *ended = m_ended && m_lines.isEmpty();
+        if (m_lines.isEmpty())
+            return std::nullopt;
+        m_room.release();
+        return m_lines.dequeue();
+    }
+
+private:
+    std::FILE *m_in;
+    QMutex m_mutex;
+    QQueue<QByteArray> m_lines;
+    bool m_ended = false;
+    QSemaphore m_room{8};
+};
+
 } // namespace
 
 int runBridgeLines(CommandBridge &bridge, std::FILE *in, std::FILE *out)
 {
-    QByteArray line;
-    char buffer[64 * 1024];
-    while (std::fgets(buffer, sizeof buffer, in)) {
-        line.append(buffer);
-        if (!line.endsWith('\n') && !std::feof(in))
-            continue;
-        const QByteArray trimmed = line.trimmed();
-        line.clear();
-        if (trimmed.isEmpty())
-            continue;
-        const QByteArray answer = answerFor(bridge, trimmed);
-        std::fwrite(answer.constData(), 1, size_t(answer.size()), out);
-        std::fflush(out);
-    }
+    TerminationSignals::instance().setExitAtOnce(true);
+    // The queue lives for the whole process: the reader thread may outlive
+    // this call while it waits for input that never comes.
+    auto *queue = new LineQueue(in);
+    QEventLoop loop;
+    // Deleting it at the end drops any notice still posted to it.
+    auto receiver = std::make_unique<QObject>();
+    bool running = false;
+    const auto drain = [&] {
+        if (running)
+            return; // a command is running; its caller drains after it
+        running = true;
+        bool ended = false;
+        while (const std::optional<QByteArray> line = queue->take(&ended)) {
+            const QByteArray trimmed = line->trimmed();
+            if (trimmed.isEmpty())
+                continue;
+            const QByteArray answer = answerFor(bridge, trimmed);
+            std::fwrite(answer.constData(), 1, size_t(answer.size()), out);
+            std::fflush(out);
+        }
+        running = false;
+        if (ended)
+            loop.quit();
+    };
+    queue->start(
+        [target = receiver.get(), drain] { QMetaObject::invokeMethod(target, drain, Qt::QueuedConnection); });
+    loop.exec();
     return 0;
 }
 

@@ -5,13 +5,13 @@
 #include "host/logging.h"
 #include "host/paths.h"
 #include "host/prettyjson.h"
+#include "host/storefile.h"
+#include "host/windowstate.h"
 
 #include <QDateTime>
-#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QSaveFile>
 #include <QTimer>
 
 namespace Host {
@@ -36,37 +36,39 @@ public:
         }
     }
 
-    ~Store() override
+    ~Store() override { flushPending(); }
+
+    // Writes a change still waiting for its auto-save (at shutdown, and when
+    // the process is asked to terminate).
+    void flushPending()
     {
-        // A change still waiting for its auto-save is not lost at shutdown.
-        if (m_timer.isActive()) {
-            m_timer.stop();
-            try {
-                save();
-            } catch (const BridgeError &) {
-            }
+        if (!m_timer.isActive())
+            return;
+        m_timer.stop();
+        try {
+            save();
+        } catch (const BridgeError &e) {
+            qCWarning(lcStore).noquote() << "saving a pending change failed:" << e.message();
         }
     }
 
     void reload()
     {
         m_data = m_defaults;
-        QFile file(m_filePath);
-        if (!file.exists())
+        const std::optional<QByteArray> content = readStoreFile(m_filePath);
+        if (!content)
             return;
-        if (!file.open(QIODevice::ReadOnly))
-            throw BridgeError(QStringLiteral("failed to read store file %1: %2").arg(m_filePath, file.errorString()));
         QJsonParseError error;
-        const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
-        file.close();
+        const QJsonDocument document = QJsonDocument::fromJson(*content, &error);
         if (error.error != QJsonParseError::NoError || !document.isObject()) {
             // Keep the unreadable file for the user and start empty rather
             // than failing every later save over it.
-            const QString aside = m_filePath + QStringLiteral(".corrupt-")
-                                  + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddHHmmss"));
+            const QString aside = m_filePath + QStringLiteral(".corrupt-") +
+                                  QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddHHmmss"));
             if (!QFile::rename(m_filePath, aside))
-                throw BridgeError(QStringLiteral("store file %1 is not readable JSON and could not be kept aside")
-                                      .arg(m_filePath));
+                throw BridgeError(
+                    QStringLiteral("store file %1 is not readable JSON and could not be kept aside")
+                        .arg(m_filePath));
             qCWarning(lcStore).noquote() << "store file" << m_filePath << "is not a JSON object ("
                                          << error.errorString() << "); kept as" << aside;
             return;
@@ -76,16 +78,7 @@ public:
             m_data.insert(it.key(), it.value());
     }
 
-    void save()
-    {
-        QDir().mkpath(QFileInfo(m_filePath).absolutePath());
-        QSaveFile file(m_filePath);
-        if (!file.open(QIODevice::WriteOnly))
-            throw BridgeError(QStringLiteral("failed to save store file %1: %2").arg(m_filePath, file.errorString()));
-        file.write(toPrettyJson(m_data));
-        if (!file.commit())
-            throw BridgeError(QStringLiteral("failed to save store file %1: %2").arg(m_filePath, file.errorString()));
-    }
+    void save() { writeStoreFile(m_filePath, toPrettyJson(m_data)); }
 
     void changed()
     {
@@ -115,6 +108,50 @@ StoreService::~StoreService()
         m_resources.remove(rid);
 }
 
+void StoreService::flushPending()
+{
+    for (quint32 rid : std::as_const(m_ridByPath)) {
+        if (const auto store = m_resources.get<Store>(rid))
+            store->flushPending();
+    }
+}
+
+namespace {
+
+// Files of the data folder that belong to the host, not to the store: loading
+// one would parse it as settings and, unreadable, rename it aside.
+bool isReservedName(const QString &name)
+{
+    static const QStringList reserved = {
+        QStringLiteral("quillnest.log"),
+        QStringLiteral("quillnest.log.1"),
+        QStringLiteral("quillnest.db"),
+        QStringLiteral("quillnest.db-wal"),
+        QStringLiteral("quillnest.db-shm"),
+        QStringLiteral("quillnest.db-journal"),
+        QString::fromLatin1(WindowStateFile::kFileName),
+    };
+    return reserved.contains(name);
+}
+
+// Room is left for the suffixes of the temporary and the kept-aside files
+// within the file system's 255-byte names.
+constexpr qsizetype kMaxStoreNameBytes = 200;
+
+int autoSaveDelay(const Args &args, const QJsonValue &autoSave)
+{
+    if (autoSave.isBool())
+        return autoSave.toBool() ? StoreService::kDefaultAutoSaveMs : -1;
+    if (autoSave.isDouble() && autoSave.toDouble() >= 0)
+        return int(qMin(autoSave.toDouble(), double(StoreService::kMaxAutoSaveMs)));
+    if (!autoSave.isUndefined() && !autoSave.isNull())
+        throw args.wrongType(QStringLiteral("options"), autoSave,
+                             QStringLiteral("a boolean or milliseconds"));
+    return StoreService::kDefaultAutoSaveMs;
+}
+
+} // namespace
+
 std::shared_ptr<StoreService::Store> StoreService::storeFor(quint32 rid) const
 {
     auto store = m_resources.get<Store>(rid);
@@ -128,8 +165,15 @@ QJsonValue StoreService::load(const QJsonObject &object)
     const Args args(QStringLiteral("plugin:store|load"), object);
     const QString path = args.string(QStringLiteral("path"));
     if (!isPlainFileName(path))
-        throw BridgeError(QStringLiteral("store path must be a file name inside the data folder: %1").arg(path));
-    if (const auto it = m_ridByPath.constFind(path); it != m_ridByPath.constEnd() && m_resources.get<Store>(*it))
+        throw BridgeError(
+            QStringLiteral("store path must be a file name inside the data folder: %1").arg(path));
+    if (isReservedName(path))
+        throw BridgeError(
+            QStringLiteral("store path names a file the application keeps itself: %1").arg(path));
+    if (path.toUtf8().size() > kMaxStoreNameBytes)
+        throw BridgeError(QStringLiteral("store path is longer than %1 bytes").arg(kMaxStoreNameBytes));
+    if (const auto it = m_ridByPath.constFind(path);
+        it != m_ridByPath.constEnd() && m_resources.get<Store>(*it))
         return double(*it);
 
     int autoSaveMs = kDefaultAutoSaveMs;
@@ -138,13 +182,7 @@ QJsonValue StoreService::load(const QJsonObject &object)
         if (!options->isObject())
             throw args.wrongType(QStringLiteral("options"), *options, QStringLiteral("a map"));
         const QJsonObject o = options->toObject();
-        const QJsonValue autoSave = o.value(QStringLiteral("autoSave"));
-        if (autoSave.isBool())
-            autoSaveMs = autoSave.toBool() ? kDefaultAutoSaveMs : -1;
-        else if (autoSave.isDouble() && autoSave.toDouble() >= 0)
-            autoSaveMs = int(autoSave.toDouble());
-        else if (!autoSave.isUndefined() && !autoSave.isNull())
-            throw args.wrongType(QStringLiteral("options"), autoSave, QStringLiteral("a boolean or milliseconds"));
+        autoSaveMs = autoSaveDelay(args, o.value(QStringLiteral("autoSave")));
         defaults = o.value(QStringLiteral("defaults")).toObject();
     }
     auto store = std::make_shared<Store>(m_folder + QLatin1Char('/') + path, defaults, autoSaveMs);
@@ -156,7 +194,9 @@ QJsonValue StoreService::load(const QJsonObject &object)
 
 void StoreService::registerCommands(CommandBridge &bridge)
 {
-    const auto name = [](const char *command) { return QStringLiteral("plugin:store|%1").arg(QLatin1String(command)); };
+    const auto name = [](const char *command) {
+        return QStringLiteral("plugin:store|%1").arg(QLatin1String(command));
+    };
     const auto withStore = [this, name](const char *command, auto body) {
         const QString full = name(command);
         return [this, full, body](const QJsonObject &object) -> QJsonValue {
@@ -175,62 +215,63 @@ void StoreService::registerCommands(CommandBridge &bridge)
         return double(*it);
     });
     bridge.addCommand(name("get"), withStore("get", [](const Args &args, Store &store) -> QJsonValue {
-        const QString key = args.string(QStringLiteral("key"));
-        const bool exists = store.data().contains(key);
-        return QJsonArray{exists ? store.data().value(key) : QJsonValue::Null, exists};
-    }));
+                          const QString key = args.string(QStringLiteral("key"));
+                          const bool exists = store.data().contains(key);
+                          return QJsonArray{exists ? store.data().value(key) : QJsonValue::Null, exists};
+                      }));
     bridge.addCommand(name("set"), withStore("set", [](const Args &args, Store &store) -> QJsonValue {
-        store.data().insert(args.string(QStringLiteral("key")), args.value(QStringLiteral("value")));
-        store.changed();
-        return QJsonValue::Null;
-    }));
+                          store.data().insert(args.string(QStringLiteral("key")),
+                                              args.value(QStringLiteral("value")));
+                          store.changed();
+                          return QJsonValue::Null;
+                      }));
     bridge.addCommand(name("has"), withStore("has", [](const Args &args, Store &store) -> QJsonValue {
-        return store.data().contains(args.string(QStringLiteral("key")));
-    }));
+                          return store.data().contains(args.string(QStringLiteral("key")));
+                      }));
     bridge.addCommand(name("delete"), withStore("delete", [](const Args &args, Store &store) -> QJsonValue {
-        const QString key = args.string(QStringLiteral("key"));
-        const bool existed = store.data().contains(key);
-        store.data().remove(key);
-        if (existed)
-            store.changed();
-        return existed;
-    }));
+                          const QString key = args.string(QStringLiteral("key"));
+                          const bool existed = store.data().contains(key);
+                          store.data().remove(key);
+                          if (existed)
+                              store.changed();
+                          return existed;
+                      }));
     bridge.addCommand(name("clear"), withStore("clear", [](const Args &, Store &store) -> QJsonValue {
-        store.data() = QJsonObject();
-        store.changed();
-        return QJsonValue::Null;
-    }));
+                          store.data() = QJsonObject();
+                          store.changed();
+                          return QJsonValue::Null;
+                      }));
     bridge.addCommand(name("reset"), withStore("reset", [](const Args &, Store &store) -> QJsonValue {
-        store.data() = store.defaults();
-        store.changed();
-        return QJsonValue::Null;
-    }));
+                          store.data() = store.defaults();
+                          store.changed();
+                          return QJsonValue::Null;
+                      }));
     bridge.addCommand(name("keys"), withStore("keys", [](const Args &, Store &store) -> QJsonValue {
-        return QJsonArray::fromStringList(store.data().keys());
-    }));
+                          return QJsonArray::fromStringList(store.data().keys());
+                      }));
     bridge.addCommand(name("values"), withStore("values", [](const Args &, Store &store) -> QJsonValue {
-        QJsonArray values;
-        for (const QJsonValue &v : std::as_const(store.data()))
-            values.append(v);
-        return values;
-    }));
+                          QJsonArray values;
+                          for (const QJsonValue &v : std::as_const(store.data()))
+                              values.append(v);
+                          return values;
+                      }));
     bridge.addCommand(name("entries"), withStore("entries", [](const Args &, Store &store) -> QJsonValue {
-        QJsonArray entries;
-        for (auto it = store.data().constBegin(); it != store.data().constEnd(); ++it)
-            entries.append(QJsonArray{it.key(), it.value()});
-        return entries;
-    }));
+                          QJsonArray entries;
+                          for (auto it = store.data().constBegin(); it != store.data().constEnd(); ++it)
+                              entries.append(QJsonArray{it.key(), it.value()});
+                          return entries;
+                      }));
     bridge.addCommand(name("length"), withStore("length", [](const Args &, Store &store) -> QJsonValue {
-        return double(store.data().size());
-    }));
+                          return double(store.data().size());
+                      }));
     bridge.addCommand(name("reload"), withStore("reload", [](const Args &, Store &store) -> QJsonValue {
-        store.reload();
-        return QJsonValue::Null;
-    }));
+                          store.reload();
+                          return QJsonValue::Null;
+                      }));
     bridge.addCommand(name("save"), withStore("save", [](const Args &, Store &store) -> QJsonValue {
-        store.save();
-        return QJsonValue::Null;
-    }));
+                          store.save();
+                          return QJsonValue::Null;
+                      }));
 }
 
 } // namespace Host

@@ -23,8 +23,13 @@ public:
 
     void registerCommands(CommandBridge &bridge);
 
+    // Writes every change still waiting for its auto-save, now.
+    void flushPending();
+
     // Auto-save delay when a store is loaded without options, in milliseconds.
     static constexpr int kDefaultAutoSaveMs = 100;
+    // Longer delays are shortened to this: a change must reach the disk soon.
+    static constexpr int kMaxAutoSaveMs = 60 * 1000;
 
 private:
     class Store;
