@@ -46,3 +46,12 @@ function(qn_add_test name)
     LABELS "${ARG_LABELS}"
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QUILLNEST_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp/${name}")
 endfunction()
+
+# qn_add_pages(MODULE FUNCTION) registers a module's pages with the app: the
+# app links qn_MODULE and calls FUNCTION (e.g. Calendar::registerPages, a
+# `void (Shell::PageRegistry &)`) once at start. A module's folder says this
+# in its own CMakeLists.txt; no list of modules is kept anywhere else.
+function(qn_add_pages module function)
+  set_property(GLOBAL APPEND PROPERTY QN_PAGE_MODULES ${module})
+  set_property(GLOBAL APPEND PROPERTY QN_PAGE_FUNCTIONS ${function})
+endfunction()

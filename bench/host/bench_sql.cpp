@@ -1,9 +1,14 @@
-// The database service's read path: 5,000 task rows of a board, as the
-// board's query asks for them, through the service directly and through the
-// bridge (worker hop and all).
-#include "common/sqlvalues.h"
+// The database read path: 5,000 task rows of a board, as the board's query
+// asks for them: a plain sqlite3_step loop reading every column (the floor),
+// typed records on one connection (the worker's share), typed records through
+// Database::select (worker hop and all), and the JSON edge of plugin:sql.
 #include "db/database.h"
+#include "host/sqlservice.h"
+#include "projects/records.h"
 #include "testhost.h"
+
+#include <QJsonArray>
+#include <sqlite3.h>
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
@@ -31,7 +36,8 @@ struct Data
         run("INSERT INTO project_columns (id, project_id, name) VALUES ('c1', 'p1', 'Todo')");
         run("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000) "
             "INSERT INTO todos (project_id, column_id, user_id, title, description, due_date, sort_order) "
-            "SELECT 'p1', 'c1', 'u1', 'Task number ' || i, 'Some words describing task ' || i, '2026-12-24', i FROM n");
+            "SELECT 'p1', 'c1', 'u1', 'Task number ' || i, 'Some words describing task ' || i, '2026-12-24', "
+            "i FROM n");
     }
 };
 
@@ -41,22 +47,64 @@ Data &data()
     return instance;
 }
 
-void BM_SelectDirect5000(benchmark::State &state)
-{
-    Data &d = data();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(d.host.services().sql().select(QStringLiteral("sqlite:quillnest.db"), kBoardQuery,
-                                                                Common::sqlValues(QStringLiteral("p1"))));
-}
-BENCHMARK(BM_SelectDirect5000)->Unit(benchmark::kMillisecond)->UseRealTime();
+const QString kConnection = QStringLiteral("sqlite:quillnest.db");
 
-void BM_SelectThroughBridge5000(benchmark::State &state)
+// Steps the statement and touches every column as its own type, nothing kept.
+void BM_PlainStepLoop5000(benchmark::State &state)
+{
+    Data &d = data();
+    for (auto _ : state) {
+        d.host.services().sql().withConnection(kConnection, [](Host::SqlConnection &connection) {
+            const QByteArray sql = kBoardQuery.toUtf8();
+            sqlite3_stmt *statement = nullptr;
+            sqlite3_prepare_v2(connection.handle(), sql.constData(), int(sql.size()), &statement, nullptr);
+            sqlite3_bind_text(statement, 1, "p1", 2, SQLITE_STATIC);
+            qint64 sum = 0;
+            while (sqlite3_step(statement) == SQLITE_ROW) {
+                for (int c = 0, n = sqlite3_column_count(statement); c < n; ++c) {
+                    if (sqlite3_column_type(statement, c) == SQLITE_TEXT)
+                        sum += sqlite3_column_bytes(statement, c);
+                    else
+                        sum += sqlite3_column_int64(statement, c);
+                }
+            }
+            sqlite3_finalize(statement);
+            benchmark::DoNotOptimize(sum);
+        });
+    }
+}
+BENCHMARK(BM_PlainStepLoop5000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_TypedRecordsOnWorker5000(benchmark::State &state)
+{
+    Data &d = data();
+    const Db::Params values{QStringLiteral("p1")};
+    for (auto _ : state) {
+        d.host.services().sql().withConnection(kConnection, [&](Host::SqlConnection &connection) {
+            Db::Tx tx(connection);
+            benchmark::DoNotOptimize(tx.select<Projects::Task>(kBoardQuery, values));
+        });
+    }
+}
+BENCHMARK(BM_TypedRecordsOnWorker5000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_TypedSelect5000(benchmark::State &state)
 {
     Data &d = data();
     for (auto _ : state)
-        benchmark::DoNotOptimize(TestSupport::await(d.host.db().select(kBoardQuery, Common::sqlValues(QStringLiteral("p1")))));
+        benchmark::DoNotOptimize(
+            TestSupport::await(d.host.db().select<Projects::Task>(kBoardQuery, {QStringLiteral("p1")})));
 }
-BENCHMARK(BM_SelectThroughBridge5000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TypedSelect5000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_JsonEdge5000(benchmark::State &state)
+{
+    Data &d = data();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            d.host.services().sql().select(kConnection, kBoardQuery, QJsonArray{QStringLiteral("p1")}));
+}
+BENCHMARK(BM_JsonEdge5000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

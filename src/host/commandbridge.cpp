@@ -35,7 +35,8 @@ Outcome runGuarded(const CommandBridge::Handler &handler, const QJsonObject &arg
 
 } // namespace
 
-CommandBridge::CommandBridge(QSet<QString> granted, QObject *parent) : QObject(parent), m_granted(std::move(granted))
+CommandBridge::CommandBridge(QSet<QString> granted, QObject *parent)
+    : QObject(parent), m_granted(std::move(granted))
 {
     // Mail calls may overlap and each holds its connection for the whole call.
     m_networkPool.setMaxThreadCount(qMax(8, QThread::idealThreadCount() * 2));
@@ -100,6 +101,23 @@ QCoro::Task<QJsonValue> CommandBridge::invoke(QString name, QJsonObject args)
         co_return co_await entry.asyncHandler(std::move(args));
     }
     co_return QJsonValue();
+}
+
+QCoro::Task<void> CommandBridge::runBlocking(Lane lane, std::function<void()> work)
+{
+    QThreadPool *pool = lane == Lane::Database ? &m_databasePool : &m_networkPool;
+    QFuture<std::exception_ptr> future =
+        QtConcurrent::run(pool, [work = std::move(work)]() -> std::exception_ptr {
+            try {
+                work();
+                return nullptr;
+            } catch (...) {
+                return std::current_exception();
+            }
+        });
+    const std::exception_ptr failure = co_await future;
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 } // namespace Host

@@ -43,6 +43,11 @@ public:
 
     QCoro::Task<QJsonValue> invoke(QString name, QJsonObject args);
 
+    // Runs `work` on a worker of `lane`; the caller resumes on its own thread
+    // and gets the work's exception, if any, rethrown. For the UI layer's
+    // typed database calls, which bypass the JSON edge.
+    QCoro::Task<void> runBlocking(Lane lane, std::function<void()> work);
+
     // The capability of the window: until it is set every call is refused.
     void setGranted(QSet<QString> granted) { m_granted = std::move(granted); }
     bool isGranted(const QString &name) const { return m_granted.contains(name); }

@@ -2,6 +2,8 @@
 
 #include "bridge/bridgeerror.h"
 
+#include <QDate>
+#include <QDateTime>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <cmath>
@@ -15,6 +17,9 @@ namespace {
 
 // How long a statement waits for another connection's write lock, in ms.
 constexpr int kBusyTimeoutMs = 5000;
+// Prepared statements kept per connection; the cache starts over beyond it
+// (the app's statement texts are few and fixed, so it rarely fills).
+constexpr qsizetype kStatementCacheSize = 256;
 
 QString sqliteError(sqlite3 *db)
 {
@@ -56,8 +61,9 @@ void bindValue(sqlite3 *db, sqlite3_stmt *statement, int index, const QJsonValue
     case QJsonValue::Array:
     case QJsonValue::Object: {
         // Documents are stored as their JSON text.
-        const QByteArray text = value.isArray() ? QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact)
-                                                : QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
+        const QByteArray text = value.isArray()
+                                    ? QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact)
+                                    : QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
         rc = sqlite3_bind_text(statement, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
         break;
     }
@@ -66,9 +72,75 @@ void bindValue(sqlite3 *db, sqlite3_stmt *statement, int index, const QJsonValue
         throw BridgeError(sqliteError(db));
 }
 
+void bindText(sqlite3 *db, sqlite3_stmt *statement, int index, const QByteArray &text)
+{
+    if (sqlite3_bind_text(statement, index, text.constData(), int(text.size()), SQLITE_TRANSIENT) !=
+        SQLITE_OK)
+        throw BridgeError(sqliteError(db));
+}
+
+// Typed values keep their SQLite type: integers and booleans as INTEGER,
+// doubles as REAL, text as TEXT, bytes as BLOB, a null or invalid variant as
+// NULL. Dates bind as YYYY-MM-DD, instants as ISO 8601 UTC with milliseconds
+// and "Z", JSON documents as their compact text.
+void bindValue(sqlite3 *db, sqlite3_stmt *statement, int index, const QVariant &value)
+{
+    int rc = SQLITE_OK;
+    if (value.isNull()) {
+        rc = sqlite3_bind_null(statement, index);
+    } else {
+        switch (value.typeId()) {
+        case QMetaType::Bool:
+            rc = sqlite3_bind_int(statement, index, value.toBool() ? 1 : 0);
+            break;
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::Long:
+        case QMetaType::LongLong:
+        case QMetaType::Short:
+        case QMetaType::Char:
+            rc = sqlite3_bind_int64(statement, index, value.toLongLong());
+            break;
+        case QMetaType::ULongLong:
+        case QMetaType::ULong:
+            if (value.toULongLong() > quint64(std::numeric_limits<qint64>::max()))
+                throw BridgeError(QStringLiteral("integer value out of range for placeholder %1").arg(index));
+            rc = sqlite3_bind_int64(statement, index, value.toLongLong());
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            rc = sqlite3_bind_double(statement, index, value.toDouble());
+            break;
+        case QMetaType::QByteArray: {
+            const QByteArray bytes = value.toByteArray();
+            rc = sqlite3_bind_blob64(statement, index, bytes.constData(), sqlite3_uint64(bytes.size()),
+                                     SQLITE_TRANSIENT);
+            break;
+        }
+        case QMetaType::QDate:
+            bindText(db, statement, index, value.toDate().toString(Qt::ISODate).toUtf8());
+            return;
+        case QMetaType::QDateTime:
+            bindText(db, statement, index, value.toDateTime().toUTC().toString(Qt::ISODateWithMs).toUtf8());
+            return;
+        case QMetaType::QJsonArray:
+        case QMetaType::QJsonObject:
+        case QMetaType::QJsonValue:
+        case QMetaType::QJsonDocument:
+            bindValue(db, statement, index, value.toJsonValue());
+            return;
+        default:
+            bindText(db, statement, index, value.toString().toUtf8());
+            return;
+        }
+    }
+    if (rc != SQLITE_OK)
+        throw BridgeError(sqliteError(db));
+}
+
 // Binds each placeholder by its number: "$3" takes values[2] wherever it
 // stands and however often. Plain "?" placeholders take values in order.
-void bindAll(sqlite3 *db, sqlite3_stmt *statement, const QJsonArray &values)
+template <typename Values> void bindAll(sqlite3 *db, sqlite3_stmt *statement, const Values &values)
 {
     const int count = sqlite3_bind_parameter_count(statement);
     for (int index = 1; index <= count; ++index) {
@@ -78,7 +150,8 @@ void bindAll(sqlite3 *db, sqlite3_stmt *statement, const QJsonArray &values)
             bool ok = false;
             const int number = QByteArray(name + 1).toInt(&ok);
             if (!ok || number < 1)
-                throw BridgeError(QStringLiteral("unsupported placeholder %1: use $1, $2 ...").arg(QLatin1String(name)));
+                throw BridgeError(
+                    QStringLiteral("unsupported placeholder %1: use $1, $2 ...").arg(QLatin1String(name)));
             position = number - 1;
         }
         if (position >= values.size())
@@ -139,47 +212,170 @@ void SqlConnection::endOpenTransaction()
 
 SqlConnection::~SqlConnection()
 {
+    for (sqlite3_stmt *statement : std::as_const(m_statements))
+        sqlite3_finalize(statement);
     sqlite3_close_v2(m_db);
 }
 
-QJsonArray SqlConnection::execute(const QString &query, const QJsonArray &values)
+CachedStatement::~CachedStatement()
 {
+    if (m_statement) {
+        sqlite3_reset(m_statement);
+        sqlite3_clear_bindings(m_statement);
+    }
+}
+
+bool CachedStatement::step()
+{
+    const int rc = sqlite3_step(m_statement);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc != SQLITE_DONE)
+        throw BridgeError(sqliteError(m_db));
+    return false;
+}
+
+QString SqlConnection::lastError() const
+{
+    return sqliteError(m_db);
+}
+
+bool SqlConnection::inTransaction() const
+{
+    return !sqlite3_get_autocommit(m_db);
+}
+
+qint64 SqlConnection::lastInsertId() const
+{
+    return sqlite3_last_insert_rowid(m_db);
+}
+
+qint64 SqlConnection::totalChanges() const
+{
+    return sqlite3_total_changes64(m_db);
+}
+
+// The statement of a one-statement text, prepared on first use and kept;
+// nullptr for a statement list, which runs through the uncached path.
+sqlite3_stmt *SqlConnection::cachedStatement(const QString &query)
+{
+    if (sqlite3_stmt *statement = m_statements.value(query))
+        return statement;
     const QByteArray sql = query.toUtf8();
+    sqlite3_stmt *raw = nullptr;
+    const char *tail = nullptr;
+    if (sqlite3_prepare_v3(m_db, sql.constData(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &raw, &tail) !=
+        SQLITE_OK)
+        throw BridgeError(sqliteError(m_db));
+    Statement statement(raw);
+    for (const char *end = sql.constData() + sql.size(); tail && tail < end; ++tail) {
+        if (!QChar::isSpace(uchar(*tail)) && *tail != ';')
+            return nullptr; // more than one statement
+    }
+    if (!statement)
+        return nullptr; // only white space or a comment
+    if (m_statements.size() >= kStatementCacheSize) {
+        for (sqlite3_stmt *old : std::as_const(m_statements))
+            sqlite3_finalize(old);
+        m_statements.clear();
+    }
+    m_statements.insert(query, statement.get());
+    return statement.release();
+}
+
+CachedStatement SqlConnection::prepare(const QString &query, const QVariantList &values)
+{
+    sqlite3_stmt *statement = cachedStatement(query);
+    if (!statement)
+        throw BridgeError(QStringLiteral("expected exactly one statement"));
+    CachedStatement borrowed(m_db, statement);
+    bindAll(m_db, statement, values);
+    return borrowed;
+}
+
+namespace {
+
+// Runs every statement of a list, each prepared on the spot; `bind` binds
+// one statement's placeholders. Returns the rows changed.
+template <typename Bind> qint64 runList(sqlite3 *db, const QByteArray &sql, Bind &&bind)
+{
     const char *tail = sql.constData();
     const char *end = tail + sql.size();
     qint64 affected = 0;
     while (tail < end) {
         sqlite3_stmt *raw = nullptr;
-        if (sqlite3_prepare_v2(m_db, tail, int(end - tail), &raw, &tail) != SQLITE_OK)
-            throw BridgeError(sqliteError(m_db));
+        if (sqlite3_prepare_v2(db, tail, int(end - tail), &raw, &tail) != SQLITE_OK)
+            throw BridgeError(sqliteError(db));
         Statement statement(raw);
         if (!statement)
             continue; // only white space or a comment was left
-        bindAll(m_db, raw, values);
+        bind(raw);
         // sqlite3_changes64 keeps the count of the last statement that
         // changed rows, so a CREATE after an INSERT would report the INSERT's
         // rows; the running total tells what this statement did.
-        const sqlite3_int64 before = sqlite3_total_changes64(m_db);
+        const sqlite3_int64 before = sqlite3_total_changes64(db);
         int rc;
         while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
         }
         if (rc != SQLITE_DONE)
-            throw BridgeError(sqliteError(m_db));
-        affected += sqlite3_total_changes64(m_db) - before;
+            throw BridgeError(sqliteError(db));
+        affected += sqlite3_total_changes64(db) - before;
+    }
+    return affected;
+}
+
+// Steps a borrowed statement to its end; returns the rows it changed.
+qint64 runCached(sqlite3 *db, CachedStatement &statement)
+{
+    const sqlite3_int64 before = sqlite3_total_changes64(db);
+    while (statement.step()) {
+    }
+    return sqlite3_total_changes64(db) - before;
+}
+
+} // namespace
+
+qint64 SqlConnection::run(const QString &query, const QVariantList &values)
+{
+    if (sqlite3_stmt *statement = cachedStatement(query)) {
+        CachedStatement borrowed(m_db, statement);
+        bindAll(m_db, statement, values);
+        return runCached(m_db, borrowed);
+    }
+    return runList(m_db, query.toUtf8(), [&](sqlite3_stmt *statement) { bindAll(m_db, statement, values); });
+}
+
+QJsonArray SqlConnection::execute(const QString &query, const QJsonArray &values)
+{
+    qint64 affected = 0;
+    if (sqlite3_stmt *statement = cachedStatement(query)) {
+        CachedStatement borrowed(m_db, statement);
+        bindAll(m_db, statement, values);
+        affected = runCached(m_db, borrowed);
+    } else {
+        affected =
+            runList(m_db, query.toUtf8(), [&](sqlite3_stmt *statement) { bindAll(m_db, statement, values); });
     }
     return QJsonArray{double(affected), double(sqlite3_last_insert_rowid(m_db))};
 }
 
 QJsonArray SqlConnection::select(const QString &query, const QJsonArray &values)
 {
-    const QByteArray sql = query.toUtf8();
-    sqlite3_stmt *raw = nullptr;
-    if (sqlite3_prepare_v2(m_db, sql.constData(), int(sql.size()), &raw, nullptr) != SQLITE_OK)
-        throw BridgeError(sqliteError(m_db));
-    Statement statement(raw);
     QJsonArray rows;
-    if (!statement)
-        return rows;
+    // A list runs its first statement only, uncached.
+    Statement first;
+    sqlite3_stmt *raw = cachedStatement(query);
+    if (!raw) {
+        const QByteArray sql = query.toUtf8();
+        sqlite3_stmt *prepared = nullptr;
+        if (sqlite3_prepare_v2(m_db, sql.constData(), int(sql.size()), &prepared, nullptr) != SQLITE_OK)
+            throw BridgeError(sqliteError(m_db));
+        first.reset(prepared);
+        raw = prepared;
+        if (!raw)
+            return rows;
+    }
+    CachedStatement statement(m_db, first ? nullptr : raw);
     bindAll(m_db, raw, values);
 
     // Every row has the same keys, so the keyed object is built once and each
@@ -197,8 +393,12 @@ QJsonArray SqlConnection::select(const QString &query, const QJsonArray &values)
     for (auto it = rowShape.constBegin(); it != rowShape.constEnd(); ++it)
         sourceColumn.append(int(names.lastIndexOf(it.key())));
 
-    int rc;
-    while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
+    while (true) {
+        const int rc = sqlite3_step(raw);
+        if (rc == SQLITE_DONE)
+            break;
+        if (rc != SQLITE_ROW)
+            throw BridgeError(sqliteError(m_db));
         QJsonObject row = rowShape;
         auto slot = row.begin();
         for (const int column : std::as_const(sourceColumn)) {
@@ -207,8 +407,6 @@ QJsonArray SqlConnection::select(const QString &query, const QJsonArray &values)
         }
         rows.append(row);
     }
-    if (rc != SQLITE_DONE)
-        throw BridgeError(sqliteError(m_db));
     return rows;
 }
 

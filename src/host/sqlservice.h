@@ -7,10 +7,11 @@
 #include <QString>
 #include <memory>
 
+#include "host/sqlconnection.h"
+
 namespace Host {
 
 class CommandBridge;
-class ConnectionPool;
 
 // The database service: SQLite files in the configuration folder, each
 // reached through a pool of connections under write-ahead journaling.
@@ -30,6 +31,13 @@ public:
     QJsonArray execute(const QString &connection, const QString &query, const QJsonArray &values);
     QJsonArray select(const QString &connection, const QString &query, const QJsonArray &values);
     bool close(const QString &connection);
+
+    // Borrows one connection of a loaded database for `work` (on the calling
+    // thread, which must be a worker): the typed path of the UI layer.
+    template <typename Work> auto withConnection(const QString &connection, Work &&work)
+    {
+        return pool(connection)->with(std::forward<Work>(work));
+    }
 
     // Connections kept open per database.
     static constexpr int kPoolSize = 4;

@@ -16,9 +16,7 @@ namespace {
 
 QJsonArray usersWithEmail(TestHost &host, const QString &email)
 {
-    QJsonArray values;
-    values.append(email);
-    return await(host.db().select(QStringLiteral("SELECT id, name, email FROM users WHERE email = $1"), values));
+    return host.rows(QStringLiteral("SELECT id, name, email FROM users WHERE email = $1"), {email});
 }
 
 void writeSession(TestHost &host, const QByteArray &json)

@@ -165,7 +165,7 @@ QString SqliteFile::applySchema()
 {
     for (const Db::SchemaStep &step : Db::schemaSteps()) {
         QString error;
-        if (!execute(step.sql, step.values, &error) && !step.ignoreFailure)
+        if (!execute(step.sql, QJsonArray::fromVariantList(step.values), &error) && !step.ignoreFailure)
             return step.sql + QStringLiteral(": ") + error;
     }
     return {};

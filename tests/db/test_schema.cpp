@@ -130,7 +130,7 @@ private:
     {
         const QList<Db::SchemaStep> &steps = Db::schemaSteps();
         for (int i = 0; i < steps.size(); ++i) {
-            if (steps.at(i).sql.startsWith(sql) && (values.isEmpty() || steps.at(i).values == values))
+            if (steps.at(i).sql.startsWith(sql) && (values.isEmpty() || steps.at(i).values == values.toVariantList()))
                 return i;
         }
         return -1;
@@ -383,7 +383,7 @@ private Q_SLOTS:
         const int first = indexOfStep(u"UPDATE finance_categories"_s);
         const Db::SchemaStep &step = Db::schemaSteps().at(first + position);
         QCOMPARE(step.sql, u"UPDATE finance_categories SET name = $1 WHERE name = $2"_s);
-        QCOMPARE(step.values, (QJsonArray{english, german}));
+        QCOMPARE(step.values, (QVariantList{english, german}));
     }
 
     void oldDatabaseGainsMissingColumns_data()

@@ -428,8 +428,8 @@ void BridgeTest::databaseOpensAgainAfterAFailedStart()
     QVERIFY_THROWS_EXCEPTION(BridgeError, host.openDatabase());
     QVERIFY(QFile::remove(host.configFolder()));
     // The next statement opens the database and runs the schema step itself.
-    const QJsonArray rows = TestSupport::await(host.db().select(QStringLiteral("SELECT COUNT(*) AS n FROM users")));
-    QCOMPARE(rows.first().toObject().value(QStringLiteral("n")), QJsonValue(0));
+    const QVariant users = TestSupport::await(host.db().value(QStringLiteral("SELECT COUNT(*) AS n FROM users")));
+    QCOMPARE(users.toInt(), 0);
 }
 
 void BridgeTest::openerScope_data()

@@ -11,24 +11,22 @@ ProjectFixture::ProjectFixture()
 QString ProjectFixture::addUser(const QString &email)
 {
     const QString id = Db::newId();
-    QJsonArray values;
-    values.append(id);
-    values.append(email);
+    const Db::Params values{id, email};
     exec(QStringLiteral("INSERT INTO users (id, name, email) VALUES ($1, 'Ada', $2)"), values);
     return id;
 }
 
-QJsonArray ProjectFixture::rows(const QString &sql, const QJsonArray &values)
+QJsonArray ProjectFixture::rows(const QString &sql, const Db::Params &values)
 {
-    return TestSupport::await(host.db().select(sql, values));
+    return host.rows(sql, values);
 }
 
-void ProjectFixture::exec(const QString &sql, const QJsonArray &values)
+void ProjectFixture::exec(const QString &sql, const Db::Params &values)
 {
     TestSupport::await(host.db().execute(sql, values));
 }
 
-QJsonValue ProjectFixture::scalar(const QString &sql, const QJsonArray &values)
+QJsonValue ProjectFixture::scalar(const QString &sql, const Db::Params &values)
 {
     const QJsonObject row = rows(sql, values).first().toObject();
     return row.begin().value();

@@ -15,8 +15,8 @@ struct ProjectFixture
 
     Db::Database &db() { return host.db(); }
     QString addUser(const QString &email);
-    QJsonArray rows(const QString &sql, const QJsonArray &values = {});
-    void exec(const QString &sql, const QJsonArray &values = {});
+    QJsonArray rows(const QString &sql, const Db::Params &values = {});
+    void exec(const QString &sql, const Db::Params &values = {});
     // The single value of a one-row, one-column query.
-    QJsonValue scalar(const QString &sql, const QJsonArray &values = {});
+    QJsonValue scalar(const QString &sql, const Db::Params &values = {});
 };

@@ -117,9 +117,12 @@ private Q_SLOTS:
         const Task done = newTask(project, todo, QStringLiteral("done"));
         const Task archived = newTask(project, todo, QStringLiteral("archived"));
         newTask(project, todo, QStringLiteral("open"));
-        Db::Changes completion{{QStringLiteral("completedAt"), QStringLiteral("2024-05-10T10:00:00.000Z")}};
+        TaskPatch completion;
+        completion.completedAt = QStringLiteral("2024-05-10T10:00:00.000Z");
         await(m_board->updateTask(done.id, completion));
-        Db::Changes archive{{QStringLiteral("archived"), true}, {QStringLiteral("completedAt"), QStringLiteral("x")}};
+        TaskPatch archive;
+        archive.archived = true;
+        archive.completedAt = QStringLiteral("x");
         await(m_board->updateTask(archived.id, archive));
 
         const Project listed = await(m_projects->listProjects(m_fx->userId)).first();
@@ -136,13 +139,13 @@ private Q_SLOTS:
         m_fx->exec(QStringLiteral("UPDATE projects SET updated_at = $1"), sqlValues(stamp));
 
         // Nothing known: no statement, updated_at untouched.
-        await(m_projects->updateProject(project.id, m_fx->userId, Db::Changes{{QStringLiteral("user_id"), QStringLiteral("x")}}));
+        await(m_projects->updateProject(project.id, m_fx->userId, ProjectPatch{}));
         QCOMPARE(m_fx->scalar(QStringLiteral("SELECT updated_at FROM projects")).toString(), stamp);
 
-        Db::Changes changes{{QStringLiteral("name"), QStringLiteral("After")},
-                            {QStringLiteral("archived"), true},
-                            {QStringLiteral("sortOrder"), 4},
-                            {QStringLiteral("icon"), QStringLiteral("star")}};
+        ProjectPatch changes;
+        changes.name = QStringLiteral("After");
+        changes.archived = true;
+        changes.sortOrder = 4;
         await(m_projects->updateProject(project.id, m_fx->userId, changes));
         const QJsonObject row = m_fx->rows(QStringLiteral("SELECT * FROM projects")).first().toObject();
         QCOMPARE(row.value(QLatin1String("name")).toString(), QStringLiteral("After"));
@@ -153,7 +156,9 @@ private Q_SLOTS:
 
         // Another user's id changes nothing.
         const QString stranger = m_fx->addUser(QStringLiteral("eve@example.com"));
-        await(m_projects->updateProject(project.id, stranger, Db::Changes{{QStringLiteral("name"), QStringLiteral("Eve")}}));
+        ProjectPatch rename;
+        rename.name = QStringLiteral("Eve");
+        await(m_projects->updateProject(project.id, stranger, rename));
         QCOMPARE(m_fx->scalar(QStringLiteral("SELECT name FROM projects")).toString(), QStringLiteral("After"));
         QVERIFY(!await(m_projects->getProject(project.id, stranger)).has_value());
     }
@@ -203,8 +208,11 @@ private Q_SLOTS:
         QCOMPARE(shown[0].name, QStringLiteral("gamma-b"));
 
         const QList<Project> reordered = reorderShown(shown, 0, 1);
-        for (const Project &project : reordered)
-            await(m_projects->updateProject(project.id, m_fx->userId, Db::Changes{{QStringLiteral("sortOrder"), project.sortOrder}}));
+        for (const Project &project : reordered) {
+            ProjectPatch move;
+            move.sortOrder = project.sortOrder;
+            await(m_projects->updateProject(project.id, m_fx->userId, move));
+        }
 
         QStringList order;
         QList<int> positions;
@@ -301,9 +309,9 @@ private Q_SLOTS:
         input.dueDate = QStringLiteral("2024-05-10T14:30");
         const Task task = await(m_board->createTask(m_fx->userId, input));
         QCOMPARE(m_fx->scalar(QStringLiteral("SELECT due_date FROM todos")).toString(), QStringLiteral("2024-05-10T14:30"));
-        Db::Changes changes{{QStringLiteral("dueDate"), QJsonValue(QJsonValue::Null)},
-                            {QStringLiteral("priority"), QStringLiteral("urgent")},
-                            {QStringLiteral("userId"), QStringLiteral("nobody")}};
+        TaskPatch changes;
+        changes.dueDate = std::optional<QString>();
+        changes.priority = QStringLiteral("urgent");
         await(m_board->updateTask(task.id, changes));
         const QJsonObject row = m_fx->rows(QStringLiteral("SELECT * FROM todos")).first().toObject();
         QVERIFY(row.value(QLatin1String("due_date")).isNull());

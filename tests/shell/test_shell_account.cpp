@@ -43,7 +43,7 @@ const QByteArray kNoUpdates = "http://updates.invalid/update.json";
 
 QJsonArray userRows(TestHost &host)
 {
-    return await(host.db().select(QStringLiteral("SELECT id, name, email, created_at, updated_at FROM users ORDER BY email")));
+    return host.rows(QStringLiteral("SELECT id, name, email, created_at, updated_at FROM users ORDER BY email"));
 }
 
 // Fills the screen's form and submits it; returns once the answer is handled.
@@ -280,9 +280,7 @@ void ShellAccountTest::emailsMatchExactlyAndNamesAreNormalised()
     await(root->signOut());
 
     // A stored name that differs only in case is brought to the normal form.
-    QJsonArray values;
-    values.append(QStringLiteral("ada LOVELACE"));
-    values.append(upperId);
+    const Db::Params values{QStringLiteral("ada LOVELACE"), upperId};
     await(host.db().execute(QStringLiteral("UPDATE users SET name = $1 WHERE id = $2"), values));
     signIn(*root, QStringLiteral("Ada@Example.com"), QStringLiteral("secret1"));
     QCOMPARE(root->currentUser()->id, upperId);

@@ -1,5 +1,8 @@
 #include "testhost.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
+
 #include "host/appconfig.h"
 #include "host/paths.h"
 
@@ -11,7 +14,7 @@ TestHost::TestHost()
     qputenv("XDG_DATA_HOME", (m_root.path() + QStringLiteral("/data")).toUtf8());
     m_services = std::make_unique<Host::HostServices>(Host::configFolder(), Host::dataFolder());
     m_services->applyConfig(Host::buildAppConfig());
-    m_db = std::make_unique<Db::Database>(m_services->bridge());
+    m_db = std::make_unique<Db::Database>(m_services->bridge(), m_services->sql());
 }
 
 TestHost::~TestHost()
@@ -38,6 +41,14 @@ QString TestHost::dataFolder() const
 QJsonValue TestHost::call(const QString &name, const QJsonObject &args)
 {
     return await(m_services->bridge().invoke(name, args));
+}
+
+QJsonArray TestHost::rows(const QString &sql, const Db::Params &values)
+{
+    QJsonArray rows;
+    for (const Db::Record &record : await(m_db->select<Db::Record>(sql, values)))
+        rows.append(QJsonObject::fromVariantMap(record.fields));
+    return rows;
 }
 
 } // namespace TestSupport

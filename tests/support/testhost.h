@@ -38,6 +38,10 @@ public:
     QString configFolder() const;
     QString dataFolder() const;
 
+    // A select's rows as JSON objects keyed by column name (for comparing
+    // stored values in tests).
+    QJsonArray rows(const QString &sql, const Db::Params &values = {});
+
     // Runs one bridge call; throws BridgeError on failure.
     QJsonValue call(const QString &name, const QJsonObject &args);
 

@@ -1,26 +1,26 @@
 #pragma once
 
-#include <QJsonArray>
-#include <QJsonValue>
 #include <QString>
+#include <QVariant>
+#include <QVariantList>
 
 namespace Common {
 
 // Positional values for a statement, built outside any coroutine: g++ 12
 // cannot keep a braced initializer list alive across a co_await, so stores
-// write `const QJsonArray values = sqlValues(a, b);` and then await.
-template<typename... Values>
-QJsonArray sqlValues(const Values &...values)
+// write `const Db::Params values = sqlValues(a, b);` and then await.
+template <typename... Values> QVariantList sqlValues(const Values &...values)
 {
-    QJsonArray array;
-    (array.append(QJsonValue(values)), ...);
-    return array;
+    QVariantList list;
+    list.reserve(sizeof...(values));
+    (list.append(QVariant::fromValue(values)), ...);
+    return list;
 }
 
 // Text that is stored as NULL when empty ("description or null").
-inline QJsonValue textOrNull(const QString &text)
+inline QVariant textOrNull(const QString &text)
 {
-    return text.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(text);
+    return text.isEmpty() ? QVariant() : QVariant(text);
 }
 
 } // namespace Common

@@ -3,35 +3,91 @@
 #include "bridge/bridgeerror.h"
 #include "db/schema.h"
 #include "host/commandbridge.h"
+#include "host/sqlservice.h"
 
 #include <QCoroSignal>
 #include <QDateTime>
 #include <QLoggingCategory>
+#include <sqlite3.h>
 #include <sys/random.h>
 
 Q_LOGGING_CATEGORY(lcDb, "quillnest.db")
 
 namespace Db {
 
-namespace {
-
-// Built outside the coroutines: g++ 12 cannot keep a braced initializer list
-// alive across a co_await.
-QJsonObject statementArgs(const QString &connection, const QString &sql, const QJsonArray &values)
+ExecResult Tx::execute(const QString &sql, const Params &params)
 {
-    QJsonObject args{{QStringLiteral("db"), connection}};
-    if (!sql.isEmpty()) {
-        args.insert(QStringLiteral("query"), sql);
-        args.insert(QStringLiteral("values"), values);
-    }
-    return args;
+    ExecResult result;
+    result.rowsAffected = m_connection.run(sql, params);
+    result.lastInsertId = m_connection.lastInsertId();
+    return result;
 }
 
-} // namespace
-
-Database::Database(Host::CommandBridge &bridge, QString connection)
-    : m_bridge(bridge), m_connection(std::move(connection))
+QVariant Tx::value(const QString &sql, const Params &params)
 {
+    QVariant first;
+    bool seen = false;
+    eachRow(
+        sql, params, [](sqlite3_stmt *) { return std::vector<int>(); },
+        [&](const Row &row) {
+            if (!seen)
+                first = row.variant(0);
+            seen = true;
+        });
+    return first;
+}
+
+void Tx::eachRow(const QString &sql, const Params &params,
+                 const std::function<std::vector<int>(sqlite3_stmt *)> &mapColumns,
+                 const std::function<void(const Row &)> &onRow)
+{
+    Host::CachedStatement statement = m_connection.prepare(sql, params);
+    const std::vector<int> map = mapColumns(statement.get());
+    const Row row(statement.get(), map.empty() ? nullptr : map.data());
+    while (statement.step())
+        onRow(row);
+}
+
+Database::Database(Host::CommandBridge &bridge, Host::SqlService &sql, QString connection)
+    : m_bridge(bridge), m_sql(sql), m_connection(std::move(connection))
+{
+}
+
+// The creates, migrations, renames and indexes run in one transaction: one
+// journal and one sync for the whole step instead of one per statement. A
+// tolerated statement fails alone inside its savepoint. Journal mode and
+// foreign keys cannot change inside a transaction, so they follow it.
+void Database::runSchemaStep(Host::SqlConnection &connection)
+{
+    const QList<SchemaStep> &steps = schemaSteps();
+    connection.run(QStringLiteral("BEGIN IMMEDIATE"));
+    try {
+        for (const SchemaStep &step : steps) {
+            if (step.outsideTransaction)
+                continue;
+            if (!step.ignoreFailure) {
+                connection.run(step.sql, step.values);
+                continue;
+            }
+            connection.run(QStringLiteral("SAVEPOINT tolerated"));
+            try {
+                connection.run(step.sql, step.values);
+            } catch (const Bridge::BridgeError &) {
+                // Migrations, renames and indexes are attempted on every start
+                // and fail harmlessly where they were applied before.
+                connection.run(QStringLiteral("ROLLBACK TO tolerated"));
+            }
+            connection.run(QStringLiteral("RELEASE tolerated"));
+        }
+        connection.run(QStringLiteral("COMMIT"));
+    } catch (...) {
+        connection.endOpenTransaction();
+        throw;
+    }
+    for (const SchemaStep &step : steps) {
+        if (step.outsideTransaction)
+            connection.run(step.sql, step.values);
+    }
 }
 
 QCoro::Task<void> Database::open()
@@ -55,43 +111,46 @@ QCoro::Task<void> Database::open()
             Q_EMIT db->m_gate.settled();
         }
     } settle{this};
-    co_await m_bridge.invoke(QStringLiteral("plugin:sql|load"), statementArgs(m_connection, {}, {}));
-    const QList<SchemaStep> &steps = schemaSteps();
-    for (qsizetype i = 0; i < steps.size(); ++i) {
-        QJsonObject args = statementArgs(m_connection, steps[i].sql, steps[i].values);
-        const bool ignoreFailure = steps[i].ignoreFailure;
-        try {
-            co_await m_bridge.invoke(QStringLiteral("plugin:sql|execute"), std::move(args));
-        } catch (const Bridge::BridgeError &) {
-            // Migrations, renames and indexes are attempted on every start
-            // and fail harmlessly where they were applied before.
-            if (!ignoreFailure)
-                throw;
-        }
-    }
+    co_await m_bridge.runBlocking(Host::CommandBridge::Lane::Database, [this] {
+        m_sql.load(m_connection);
+        m_sql.withConnection(m_connection,
+                             [this](Host::SqlConnection &connection) { runSchemaStep(connection); });
+    });
     m_open = true;
 }
 
-QCoro::Task<QJsonArray> Database::select(QString sql, QJsonArray values)
+QCoro::Task<void> Database::onWorker(std::function<void(Tx &)> work, bool inTransaction)
 {
-    if (!m_open)
-        co_await open();
-    const QJsonValue rows =
-        co_await m_bridge.invoke(QStringLiteral("plugin:sql|select"), statementArgs(m_connection, sql, values));
-    co_return rows.toArray();
+    co_await m_bridge.runBlocking(Host::CommandBridge::Lane::Database, [this, &work, inTransaction] {
+        m_sql.withConnection(m_connection, [&](Host::SqlConnection &connection) {
+            Tx tx(connection);
+            if (!inTransaction) {
+                work(tx);
+                return;
+            }
+            // IMMEDIATE takes the write lock up front, so the busy timeout
+            // applies here instead of failing at the first write.
+            connection.run(QStringLiteral("BEGIN IMMEDIATE"));
+            try {
+                work(tx);
+                connection.run(QStringLiteral("COMMIT"));
+            } catch (...) {
+                connection.endOpenTransaction();
+                throw;
+            }
+        });
+    });
 }
 
-QCoro::Task<ExecResult> Database::execute(QString sql, QJsonArray values)
+QCoro::Task<QVariant> Database::value(QString sql, Params params)
 {
-    if (!m_open)
-        co_await open();
-    const QJsonValue result =
-        co_await m_bridge.invoke(QStringLiteral("plugin:sql|execute"), statementArgs(m_connection, sql, values));
-    const QJsonArray pair = result.toArray();
-    ExecResult outcome;
-    outcome.rowsAffected = qint64(pair.at(0).toDouble());
-    outcome.lastInsertId = qint64(pair.at(1).toDouble());
-    co_return outcome;
+    return read([sql = std::move(sql), params = std::move(params)](Tx &tx) { return tx.value(sql, params); });
+}
+
+QCoro::Task<ExecResult> Database::execute(QString sql, Params params)
+{
+    return read(
+        [sql = std::move(sql), params = std::move(params)](Tx &tx) { return tx.execute(sql, params); });
 }
 
 QString newId()

@@ -1,32 +1,27 @@
 #include "db/partialupdate.h"
 
-#include <QStringList>
-
 namespace Db {
 
-std::optional<UpdateStatement> buildUpdate(const UpdateTable &table, const Changes &changes, const QString &id,
-                                           const QString &now)
+void UpdateBuilder::assign(const char *column, QVariant value)
 {
-    QStringList assignments;
-    UpdateStatement statement;
-    for (const auto &[field, value] : changes) {
-        for (const auto &[knownField, column] : table.fieldToColumn) {
-            if (knownField == field) {
-                statement.values.append(value);
-                assignments.append(QStringLiteral("%1 = $%2").arg(column).arg(statement.values.size()));
-                break;
-            }
-        }
-    }
-    if (assignments.isEmpty())
+    m_values.append(std::move(value));
+    m_assignments.append(QStringLiteral("%1 = $%2").arg(QLatin1String(column)).arg(m_values.size()));
+}
+
+std::optional<UpdateStatement> UpdateBuilder::build(const QString &id, const QString &now) const
+{
+    if (m_assignments.isEmpty())
         return std::nullopt;
-    if (table.hasUpdatedAt) {
+    UpdateStatement statement;
+    statement.values = m_values;
+    QStringList assignments = m_assignments;
+    if (m_hasUpdatedAt) {
         statement.values.append(now);
         assignments.append(QStringLiteral("updated_at = $%1").arg(statement.values.size()));
     }
     statement.values.append(id);
     statement.sql = QStringLiteral("UPDATE %1 SET %2 WHERE id = $%3")
-                        .arg(QLatin1String(table.table), assignments.join(QStringLiteral(", ")))
+                        .arg(QLatin1String(m_table), assignments.join(QStringLiteral(", ")))
                         .arg(statement.values.size());
     return statement;
 }

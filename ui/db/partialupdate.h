@@ -1,36 +1,65 @@
 #pragma once
 
-#include <QJsonArray>
-#include <QJsonValue>
-#include <QList>
-#include <QPair>
+#include "db/database.h"
+
 #include <QString>
+#include <QStringList>
+#include <QVariant>
 #include <optional>
 
 namespace Db {
 
-// Changed record fields in the order the caller gives them: {"name", "Work"}.
-using Changes = QList<QPair<QString, QJsonValue>>;
-
-// How a module's record fields map to its table's columns. Column names come
-// only from this fixed table, never from the caller's input.
-struct UpdateTable
-{
-    const char *table;
-    QList<QPair<QString, QString>> fieldToColumn; // camelCase field -> snake_case column
-    bool hasUpdatedAt;
-};
+// A field of a typed patch: unset (left alone) or a new value.
+template <typename T> using Set = std::optional<T>;
+// A nullable column's field: unset, a value, or NULL (`Nullable<QString>{std::nullopt}`).
+template <typename T> using SetNullable = std::optional<std::optional<T>>;
 
 struct UpdateStatement
 {
     QString sql;
-    QJsonArray values;
+    Params values;
 };
 
-// "UPDATE t SET a = $1, b = $2[, updated_at = $3] WHERE id = $N": known fields
-// in the order given, unknown keys ignored, updated_at appended where the
-// table has it (with `now`), the id last. Nothing when no field is known.
-std::optional<UpdateStatement> buildUpdate(const UpdateTable &table, const Changes &changes, const QString &id,
-                                           const QString &now);
+// Builds "UPDATE t SET a = $1, b = $2[, updated_at = $3] WHERE id = $N" from a
+// record's typed patch. A patch lists its fields with their columns in its
+// `apply(UpdateBuilder &)`, so column names come only from that fixed code,
+// never from input, and a misspelt field does not compile. Fields given
+// become assignments in the patch's order; updated_at follows where the table
+// has it; the id is the last placeholder; nothing runs when no field is set.
+class UpdateBuilder final
+{
+public:
+    UpdateBuilder(const char *table, bool hasUpdatedAt) : m_table(table), m_hasUpdatedAt(hasUpdatedAt) {}
+
+    template <typename T> void set(const char *column, const std::optional<T> &field)
+    {
+        if (field)
+            assign(column, toVariant(*field));
+    }
+
+    std::optional<UpdateStatement> build(const QString &id, const QString &now) const;
+
+private:
+    template <typename T> static QVariant toVariant(const T &value) { return QVariant::fromValue(value); }
+    template <typename T> static QVariant toVariant(const std::optional<T> &value)
+    {
+        return value ? QVariant::fromValue(*value) : QVariant();
+    }
+    void assign(const char *column, QVariant value);
+
+    const char *m_table;
+    bool m_hasUpdatedAt;
+    QStringList m_assignments;
+    Params m_values;
+};
+
+// The update statement of a patch, or nothing when the patch sets no field.
+template <typename Patch>
+std::optional<UpdateStatement> buildUpdate(const Patch &patch, const QString &id, const QString &now)
+{
+    UpdateBuilder builder(Patch::kTable, Patch::kHasUpdatedAt);
+    patch.apply(builder);
+    return builder.build(id, now);
+}
 
 } // namespace Db

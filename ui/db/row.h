@@ -1,60 +1,93 @@
 #pragma once
 
-#include <QJsonArray>
-#include <QJsonObject>
-#include <QLatin1String>
+#include <QByteArray>
+#include <QDate>
+#include <QDateTime>
 #include <QList>
-#include <QStringList>
+#include <QString>
+#include <QVariant>
+#include <QVariantMap>
+#include <array>
+#include <concepts>
+#include <optional>
+#include <vector>
+
+struct sqlite3_stmt;
 
 namespace Db {
 
-// The column names of one select's rows, in the order the rows keep them.
-// Every row of a result has the same keys, so a column is found once per
-// result instead of once per row: key searches in Qt's JSON objects cost
-// more than the rest of turning a large result into records.
-class RowShape final
+// The columns a record reads, in the order its fromRow reads them. A record
+// that declares them (`static constexpr std::array kColumns{"id", ...}`) reads
+// by its own positions whatever order or extra columns the statement has
+// (SELECT * keeps working when a migration appends a column); one without
+// reads the statement's columns by position.
+template <typename T>
+concept NamedColumns = requires
 {
-public:
-    explicit RowShape(const QJsonArray &rows);
-
-    int indexOf(QLatin1String key) const; // -1 when the result has no such column
-    qsizetype size() const { return m_keys.size(); }
-
-private:
-    QStringList m_keys;
+    T::kColumns;
 };
 
-// One row of a select, read by column name, with the value conventions of
-// the database: NULL reads as empty text, 0 or false; booleans are 0/1.
+// One row of a result, read on the database worker with the value's own
+// SQLite type. NULL reads as empty text, 0 or false, an invalid date, or
+// std::nullopt from the opt* forms; a column the statement lacks reads as NULL.
 class Row final
 {
 public:
-    explicit Row(const QJsonObject &object, const RowShape *shape = nullptr) : m_object(object), m_shape(shape) {}
+    Row(sqlite3_stmt *statement, const int *columnMap) : m_statement(statement), m_map(columnMap) {}
 
-    QJsonValue value(QLatin1String key) const;
-    QString text(QLatin1String key) const;
-    qint64 integer(QLatin1String key) const;
-    double number(QLatin1String key) const;
-    bool flag(QLatin1String key) const;
-    bool isNull(QLatin1String key) const;
+    bool isNull(int column) const;
+    QString text(int column) const;
+    qint64 integer(int column) const;
+    double real(int column) const;
+    bool flag(int column) const;
+    QByteArray blob(int column) const;
+    std::optional<QString> optText(int column) const;
+    std::optional<qint64> optInteger(int column) const;
+    std::optional<double> optReal(int column) const;
+
+    // YYYY-MM-DD (or the date part of a timestamp); invalid when NULL or not a date.
+    QDate date(int column) const;
+    // A stored instant: ISO 8601 with "Z" or an offset, or the database
+    // default form YYYY-MM-DD HH:MM:SS, which is UTC. Invalid when NULL.
+    QDateTime instant(int column) const;
+    // A local date and time without a zone (YYYY-MM-DDTHH:MM[:SS]).
+    QDateTime localDateTime(int column) const;
+
+    // The statement's own columns, for records that keep every column.
+    int columnCount() const;
+    QString columnName(int column) const;
+    QVariant variant(int column) const; // by the statement's position
 
 private:
-    const QJsonObject &m_object;
-    const RowShape *m_shape;
+    int source(int column) const { return m_map ? m_map[column] : column; }
+
+    sqlite3_stmt *m_statement;
+    const int *m_map;
 };
 
-// Turns every row of a result into a record with T::fromRow(const Row &).
-template<typename T>
-QList<T> mapRows(const QJsonArray &rows)
+// Every column of a row by name, for ad-hoc reads (tests, tools): records
+// that a module works with are typed structs instead.
+struct Record
 {
-    const RowShape shape(rows);
-    QList<T> records;
-    records.reserve(rows.size());
-    for (const QJsonValue &value : rows) {
-        const QJsonObject object = value.toObject();
-        records.append(T::fromRow(Row(object, &shape)));
-    }
-    return records;
+    QVariantMap fields;
+    QVariant operator[](const QString &name) const { return fields.value(name); }
+    static Record fromRow(const Row &row);
+};
+
+// Maps a record's declared columns to the statement's, once per result.
+std::vector<int> columnMap(sqlite3_stmt *statement, const char *const *names, int count);
+
+template <typename T> std::vector<int> columnMapFor(sqlite3_stmt *statement)
+{
+    if constexpr (NamedColumns<T>)
+        return columnMap(statement, T::kColumns.data(), int(T::kColumns.size()));
+    else
+        return {};
 }
+
+// Text forms of the stored values, for statements and for parsing stored text.
+QDate parseDate(QStringView text);
+QDateTime parseInstant(QStringView text);
+QDateTime parseLocalDateTime(QStringView text);
 
 } // namespace Db

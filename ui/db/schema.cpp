@@ -13,7 +13,8 @@ using namespace Qt::StringLiterals;
 // after the CREATE TABLE of `afterTable`. Every migration is attempted at
 // every start; where the column is already there it fails and the failure is
 // ignored.
-struct Migration {
+struct Migration
+{
     QString afterTable;
     QString sql;
 };
@@ -23,7 +24,7 @@ SchemaStep required(const QString &sql)
     return {sql, {}, false};
 }
 
-SchemaStep tolerated(const QString &sql, const QJsonArray &values = {})
+SchemaStep tolerated(const QString &sql, const QVariantList &values = {})
 {
     return {sql, values, true};
 }
@@ -66,15 +67,15 @@ QList<SchemaStep> buildSteps()
     // Renames every user's category of exactly that name, user-made ones too.
     const QString rename = u"UPDATE finance_categories SET name = $1 WHERE name = $2"_s;
     for (const CategoryRename &pair : financeCategoryRenames())
-        steps << tolerated(rename, QJsonArray{pair.newName, pair.oldName});
+        steps << tolerated(rename, QVariantList{pair.newName, pair.oldName});
 
     for (const QString &sql : afterRenames)
         steps << tolerated(sql);
     for (const QString &sql : secondaryIndexStatements())
         steps << tolerated(sql);
 
-    steps << required(u"PRAGMA journal_mode=WAL"_s);
-    steps << required(u"PRAGMA foreign_keys=ON"_s);
+    steps << SchemaStep{u"PRAGMA journal_mode=WAL"_s, {}, false, true};
+    steps << SchemaStep{u"PRAGMA foreign_keys=ON"_s, {}, false, true};
     return steps;
 }
 

@@ -7,7 +7,8 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-struct IndexedColumns {
+struct IndexedColumns
+{
     QString table;
     QStringList columns;
 };
@@ -87,8 +88,8 @@ QStringList buildStatements()
         QString name = u"idx_"_s + index.table;
         for (const QString &column : index.columns)
             name += u'_' + column.section(u' ', 0, 0); // without a sort direction
-        statements << u"CREATE INDEX IF NOT EXISTS "_s + name + u" ON "_s + index.table
-                          + u" ("_s + index.columns.join(u", "_s) + u')';
+        statements << u"CREATE INDEX IF NOT EXISTS "_s + name + u" ON "_s + index.table + u" ("_s +
+                          index.columns.join(u", "_s) + u')';
     }
     return statements;
 }

@@ -6,7 +6,8 @@
 namespace Db {
 
 // A finance category name of earlier versions and the name it has now.
-struct CategoryRename {
+struct CategoryRename
+{
     QString oldName;
     QString newName;
 };

@@ -6,7 +6,8 @@
 namespace Db {
 
 // The CREATE TABLE IF NOT EXISTS statement of one table.
-struct TableCreation {
+struct TableCreation
+{
     QString table;
     QString sql;
 };

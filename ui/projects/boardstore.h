@@ -22,6 +22,34 @@ struct NewTask
     QString dueDate;     // stored as NULL when empty
 };
 
+// The fields of a task a partial update may change.
+struct TaskPatch
+{
+    static constexpr const char *kTable = "todos";
+    static constexpr bool kHasUpdatedAt = true;
+
+    Db::Set<QString> title;
+    Db::SetNullable<QString> description;
+    Db::Set<QString> priority;
+    Db::SetNullable<QString> dueDate;
+    Db::SetNullable<QString> completedAt;
+    Db::Set<int> sortOrder;
+    Db::Set<QString> columnId;
+    Db::Set<bool> archived;
+
+    void apply(Db::UpdateBuilder &update) const
+    {
+        update.set("title", title);
+        update.set("description", description);
+        update.set("priority", priority);
+        update.set("due_date", dueDate);
+        update.set("completed_at", completedAt);
+        update.set("sort_order", sortOrder);
+        update.set("column_id", columnId);
+        update.set("archived", archived);
+    }
+};
+
 // A project's board: its columns and the tasks on them. SQL only.
 class BoardStore final
 {
@@ -39,13 +67,9 @@ public:
     QCoro::Task<QList<Task>> listTasks(QString projectId);
     // Appended at the bottom of its column.
     QCoro::Task<Task> createTask(QString userId, NewTask task);
-    // Known fields: title, description, priority, dueDate, completedAt,
-    // sortOrder, columnId, archived (bool).
-    QCoro::Task<void> updateTask(QString taskId, Db::Changes changes);
+    QCoro::Task<void> updateTask(QString taskId, TaskPatch patch);
     QCoro::Task<void> moveTask(QString taskId, QString columnId, int position);
     QCoro::Task<void> deleteTask(QString taskId);
-
-    static const Db::UpdateTable &taskUpdateTable();
 
 private:
     Db::Database &m_db;

@@ -67,17 +67,27 @@ QRect globalRect(const QWidget *widget, const QRect &local)
     return QRect(widget->mapToGlobal(local.topLeft()), local.size());
 }
 
-Db::Changes taskChanges(const TaskForm &form)
+std::optional<QString> textOrNull(const QString &text)
 {
-    return Db::Changes{{QStringLiteral("title"), form.title},
-                       {QStringLiteral("description"), Common::textOrNull(form.description)},
-                       {QStringLiteral("priority"), form.priority},
-                       {QStringLiteral("dueDate"), Common::textOrNull(form.dueDate)}};
+    return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
 }
 
-Db::Changes completionChange(const QJsonValue &value)
+TaskPatch taskChanges(const TaskForm &form)
 {
-    return Db::Changes{{QStringLiteral("completedAt"), value}};
+    TaskPatch patch;
+    patch.title = form.title;
+    patch.description = textOrNull(form.description);
+    patch.priority = form.priority;
+    patch.dueDate = textOrNull(form.dueDate);
+    return patch;
+}
+
+// A stamp string, or null to clear it.
+TaskPatch completionChange(const QJsonValue &value)
+{
+    TaskPatch patch;
+    patch.completedAt = value.isString() ? std::optional<QString>(value.toString()) : std::nullopt;
+    return patch;
 }
 
 NewTask newTask(const QString &projectId, const QString &columnId, const TaskForm &form)

@@ -12,6 +12,28 @@ class Database;
 
 namespace Projects {
 
+// The fields of a project a partial update may change.
+struct ProjectPatch
+{
+    static constexpr const char *kTable = "projects";
+    static constexpr bool kHasUpdatedAt = true;
+
+    Db::Set<QString> name;
+    Db::SetNullable<QString> description;
+    Db::Set<QString> color;
+    Db::Set<bool> archived;
+    Db::Set<int> sortOrder;
+
+    void apply(Db::UpdateBuilder &update) const
+    {
+        update.set("name", name);
+        update.set("description", description);
+        update.set("color", color);
+        update.set("archived", archived);
+        update.set("sort_order", sortOrder);
+    }
+};
+
 // The user's projects: list, read, create (with its board columns and its
 // project calendar), partial update and delete. SQL only; every statement is
 // scoped by the user's id where the table carries one.
@@ -24,11 +46,8 @@ public:
     QCoro::Task<QList<Project>> listProjects(QString userId);
     QCoro::Task<std::optional<Project>> getProject(QString projectId, QString userId);
     QCoro::Task<Project> createProject(QString userId, QString name, QString description, QString color);
-    // Known fields: name, description, color, archived (bool), sortOrder.
-    QCoro::Task<void> updateProject(QString projectId, QString userId, Db::Changes changes);
+    QCoro::Task<void> updateProject(QString projectId, QString userId, ProjectPatch patch);
     QCoro::Task<void> deleteProject(QString projectId, QString userId);
-
-    static const Db::UpdateTable &updateTable();
 
 private:
     Db::Database &m_db;
@@ -48,8 +67,5 @@ inline constexpr DefaultColumn kDefaultColumns[] = {
 };
 
 inline constexpr char kDefaultProjectColor[] = "#3b82f6";
-
-// Booleans go to SQLite as 1/0.
-Db::Changes withIntegerBooleans(Db::Changes changes, const QStringList &booleanFields);
 
 } // namespace Projects

@@ -299,10 +299,11 @@ QCoro::Task<void> ProjectsView::save(QPointer<ProjectDialog> dialog, QString edi
         if (editedId.isEmpty()) {
             co_await store.createProject(m_context.userId, form.name, form.description, form.color);
         } else {
-            Db::Changes changes{{QStringLiteral("name"), form.name},
-                                {QStringLiteral("description"), form.description},
-                                {QStringLiteral("color"), form.color}};
-            co_await store.updateProject(editedId, m_context.userId, changes);
+            ProjectPatch patch;
+            patch.name = form.name;
+            patch.description = form.description;
+            patch.color = form.color;
+            co_await store.updateProject(editedId, m_context.userId, patch);
         }
     } catch (const std::exception &e) {
         saved = false;
@@ -322,8 +323,9 @@ QCoro::Task<void> ProjectsView::setArchived(Project project, bool archived)
     const Common::ViewGuard<ProjectsView> guard(this);
     try {
         ProjectStore store(m_context.db);
-        Db::Changes changes{{QStringLiteral("archived"), archived}};
-        co_await store.updateProject(project.id, m_context.userId, changes);
+        ProjectPatch patch;
+        patch.archived = archived;
+        co_await store.updateProject(project.id, m_context.userId, patch);
     } catch (const std::exception &e) {
         qCInfo(lcProjects).noquote() << "archiving project failed:" << e.what();
     }
@@ -371,8 +373,9 @@ QCoro::Task<void> ProjectsView::reorder(int from, int to)
     try {
         ProjectStore store(db);
         for (const Project &project : reordered) {
-            Db::Changes changes{{QStringLiteral("sortOrder"), project.sortOrder}};
-            co_await store.updateProject(project.id, userId, changes);
+            ProjectPatch patch;
+            patch.sortOrder = project.sortOrder;
+            co_await store.updateProject(project.id, userId, patch);
         }
     } catch (const std::exception &e) {
         qCInfo(lcProjects).noquote() << "storing project order failed:" << e.what();

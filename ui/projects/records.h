@@ -2,7 +2,8 @@
 
 #include "db/row.h"
 
-#include <QJsonObject>
+#include <array>
+
 #include <QList>
 #include <QString>
 
@@ -24,6 +25,9 @@ struct Project
     QString createdAt;
     QString updatedAt;
 
+    static constexpr std::array kColumns{
+        "id",         "name",      "description",    "color",      "icon",      "archived",
+        "sort_order", "todoCount", "completedCount", "created_at", "updated_at"};
     static Project fromRow(const Db::Row &row);
 };
 
@@ -37,6 +41,8 @@ struct ProjectColumn
     bool isDefault = false;
     QString createdAt;
 
+    static constexpr std::array kColumns{"id",         "project_id", "name",      "color",
+                                         "sort_order", "is_default", "created_at"};
     static ProjectColumn fromRow(const Db::Row &row);
 };
 
@@ -67,6 +73,10 @@ struct Task
     int commentCount = 0;
     QList<Label> labels; // no operation loads labels yet: always empty
 
+    static constexpr std::array kColumns{"id",           "project_id",   "column_id",         "user_id",
+                                         "title",        "description",  "priority",          "due_date",
+                                         "completed_at", "sort_order",   "archived",          "created_at",
+                                         "updated_at",   "subtaskCount", "completedSubtasks", "commentCount"};
     static Task fromRow(const Db::Row &row);
 };
 
@@ -79,6 +89,7 @@ struct Subtask
     int sortOrder = 0;
     QString createdAt;
 
+    static constexpr std::array kColumns{"id", "todo_id", "title", "completed", "sort_order", "created_at"};
     static Subtask fromRow(const Db::Row &row);
 };
 
@@ -91,6 +102,7 @@ struct TaskComment
     QString createdAt;
     QString updatedAt;
 
+    static constexpr std::array kColumns{"id", "todo_id", "user_id", "content", "created_at", "updated_at"};
     static TaskComment fromRow(const Db::Row &row);
 };
 

@@ -9,9 +9,8 @@ using Common::sqlValues;
 
 QCoro::Task<QList<Subtask>> TaskDetailStore::listSubtasks(QString taskId)
 {
-    const QJsonArray rows = co_await m_db.select(
+    co_return co_await m_db.select<Subtask>(
         QStringLiteral("SELECT * FROM subtasks WHERE todo_id = $1 ORDER BY sort_order"), sqlValues(taskId));
-    co_return Db::mapRows<Subtask>(rows);
 }
 
 QCoro::Task<Subtask> TaskDetailStore::createSubtask(QString taskId, QString title)
@@ -21,7 +20,7 @@ QCoro::Task<Subtask> TaskDetailStore::createSubtask(QString taskId, QString titl
     subtask.todoId = taskId;
     subtask.title = title;
     subtask.createdAt = Db::nowIso();
-    const QJsonArray values = sqlValues(subtask.id, taskId, title);
+    const Db::Params values = sqlValues(subtask.id, taskId, title);
     co_await m_db.execute(QStringLiteral("INSERT INTO subtasks (id, todo_id, title) VALUES ($1,$2,$3)"), values);
     co_return subtask;
 }
@@ -30,11 +29,11 @@ QCoro::Task<void> TaskDetailStore::updateSubtask(QString subtaskId, std::optiona
                                                  std::optional<QString> title)
 {
     if (completed) {
-        const QJsonArray values = sqlValues(*completed ? 1 : 0, subtaskId);
+        const Db::Params values = sqlValues(*completed ? 1 : 0, subtaskId);
         co_await m_db.execute(QStringLiteral("UPDATE subtasks SET completed = $1 WHERE id = $2"), values);
     }
     if (title) {
-        const QJsonArray values = sqlValues(*title, subtaskId);
+        const Db::Params values = sqlValues(*title, subtaskId);
         co_await m_db.execute(QStringLiteral("UPDATE subtasks SET title = $1 WHERE id = $2"), values);
     }
 }
@@ -46,9 +45,8 @@ QCoro::Task<void> TaskDetailStore::deleteSubtask(QString subtaskId)
 
 QCoro::Task<QList<TaskComment>> TaskDetailStore::listComments(QString taskId)
 {
-    const QJsonArray rows = co_await m_db.select(
+    co_return co_await m_db.select<TaskComment>(
         QStringLiteral("SELECT * FROM todo_comments WHERE todo_id = $1 ORDER BY created_at"), sqlValues(taskId));
-    co_return Db::mapRows<TaskComment>(rows);
 }
 
 QCoro::Task<TaskComment> TaskDetailStore::createComment(QString taskId, QString userId, QString content)
@@ -59,7 +57,7 @@ QCoro::Task<TaskComment> TaskDetailStore::createComment(QString taskId, QString 
     comment.userId = userId;
     comment.content = content;
     comment.createdAt = comment.updatedAt = Db::nowIso();
-    const QJsonArray values = sqlValues(comment.id, taskId, userId, content, comment.createdAt, comment.updatedAt);
+    const Db::Params values = sqlValues(comment.id, taskId, userId, content, comment.createdAt, comment.updatedAt);
     co_await m_db.execute(QStringLiteral("INSERT INTO todo_comments (id, todo_id, user_id, content, created_at, "
                                          "updated_at) VALUES ($1,$2,$3,$4,$5,$6)"),
                           values);

@@ -1,28 +1,33 @@
 #include "shell/settingsstore.h"
 
+#include "common/sqlvalues.h"
 #include "db/database.h"
-
-#include <QJsonArray>
-#include <QJsonObject>
 
 namespace Shell::SettingsStore {
 
+namespace {
+
+struct DatesRow
+{
+    AccountDates dates;
+    static DatesRow fromRow(const Db::Row &row) { return {{row.text(0), row.text(1)}}; }
+};
+
+} // namespace
+
 QCoro::Task<AccountDates> accountDates(Db::Database &db, QString userId)
 {
-    QJsonArray values;
-    values.append(userId);
-    const QJsonArray rows =
-        co_await db.select(QStringLiteral("SELECT created_at, updated_at FROM users WHERE id = $1"), values);
-    const QJsonObject row = rows.isEmpty() ? QJsonObject() : rows.first().toObject();
-    co_return AccountDates{row.value(QStringLiteral("created_at")).toString(),
-                           row.value(QStringLiteral("updated_at")).toString()};
+    const Db::Params values = Common::sqlValues(userId);
+    const std::optional<DatesRow> row = co_await db.selectOne<DatesRow>(
+        QStringLiteral("SELECT created_at, updated_at FROM users WHERE id = $1"), values);
+    co_return row ? row->dates : AccountDates{};
 }
 
 QCoro::Task<void> touchLastLogin(Db::Database &db, QString userId)
 {
-    QJsonArray values;
-    values.append(userId);
-    co_await db.execute(QStringLiteral("UPDATE users SET updated_at = datetime('now') WHERE id = $1"), values);
+    const Db::Params values = Common::sqlValues(userId);
+    co_await db.execute(QStringLiteral("UPDATE users SET updated_at = datetime('now') WHERE id = $1"),
+                        values);
 }
 
 } // namespace Shell::SettingsStore

@@ -1,0 +1,37 @@
+#include "projects/projectspages.h"
+
+#include "projects/boardview.h"
+#include "projects/projectfilter.h"
+#include "projects/projectstore.h"
+#include "projects/projectsview.h"
+
+namespace Projects {
+
+namespace {
+
+// The sidebar lists the active projects in the projects view's order.
+QCoro::Task<QList<Shell::SidebarProject>> sidebarProjects(Db::Database &db, QString userId)
+{
+    ProjectStore store(db);
+    const QList<Project> projects = co_await store.listProjects(userId);
+    QList<Shell::SidebarProject> entries;
+    for (const Project &project : shownProjects(projects, QString()))
+        entries.append(Shell::SidebarProject{project.id, project.name, project.color});
+    co_return entries;
+}
+
+} // namespace
+
+void registerPages(Shell::PageRegistry &registry)
+{
+    registry.factories.insert(
+        QStringLiteral("projects"),
+        [](const Common::ModuleContext &context, const Shell::Route &) { return new ProjectsView(context); });
+    registry.factories.insert(QStringLiteral("project"),
+                              [](const Common::ModuleContext &context, const Shell::Route &route) {
+                                  return new BoardView(context, route.projectId);
+                              });
+    registry.sidebarProjects = sidebarProjects;
+}
+
+} // namespace Projects
