@@ -28,6 +28,7 @@ public:
 
     CommandBridge &bridge() { return m_bridge; }
     SqlService &sql() { return m_sql; }
+    HttpService &http() { return m_http; }
     WindowStateFile &windowState() { return m_windowState; }
     const AppConfig &config() const { return m_config; }
     void applyConfig(const AppConfig &config);

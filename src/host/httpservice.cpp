@@ -6,7 +6,10 @@
 #include "host/logging.h"
 
 #include <QJsonArray>
+#include <QUrl>
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <curl/curl.h>
 #include <mutex>
 
@@ -37,7 +40,32 @@ struct Body final : Resource
 {
     QByteArray data;
     qsizetype offset = 0;
+    // When the body was made or last read from, on the steady clock (ms).
+    std::atomic<qint64> lastUsedMs{0};
 };
+
+qint64 steadyMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Headers that carry credentials: they go to the origin they were meant for
+// and are dropped once a redirect leaves it, as browsers and curl do.
+bool isCredentialHeader(const QByteArray &name)
+{
+    const QByteArray lower = name.toLower();
+    return lower == "authorization" || lower == "cookie" || lower == "proxy-authorization";
+}
+
+// Scheme, host and port: a redirect elsewhere is another origin.
+QString originOf(const QString &url)
+{
+    const QUrl parsed(url);
+    const QString scheme = parsed.scheme().toLower();
+    return scheme + QStringLiteral("://") + parsed.host().toLower() + QLatin1Char(':')
+           + QString::number(parsed.port(scheme == QLatin1String("https") ? 443 : 80));
+}
 
 struct CurlDeleter
 {
@@ -98,7 +126,10 @@ struct Exchange
     Received received;
 };
 
-Exchange exchangeOnce(Request &request, const QByteArray &method, const QString &url, bool sendBody)
+using HeaderList = QList<QPair<QByteArray, QByteArray>>;
+
+Exchange exchangeOnce(Request &request, const HeaderList &headers, const QByteArray &method, const QString &url,
+                      bool sendBody)
 {
     std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
     if (!curl)
@@ -121,7 +152,7 @@ Exchange exchangeOnce(Request &request, const QByteArray &method, const QString 
         curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(0));
     }
     std::unique_ptr<curl_slist, SlistDeleter> headerList;
-    for (const auto &[name, value] : std::as_const(request.headers)) {
+    for (const auto &[name, value] : headers) {
         const QByteArray line = name + ": " + value;
         headerList.reset(curl_slist_append(headerList.release(), line.constData()));
     }
@@ -150,6 +181,10 @@ Exchange exchangeOnce(Request &request, const QByteArray &method, const QString 
         throw BridgeError(QStringLiteral("Request canceled"));
     if (rc == CURLE_WRITE_ERROR && exchange.received.body.size() > kMaxBodyBytes)
         throw BridgeError(QStringLiteral("response body of %1 is larger than %2 bytes").arg(url).arg(kMaxBodyBytes));
+    // libcurl reports a header line beyond its 100 kB limit as out of memory;
+    // bodies are capped far below anything that would really exhaust it.
+    if (rc == CURLE_OUT_OF_MEMORY)
+        throw BridgeError(QStringLiteral("error sending request for url (%1): response header too large").arg(url));
     if (rc != CURLE_OK)
         throw BridgeError(QStringLiteral("error sending request for url (%1): %2")
                               .arg(url, QString::fromUtf8(curl_easy_strerror(rc))));
@@ -161,7 +196,7 @@ Exchange exchangeOnce(Request &request, const QByteArray &method, const QString 
     return exchange;
 }
 
-QJsonObject perform(Request &request, ResourceTable &resources)
+QJsonObject perform(Request &request, ResourceTable &resources, quint32 *bodyRid)
 {
     static std::once_flag globalInit;
     std::call_once(globalInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -169,7 +204,8 @@ QJsonObject perform(Request &request, ResourceTable &resources)
     QByteArray method = request.method;
     QString url = request.url;
     bool sendBody = request.hasBody;
-    Exchange exchange = exchangeOnce(request, method, url, sendBody);
+    HeaderList sent = request.headers;
+    Exchange exchange = exchangeOnce(request, sent, method, url, sendBody);
     for (int hops = 0; exchange.status >= 300 && exchange.status < 400 && !exchange.redirectUrl.isEmpty(); ++hops) {
         if (hops == kMaxRedirects)
             throw BridgeError(QStringLiteral("error following redirect for url (%1): too many redirects").arg(request.url));
@@ -184,8 +220,10 @@ QJsonObject perform(Request &request, ResourceTable &resources)
                 method = "GET";
             sendBody = false;
         }
+        if (originOf(next) != originOf(url))
+            sent.removeIf([](const QPair<QByteArray, QByteArray> &h) { return isCredentialHeader(h.first); });
         url = next;
-        exchange = exchangeOnce(request, method, url, sendBody);
+        exchange = exchangeOnce(request, sent, method, url, sendBody);
     }
 
     QJsonArray headers;
@@ -193,12 +231,14 @@ QJsonObject perform(Request &request, ResourceTable &resources)
         headers.append(QJsonArray{QString::fromLatin1(name), QString::fromUtf8(value)});
     auto body = std::make_shared<Body>();
     body->data = std::move(exchange.received.body);
+    body->lastUsedMs = steadyMs();
+    *bodyRid = resources.add(body);
     return QJsonObject{
         {QStringLiteral("status"), double(exchange.status)},
         {QStringLiteral("statusText"), statusText(exchange.received.statusLine)},
         {QStringLiteral("url"), url},
         {QStringLiteral("headers"), headers},
-        {QStringLiteral("rid"), double(resources.add(body))},
+        {QStringLiteral("rid"), double(*bodyRid)},
     };
 }
 
@@ -233,7 +273,45 @@ QByteArray bodyBytes(const Args &args, const QJsonValue &data)
 
 } // namespace
 
-HttpService::HttpService(ResourceTable &resources) : m_resources(resources) {}
+HttpService::HttpService(ResourceTable &resources) : m_resources(resources)
+{
+    QObject::connect(&m_sweeper, &QTimer::timeout, [this] { dropUnreadBodies(); });
+    setUnreadBodyLifetime(std::chrono::seconds(60));
+}
+
+void HttpService::setUnreadBodyLifetime(std::chrono::milliseconds lifetime)
+{
+    m_unreadBodyLifetime = lifetime;
+    m_sweeper.start(std::clamp<std::chrono::milliseconds>(lifetime / 4, std::chrono::milliseconds(50),
+                                                          std::chrono::seconds(10)));
+}
+
+void HttpService::dropUnreadBodies()
+{
+    const qint64 now = steadyMs();
+    QMutexLocker lock(&m_bodiesMutex);
+    for (auto it = m_bodyOfRequest.begin(); it != m_bodyOfRequest.end();) {
+        const auto body = m_resources.get<Body>(it.value());
+        if (!body) {
+            it = m_bodyOfRequest.erase(it);
+        } else if (now - body->lastUsedMs.load() > m_unreadBodyLifetime.count()) {
+            qCInfo(lcHttp).noquote() << "dropped a response body left unread for" << m_unreadBodyLifetime.count() << "ms";
+            m_resources.remove(it.value());
+            it = m_bodyOfRequest.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void HttpService::dropBodyOf(quint32 requestRid)
+{
+    QMutexLocker lock(&m_bodiesMutex);
+    if (const auto it = m_bodyOfRequest.constFind(requestRid); it != m_bodyOfRequest.constEnd()) {
+        m_resources.remove(it.value());
+        m_bodyOfRequest.erase(it);
+    }
+}
 
 void HttpService::finished(quint32 rid)
 {
@@ -301,7 +379,11 @@ void HttpService::registerCommands(CommandBridge &bridge)
             quint32 rid;
             ~Release() { service.finished(rid); }
         } release{*this, rid};
-        return perform(*request, m_resources);
+        quint32 bodyRid = 0;
+        const QJsonObject response = perform(*request, m_resources, &bodyRid);
+        QMutexLocker lock(&m_bodiesMutex);
+        m_bodyOfRequest.insert(rid, bodyRid);
+        return response;
     });
     bridge.addCommand(QStringLiteral("plugin:http|fetch_read_body"), [this](const QJsonObject &object) -> QJsonValue {
         const Args args(QStringLiteral("plugin:http|fetch_read_body"), object);
@@ -309,6 +391,7 @@ void HttpService::registerCommands(CommandBridge &bridge)
         auto body = m_resources.get<Body>(rid);
         if (!body)
             throw BridgeError(QStringLiteral("resource id %1 is invalid").arg(rid));
+        body->lastUsedMs = steadyMs();
         const QByteArray chunk = body->data.mid(body->offset, kChunkBytes);
         body->offset += chunk.size();
         const bool done = body->offset >= body->data.size();
@@ -319,8 +402,11 @@ void HttpService::registerCommands(CommandBridge &bridge)
     });
     bridge.addCommand(QStringLiteral("plugin:http|fetch_cancel"), [this](const QJsonObject &object) -> QJsonValue {
         const Args args(QStringLiteral("plugin:http|fetch_cancel"), object);
-        if (auto request = m_resources.get<Request>(args.u32(QStringLiteral("rid"))))
+        const quint32 rid = args.u32(QStringLiteral("rid"));
+        if (auto request = m_resources.get<Request>(rid))
             request->cancelled = true;
+        // A request already answered: its body is no longer wanted.
+        dropBodyOf(rid);
         return QJsonValue::Null;
     });
     bridge.addCommand(QStringLiteral("plugin:http|fetch_cancel_body"), [this](const QJsonObject &object) -> QJsonValue {

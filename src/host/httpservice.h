@@ -2,9 +2,12 @@
 
 #include "host/resourcetable.h"
 
+#include <QHash>
 #include <QJsonObject>
 #include <QList>
 #include <QMutex>
+#include <QTimer>
+#include <chrono>
 #include <memory>
 
 namespace Host {
@@ -35,12 +38,22 @@ public:
     // Largest piece of body one fetch_read_body answers, in bytes.
     static constexpr qsizetype kChunkBytes = 64 * 1024;
 
+    // A response body nobody reads from for this long is dropped (60 s
+    // unless a test shortens it); so is one whose request is cancelled.
+    void setUnreadBodyLifetime(std::chrono::milliseconds lifetime);
+
 private:
     void finished(quint32 rid);
+    void dropUnreadBodies();
+    void dropBodyOf(quint32 requestRid);
 
     ResourceTable &m_resources;
     QMutex m_inFlightMutex;
     QList<std::weak_ptr<Resource>> m_inFlight;
+    QMutex m_bodiesMutex;
+    QHash<quint32, quint32> m_bodyOfRequest; // request rid -> body rid
+    std::chrono::milliseconds m_unreadBodyLifetime{0};
+    QTimer m_sweeper;
 };
 
 } // namespace Host

@@ -24,6 +24,8 @@ public:
         return QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(QLatin1String(path));
     }
     const QList<QByteArray> &requests() const { return m_requests; }
+    // The header block of each request, request line first.
+    const QList<QByteArray> &heads() const { return m_heads; }
 
     // "HTTP/1.1 302 Found" with a Location header and an empty body.
     static QByteArray redirect(int status, const QByteArray &location)
@@ -54,6 +56,7 @@ private:
             return;
         const QList<QByteArray> requestLine = buffer.left(buffer.indexOf("\r\n")).split(' ');
         m_requests.append(requestLine.value(0) + ' ' + requestLine.value(1));
+        m_heads.append(buffer.left(headerEnd));
         m_buffers.remove(socket);
         const auto answer = m_answers.constFind(requestLine.value(1));
         if (answer == m_answers.constEnd())
@@ -66,4 +69,5 @@ private:
     QHash<QByteArray, QByteArray> m_answers;
     QHash<QTcpSocket *, QByteArray> m_buffers;
     QList<QByteArray> m_requests;
+    QList<QByteArray> m_heads;
 };
