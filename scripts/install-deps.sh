@@ -21,6 +21,8 @@ packages=(
   libsecret-tools
   # workbook import/export tests: openpyxl and xlwt write real .xlsx/.xls files
   python3-openpyxl python3-xlwt
+  # packaging: .deb dependencies, launcher entry and metadata checks
+  dpkg-dev file desktop-file-utils appstream
 )
 
 missing=()
