@@ -1,6 +1,10 @@
+#include "app/appicon.h"
+#include "app/launchrouter.h"
 #include "app/mainwindow.h"
 #include "app/pages.h"
+#include "app/singleinstance.h"
 #include "app/startupreport.h"
+#include "common/mailtorequest.h"
 #include "common/theme.h"
 #include "db/database.h"
 #include "host/appconfig.h"
@@ -9,12 +13,15 @@
 #include "host/logging.h"
 #include "host/paths.h"
 #include "shell/approot.h"
+#include "shell/navigation.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QTimer>
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -24,7 +31,14 @@ struct Options
     bool startupReport = false;
     QString screenshot;
     QString page;
+    QStringList mailtoLinks;
 };
+
+[[noreturn]] void exitWithUsageError(const QString &message)
+{
+    std::fprintf(stderr, "quillnest: %s\n", qPrintable(message));
+    std::exit(1);
+}
 
 Options parseOptions(const QStringList &arguments)
 {
@@ -43,8 +57,35 @@ Options parseOptions(const QStringList &arguments)
                                   QStringLiteral("Open <path> (for example /projects) once signed in."),
                                   QStringLiteral("path"));
     parser.addOptions({bridge, report, screenshot, page});
+    parser.addPositionalArgument(
+        QStringLiteral("links"),
+        QStringLiteral("mailto: links to write to (opens the mail page and its composer)."),
+        QStringLiteral("[mailto:...]"));
     parser.process(arguments);
-    return {parser.isSet(bridge), parser.isSet(report), parser.value(screenshot), parser.value(page)};
+    Options options{
+        parser.isSet(bridge), parser.isSet(report), parser.value(screenshot), parser.value(page), {}};
+    if (!options.page.isEmpty() && !Shell::routeForPath(options.page))
+        exitWithUsageError(
+            QStringLiteral("unknown page \"%1\" (for example /projects or /mails)").arg(options.page));
+    for (const QString &link : parser.positionalArguments()) {
+        QString error;
+        if (!Common::parseMailto(link, &error))
+            exitWithUsageError(QStringLiteral("cannot open \"%1\": %2").arg(link.left(200), error));
+        options.mailtoLinks.append(link);
+    }
+    return options;
+}
+
+// --help and --version need no display.
+bool asksForHelpOrVersion(int argc, char **argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        for (const char *flag : {"-h", "--help", "--help-all", "-v", "--version"}) {
+            if (qstrcmp(argv[i], flag) == 0)
+                return true;
+        }
+    }
+    return false;
 }
 
 int runBridgeMode(int argc, char **argv)
@@ -64,13 +105,45 @@ int main(int argc, char **argv)
         if (qstrcmp(argv[i], "--bridge") == 0)
             return runBridgeMode(argc, argv);
     }
+    if (asksForHelpOrVersion(argc, argv)) {
+        QCoreApplication app(argc, argv);
+        QCoreApplication::setApplicationName(QString::fromLatin1(Host::kProductName));
+        QCoreApplication::setApplicationVersion(QString::fromLatin1(Host::kVersion));
+        parseOptions(QCoreApplication::arguments()); // prints and exits
+        return 0;
+    }
 
     // 1. The application with the platform's defaults.
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(Host::kProductName));
     QApplication::setApplicationVersion(QString::fromLatin1(Host::kVersion));
     QApplication::setDesktopFileName(QString::fromLatin1(Host::kAppIdentifier));
+    QApplication::setWindowIcon(App::appIcon());
     const Options options = parseOptions(QApplication::arguments());
+
+    // One window per user: a later start hands its request to the running
+    // one and ends. Measuring and screenshot runs are one-off processes.
+    const App::LaunchRequest launch{options.page, options.mailtoLinks,
+                                    qEnvironmentVariable("XDG_ACTIVATION_TOKEN")};
+    std::unique_ptr<App::SingleInstance> instance;
+    if (!options.startupReport && options.screenshot.isEmpty()) {
+        instance = std::make_unique<App::SingleInstance>(App::SingleInstance::defaultSocketPath());
+        QString message;
+        switch (instance->claimOrHandOff(launch, &message)) {
+        case App::SingleInstance::Outcome::HandedOff:
+            return 0;
+        case App::SingleInstance::Outcome::Failed:
+            std::fprintf(stderr, "quillnest: Quillnest is already running: %s\n", qPrintable(message));
+            return 1;
+        case App::SingleInstance::Outcome::Standalone:
+            std::fprintf(stderr, "quillnest: running without the one-window guard: %s\n",
+                         qPrintable(message));
+            instance.reset();
+            break;
+        case App::SingleInstance::Outcome::Primary:
+            break;
+        }
+    }
     Host::installDiagnosticLog(Host::dataFolder() + QStringLiteral("/quillnest.log"));
 
     // 2 and 3. The services and the mail commands behind the bridge.
@@ -81,7 +154,7 @@ int main(int argc, char **argv)
 
     // 5. The window, then the event loop.
     Common::applyTheme(app);
-    Db::Database database(services.bridge(), services.sql());
+    Db::Database database(services.bridge());
     auto *root = new Shell::AppRoot(database, services.bridge(), App::modulePages());
     App::MainWindow window(services, root);
 
@@ -120,12 +193,13 @@ int main(int argc, char **argv)
         }
     });
 
-    if (!options.page.isEmpty()) {
-        QObject::connect(root, &Shell::AppRoot::userBecameCurrent, root, [root, options] {
-            if (root->mainFrame())
-                root->mainFrame()->navigate(options.page);
-        });
+    App::LaunchRouter launchRouter(window, *root);
+    if (instance) {
+        QObject::connect(
+            instance.get(), &App::SingleInstance::requestReceived, &launchRouter,
+            [&launchRouter](const App::LaunchRequest &request) { launchRouter.apply(request, true); });
     }
+    launchRouter.apply(launch, false);
 
     window.restoreAndShow();
     root->start();
