@@ -154,7 +154,7 @@ int main(int argc, char **argv)
 
     // 5. The window, then the event loop.
     Common::applyTheme(app);
-    Db::Database database(services.bridge());
+    Db::Database database(services.bridge(), services.sql());
     auto *root = new Shell::AppRoot(database, services.bridge(), App::modulePages());
     App::MainWindow window(services, root);
 
