@@ -4,6 +4,7 @@
 #include "workbookio/cellreference.h"
 #include "workbookio/workbookerror.h"
 
+#include <QRegularExpression>
 #include <QSet>
 
 #include <cmath>
@@ -19,14 +20,46 @@ constexpr qsizetype MaxSheetNameLength = 31;
     throw Error(QStringLiteral("sheet name '%1' is not allowed in .xlsx (%2)").arg(name, reason));
 }
 
+// The whole text is one decimal number (sign, digits with an optional "."
+// and digits or "." and digits, optional exponent), and a finite one.
+std::optional<double> wholeDecimalNumber(QStringView text)
+{
+    static const QRegularExpression pattern(QStringLiteral(R"(^[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$)"));
+    if (!pattern.match(text.toString()).hasMatch())
+        return std::nullopt;
+    const auto number = Formula::readLeadingNumber(text);
+    if (!number || !std::isfinite(*number))
+        return std::nullopt;
+    return number;
+}
+
+// The loose-number cleaning (currency signs, "%", white space, decimal
+// comma), kept only when what remains is one whole number: "€5", "50%" and
+// "1.234,56" are numbers, "3 apples" stays text.
+std::optional<double> wholeLooseNumber(const QString &raw)
+{
+    QString cleaned;
+    cleaned.reserve(raw.size());
+    for (QChar c : raw)
+        if (!c.isSpace() && !QStringView(u"€$£¥%").contains(c))
+            cleaned += c;
+    if (cleaned.contains(u',') && cleaned.contains(u'.'))
+        cleaned.remove(u'.');
+    const qsizetype comma = cleaned.indexOf(u',');
+    if (comma >= 0)
+        cleaned[comma] = u'.';
+    if (!wholeDecimalNumber(cleaned))
+        return std::nullopt;
+    return Formula::parseLooseNumber(raw);
+}
+
 } // namespace
 
 ExportCell exportCell(const QString &raw, const QString &value)
 {
     ExportCell cell;
     if (Formula::isFormulaText(raw)) {
-        const auto number = Formula::readLeadingNumber(value);
-        if (number && std::isfinite(*number)) {
+        if (const auto number = wholeDecimalNumber(value)) {
             cell.kind = ExportCell::Kind::NumberFormula;
             cell.number = *number;
         } else {
@@ -35,8 +68,7 @@ ExportCell exportCell(const QString &raw, const QString &value)
         }
         return cell;
     }
-    const auto number = Formula::parseLooseNumber(raw);
-    if (number && std::isfinite(*number)) {
+    if (const auto number = wholeLooseNumber(raw)) {
         cell.kind = ExportCell::Kind::Number;
         cell.number = *number;
     } else {

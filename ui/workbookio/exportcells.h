@@ -17,11 +17,12 @@ struct ExportCell
 };
 
 // raw is the entered text, value the computed one. A formula keeps its text
-// and caches its value as a number when the value has a leading decimal
-// number, else as text; other text is a number when it reads as a loose
-// number (€5 → 5, 50% → 50, 1.234,56 → 1234.56), else text as entered.
-// Numbers too large for a double (1e999) stay text: the file format has no
-// infinity.
+// and caches its value as a number when the value is a decimal number, else
+// as text. Other text is a number when, after the loose-number cleaning
+// (currency signs, "%", white space, decimal comma), it is one whole number
+// (€5 → 5, 50% → 50, 1.234,56 → 1234.56); else it stays text as entered, so
+// "3 apples" or "12abc" keep their words. Numbers too large for a double
+// (1e999) stay text: the file format has no infinity.
 ExportCell exportCell(const QString &raw, const QString &value);
 
 // "A1:" + the letter of the largest column used + the largest row used,

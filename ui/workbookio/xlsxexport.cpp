@@ -3,13 +3,12 @@
 #include "formula/engine.h"
 #include "workbookio/cellreference.h"
 #include "workbookio/exportcells.h"
+#include "workbookio/xlsxwriterlibrary.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
-
-#include <xlsxwriter.h>
 
 #include <cstdio>
 
@@ -29,7 +28,7 @@ public:
         // Rows go to a temporary file as they are written, so that a large
         // sheet does not keep every cell in memory.
         options.constant_memory = LXW_TRUE;
-        m_workbook = workbook_new_opt(fileName.constData(), &options);
+        m_workbook = xlsxWriterLibrary().workbookNew(fileName.constData(), &options);
         if (!m_workbook)
             throw Error(QStringLiteral("the file cannot be created"));
     }
@@ -37,7 +36,7 @@ public:
     {
         // Left unclosed after a failure: freed without writing the package.
         if (m_workbook)
-            lxw_workbook_free(m_workbook);
+            xlsxWriterLibrary().workbookFree(m_workbook);
     }
     WorkbookHandle(const WorkbookHandle &) = delete;
     WorkbookHandle &operator=(const WorkbookHandle &) = delete;
@@ -45,7 +44,7 @@ public:
     lxw_workbook *get() const { return m_workbook; }
     lxw_error close()
     {
-        const lxw_error error = workbook_close(m_workbook);
+        const lxw_error error = xlsxWriterLibrary().workbookClose(m_workbook);
         m_workbook = nullptr;
         return error;
     }
@@ -56,25 +55,26 @@ private:
 
 [[noreturn]] void failCell(const QString &sheet, int row, int col, lxw_error error)
 {
-    throw Error(QStringLiteral("cell %1 of sheet '%2' cannot be written (%3)")
-                    .arg(cellAddressText(row, col), sheet, QString::fromUtf8(lxw_strerror(error))));
+    throw Error(
+        QStringLiteral("cell %1 of sheet '%2' cannot be written (%3)")
+            .arg(cellAddressText(row, col), sheet, QString::fromUtf8(xlsxWriterLibrary().errorText(error))));
 }
 
 lxw_error writeCell(lxw_worksheet *worksheet, int row, int col, const QString &raw, const QString &value)
 {
+    const XlsxWriterLibrary &lxw = xlsxWriterLibrary();
     const ExportCell cell = exportCell(raw, value);
     switch (cell.kind) {
     case ExportCell::Kind::Number:
-        return worksheet_write_number(worksheet, row, col, cell.number, nullptr);
+        return lxw.writeNumber(worksheet, row, col, cell.number, nullptr);
     case ExportCell::Kind::Text:
-        return worksheet_write_string(worksheet, row, col, cell.text.toUtf8().constData(), nullptr);
+        return lxw.writeString(worksheet, row, col, cell.text.toUtf8().constData(), nullptr);
     case ExportCell::Kind::NumberFormula:
         // libxlsxwriter drops the formula's one leading "=".
-        return worksheet_write_formula_num(worksheet, row, col, raw.toUtf8().constData(), nullptr,
-                                           cell.number);
+        return lxw.writeFormulaNumber(worksheet, row, col, raw.toUtf8().constData(), nullptr, cell.number);
     case ExportCell::Kind::TextFormula:
-        return worksheet_write_formula_str(worksheet, row, col, raw.toUtf8().constData(), nullptr,
-                                           cell.text.toUtf8().constData());
+        return lxw.writeFormulaText(worksheet, row, col, raw.toUtf8().constData(), nullptr,
+                                    cell.text.toUtf8().constData());
     }
     return LXW_NO_ERROR;
 }
@@ -139,7 +139,7 @@ void writeXlsx(const QString &path, const QList<ExportSheet> &sheets, const Prog
         qint64 rowsDone = 0;
         for (const ExportSheet &sheet : sheets) {
             lxw_worksheet *worksheet =
-                workbook_add_worksheet(workbook.get(), sheet.name.toUtf8().constData());
+                xlsxWriterLibrary().addWorksheet(workbook.get(), sheet.name.toUtf8().constData());
             if (!worksheet)
                 throw Error(QStringLiteral("sheet name '%1' is not allowed in .xlsx").arg(sheet.name));
             writeSheet(worksheet, sheet, [&](int row) {
@@ -149,14 +149,15 @@ void writeXlsx(const QString &path, const QList<ExportSheet> &sheets, const Prog
         }
         if (const lxw_error error = workbook.close())
             throw Error(QStringLiteral("the file cannot be written (%1)")
-                            .arg(QString::fromUtf8(lxw_strerror(error))));
+                            .arg(QString::fromUtf8(xlsxWriterLibrary().errorText(error))));
     }
 
+    // The last chance to cancel: the file at path is replaced only after this.
+    reportProgress(progress, 1);
     if (std::rename(QFile::encodeName(temporary.fileName()).constData(),
                     QFile::encodeName(path).constData()) != 0)
         throw Error(QStringLiteral("the file cannot be saved as %1").arg(QDir::toNativeSeparators(path)));
     temporary.setAutoRemove(false);
-    reportProgress(progress, 1);
 }
 
 } // namespace WorkbookIo
