@@ -99,6 +99,34 @@ private Q_SLOTS:
         QCOMPARE(plain.color, QStringLiteral("#3b82f6"));
     }
 
+    // A statement refused halfway through a create or a delete leaves
+    // nothing of it behind: the whole operation is one transaction.
+    void createAndDeleteAreAllOrNothing()
+    {
+        // The third statement of a create is the second column's insert.
+        m_fx->exec(QStringLiteral("CREATE TRIGGER refuse_second_column BEFORE INSERT ON project_columns "
+                                  "WHEN NEW.sort_order = 1 BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+        QVERIFY_THROWS_EXCEPTION(std::exception, newProject(QStringLiteral("Half")));
+        for (const char *table : {"projects", "project_columns", "calendars"})
+            QCOMPARE(m_fx->scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table))).toInt(), 0);
+        m_fx->exec(QStringLiteral("DROP TRIGGER refuse_second_column"));
+
+        const Project project = newProject(QStringLiteral("Whole"));
+        newTask(project, await(m_board->listColumns(project.id)).first().id, QStringLiteral("kept"));
+        // The third statement of a delete removes the columns.
+        m_fx->exec(QStringLiteral("CREATE TRIGGER refuse_column_delete BEFORE DELETE ON project_columns "
+                                  "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+        QVERIFY_THROWS_EXCEPTION(std::exception, await(m_projects->deleteProject(project.id, m_fx->userId)));
+        QCOMPARE(m_fx->scalar(QStringLiteral("SELECT COUNT(*) FROM projects")).toInt(), 1);
+        QCOMPARE(m_fx->scalar(QStringLiteral("SELECT COUNT(*) FROM calendars")).toInt(), 1);
+        QCOMPARE(m_fx->scalar(QStringLiteral("SELECT COUNT(*) FROM todos")).toInt(), 1);
+        QCOMPARE(m_fx->scalar(QStringLiteral("SELECT COUNT(*) FROM project_columns")).toInt(), 3);
+        // The connection is not left inside a transaction: the next write works.
+        m_fx->exec(QStringLiteral("DROP TRIGGER refuse_column_delete"));
+        await(m_projects->deleteProject(project.id, m_fx->userId));
+        QCOMPARE(m_fx->scalar(QStringLiteral("SELECT COUNT(*) FROM projects")).toInt(), 0);
+    }
+
     void newProjectIsListedFirstAmongEqualPositions()
     {
         const Project older = newProject(QStringLiteral("Older"));
