@@ -43,12 +43,13 @@ const QByteArray kNoUpdates = "http://updates.invalid/update.json";
 
 QJsonArray userRows(TestHost &host)
 {
-    return host.rows(QStringLiteral("SELECT id, name, email, created_at, updated_at FROM users ORDER BY email"));
+    return host.rows(
+        QStringLiteral("SELECT id, name, email, created_at, updated_at FROM users ORDER BY email"));
 }
 
 // Fills the screen's form and submits it; returns once the answer is handled.
-void submitForm(Shell::SignInView *view, Shell::SignInView::Mode mode, const QString &name, const QString &email,
-                const QString &password)
+void submitForm(Shell::SignInView *view, Shell::SignInView::Mode mode, const QString &name,
+                const QString &email, const QString &password)
 {
     view->setMode(mode);
     view->nameField()->setText(name);
@@ -88,7 +89,7 @@ private Q_SLOTS:
 
     void signInOutcomes_data();
     void signInOutcomes();
-    void emailsMatchExactlyAndNamesAreNormalised();
+    void emailCaseAndNamesAreNormalised();
     void keyboardSignInAfterTheFormStopsAShortPassword();
     void switchingModeClearsTheErrorAndKeepsTheFields();
     void signingOutFromSettingsAndInAgainLandsOnTheDashboard();
@@ -120,10 +121,12 @@ void ShellAccountTest::initTestCase()
 {
     QVERIFY(m_files.isValid());
     m_manifestPath = m_files.filePath(QStringLiteral("update.json"));
-    QVERIFY2(m_service.start(m_files.filePath(QStringLiteral("accounts.db")), {QStringLiteral("--manifest"), m_manifestPath}),
+    QVERIFY2(m_service.start(m_files.filePath(QStringLiteral("accounts.db")),
+                             {QStringLiteral("--manifest"), m_manifestPath}),
              qPrintable(m_service.errorText()));
-    QCOMPARE(m_service.post(QStringLiteral("/api/auth/register"),
-                            R"({"name": "known person", "email": "known@example.com", "password": "secret1"})")
+    QCOMPARE(m_service
+                 .post(QStringLiteral("/api/auth/register"),
+                       R"({"name": "known person", "email": "known@example.com", "password": "secret1"})")
                  .status,
              201);
     // Sign-ins start an update check. Outside the HTTP scope it fails before
@@ -182,29 +185,45 @@ void ShellAccountTest::signInOutcomes_data()
 
     const QByteArray none;
     QTest::newRow("sign in") << "service" << 0 << none << false << kKnownEmail << kKnownPassword << "";
-    QTest::newRow("register") << "service" << 0 << none << true << "fresh@example.com" << "secret1" << "";
+    QTest::newRow("register") << "service" << 0 << none << true << "fresh@example.com"
+                              << "secret1"
+                              << "";
     QTest::newRow("wrong password") << "service" << 0 << none << false << kKnownEmail << "wrong12"
                                     << "Invalid email or password";
-    QTest::newRow("unknown address") << "service" << 0 << none << false << "nobody@example.com" << "secret1"
+    QTest::newRow("unknown address") << "service" << 0 << none << false << "nobody@example.com"
+                                     << "secret1"
                                      << "Invalid email or password";
     QTest::newRow("registered already") << "service" << 0 << none << true << kKnownEmail << "secret1"
                                         << "An account with this email already exists";
     QTest::newRow("2xx without user") << "canned" << 200 << QByteArray(R"({"ok": true})") << false << "a@b.io"
-                                      << "secret1" << "Invalid user data";
-    QTest::newRow("2xx user without id") << "canned" << 200 << QByteArray(R"({"user": {"name": "A", "email": "a@b.io"}})")
-                                         << false << "a@b.io" << "secret1" << "Invalid user data";
-    QTest::newRow("2xx not JSON") << "canned" << 200 << QByteArray("<html>hi</html>") << false << "a@b.io" << "secret1"
+                                      << "secret1"
+                                      << "Invalid user data";
+    QTest::newRow("2xx user without id")
+        << "canned" << 200 << QByteArray(R"({"user": {"name": "A", "email": "a@b.io"}})") << false << "a@b.io"
+        << "secret1"
+        << "Invalid user data";
+    QTest::newRow("2xx not JSON") << "canned" << 200 << QByteArray("<html>hi</html>") << false << "a@b.io"
+                                  << "secret1"
                                   << "Invalid user data";
-    QTest::newRow("non-2xx with error") << "canned" << 403 << QByteArray(R"({"error": "Account locked"})") << false
-                                        << "a@b.io" << "secret1" << "Account locked";
-    QTest::newRow("non-2xx without error") << "canned" << 500 << QByteArray(R"({"detail": "x"})") << false << "a@b.io"
-                                           << "secret1" << "Authentication failed";
-    QTest::newRow("non-2xx not JSON") << "canned" << 502 << QByteArray("Bad Gateway") << false << "a@b.io" << "secret1"
+    QTest::newRow("non-2xx with error")
+        << "canned" << 403 << QByteArray(R"({"error": "Account locked"})") << false << "a@b.io"
+        << "secret1"
+        << "Account locked";
+    QTest::newRow("non-2xx without error")
+        << "canned" << 500 << QByteArray(R"({"detail": "x"})") << false << "a@b.io"
+        << "secret1"
+        << "Authentication failed";
+    QTest::newRow("non-2xx not JSON") << "canned" << 502 << QByteArray("Bad Gateway") << false << "a@b.io"
+                                      << "secret1"
                                       << "Invalid response";
-    QTest::newRow("network failure") << "closed" << 0 << none << false << "a@b.io" << "secret1"
-                                     << "error sending request for url*";
-    QTest::newRow("outside the HTTP scope") << "outside" << 0 << none << false << "a@b.io" << "secret1"
-                                            << "url not allowed on the configured scope: http://example.com/api/auth/login";
+    QTest::newRow("network failure")
+        << "closed" << 0 << none << false << "a@b.io"
+        << "secret1"
+        << "Cannot reach the account service. Check your connection and try again.";
+    QTest::newRow("outside the HTTP scope")
+        << "outside" << 0 << none << false << "a@b.io"
+        << "secret1"
+        << "url not allowed on the configured scope: http://example.com/api/auth/login";
 }
 
 void ShellAccountTest::signInOutcomes()
@@ -219,7 +238,7 @@ void ShellAccountTest::signInOutcomes()
 
     CannedHttpServer canned;
     canned.setResponse(cannedStatus, cannedBody);
-    const QString url = server == QLatin1String("service") ? m_service.url(QString()).toString()
+    const QString url = server == QLatin1String("service")  ? m_service.url(QString()).toString()
                         : server == QLatin1String("canned") ? canned.baseUrl()
                         : server == QLatin1String("closed") ? unusedLoopbackUrl()
                                                             : QStringLiteral("http://example.com");
@@ -254,46 +273,46 @@ void ShellAccountTest::signInOutcomes()
     QVERIFY(!QFile::exists(host.dataFolder() + QStringLiteral("/auth.json")));
 }
 
-void ShellAccountTest::emailsMatchExactlyAndNamesAreNormalised()
+void ShellAccountTest::emailCaseAndNamesAreNormalised()
 {
-    QCOMPARE(m_service.post(QStringLiteral("/api/auth/register"),
-                            R"({"name": "ADA lovelace", "email": "Ada@Example.com", "password": "secret1"})")
+    QCOMPARE(m_service
+                 .post(QStringLiteral("/api/auth/register"),
+                       R"({"name": "ADA lovelace", "email": "Ada@Example.com", "password": "secret1"})")
                  .status,
              201);
     TestHost host;
     std::unique_ptr<Shell::AppRoot> root = signedOutRoot(host, m_service.url(QString()).toString());
-    // Registering through the screen: each word of the name capitalised.
+    // The service matches addresses whatever their letter case: no second account.
     submitForm(root->signInView(), Shell::SignInView::Mode::Register, QStringLiteral("ada BYRON king"),
                QStringLiteral("ada@example.com"), QStringLiteral("secret1"));
-    QCOMPARE(root->screen(), Shell::AppRoot::Screen::Main);
-    QCOMPARE(root->currentUser()->name, QStringLiteral("Ada Byron King"));
-    QCOMPARE(root->mainFrame()->sidebar()->userCard()->initials(), QStringLiteral("AB"));
-    const QString lowerId = root->currentUser()->id;
-    await(root->signOut());
+    QCOMPARE(root->screen(), Shell::AppRoot::Screen::SignIn);
+    QCOMPARE(root->signInView()->errorMessage(), QStringLiteral("An account with this email already exists"));
 
-    // The same address in other letter case is another local user.
-    signIn(*root, QStringLiteral("Ada@Example.com"), QStringLiteral("secret1"));
-    QVERIFY(root->currentUser()->id != lowerId);
+    // Signing in in any case, with a pasted blank, finds the one account; the
+    // local row keeps the address as the service stored it.
+    signIn(*root, QStringLiteral(" ADA@example.COM "), QStringLiteral("secret1"));
+    QCOMPARE(root->currentUser()->email, QStringLiteral("Ada@Example.com"));
     QCOMPARE(root->currentUser()->name, QStringLiteral("Ada Lovelace"));
-    QCOMPARE(userRows(host).size(), 2);
-    const QString upperId = root->currentUser()->id;
+    QCOMPARE(root->mainFrame()->sidebar()->userCard()->initials(), QStringLiteral("AL"));
+    const QString id = root->currentUser()->id;
     await(root->signOut());
 
     // A stored name that differs only in case is brought to the normal form.
-    const Db::Params values{QStringLiteral("ada LOVELACE"), upperId};
+    const Db::Params values{QStringLiteral("ada LOVELACE"), id};
     await(host.db().execute(QStringLiteral("UPDATE users SET name = $1 WHERE id = $2"), values));
     signIn(*root, QStringLiteral("Ada@Example.com"), QStringLiteral("secret1"));
-    QCOMPARE(root->currentUser()->id, upperId);
+    QCOMPARE(root->currentUser()->id, id);
     const QJsonArray rows = userRows(host);
-    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows.size(), 1);
     QCOMPARE(rows.first()[QStringLiteral("email")].toString(), QStringLiteral("Ada@Example.com"));
     QCOMPARE(rows.first()[QStringLiteral("name")].toString(), QStringLiteral("Ada Lovelace"));
 
     // The session record is the local row, not the service's account.
     QFile auth(host.dataFolder() + QStringLiteral("/auth.json"));
     QVERIFY(auth.open(QIODevice::ReadOnly));
-    const QJsonObject user = QJsonDocument::fromJson(auth.readAll()).object().value(QStringLiteral("user")).toObject();
-    QCOMPARE(user.value(QStringLiteral("id")).toString(), upperId);
+    const QJsonObject user =
+        QJsonDocument::fromJson(auth.readAll()).object().value(QStringLiteral("user")).toObject();
+    QCOMPARE(user.value(QStringLiteral("id")).toString(), id);
     QCOMPARE(user.value(QStringLiteral("email")).toString(), QStringLiteral("Ada@Example.com"));
     QVERIFY(!user.contains(QStringLiteral("password")));
 }
@@ -365,8 +384,8 @@ void ShellAccountTest::signingOutFromSettingsAndInAgainLandsOnTheDashboard()
     signIn(*root, kKnownEmail, kKnownPassword);
     root->mainFrame()->navigate(QStringLiteral("/settings"));
     QCOMPARE(root->mainFrame()->route().page, QStringLiteral("settings"));
-    QVERIFY(root->mainFrame()->currentPage()->findChild<Shell::SettingsView *>()
-            || qobject_cast<Shell::SettingsView *>(root->mainFrame()->currentPage()));
+    QVERIFY(root->mainFrame()->currentPage()->findChild<Shell::SettingsView *>() ||
+            qobject_cast<Shell::SettingsView *>(root->mainFrame()->currentPage()));
 
     Shell::UserCard *card = root->mainFrame()->sidebar()->userCard();
     QTest::mouseClick(card, Qt::LeftButton);
@@ -390,9 +409,11 @@ void ShellAccountTest::startUp_data()
     QTest::addColumn<QByteArray>("authJson");
     QTest::addColumn<bool>("signedIn");
     QTest::addColumn<bool>("keptAside");
-    QTest::newRow("id and e-mail") << QByteArray(R"({"user": {"id": "old", "name": "", "email": "r@example.com"}})")
+    QTest::newRow("id and e-mail") << QByteArray(
+                                          R"({"user": {"id": "old", "name": "", "email": "r@example.com"}})")
                                    << true << false;
-    QTest::newRow("without e-mail") << QByteArray(R"({"user": {"id": "old", "name": "R"}})") << false << false;
+    QTest::newRow("without e-mail") << QByteArray(R"({"user": {"id": "old", "name": "R"}})") << false
+                                    << false;
     QTest::newRow("corrupt file") << QByteArray(R"({"user": {"id": "old",)") << false << true;
 }
 
@@ -413,7 +434,8 @@ void ShellAccountTest::startUp()
         QCOMPARE(root.currentUser()->name, QStringLiteral("User"));
         QVERIFY(root.currentUser()->id != QStringLiteral("old"));
     }
-    const QStringList aside = QDir(host.dataFolder()).entryList({QStringLiteral("auth.json.corrupt-*")}, QDir::Files);
+    const QStringList aside =
+        QDir(host.dataFolder()).entryList({QStringLiteral("auth.json.corrupt-*")}, QDir::Files);
     QCOMPARE(aside.size(), keptAside ? 1 : 0);
     if (keptAside) {
         QFile file(host.dataFolder() + QLatin1Char('/') + aside.first());
@@ -479,29 +501,36 @@ void ShellAccountTest::passwordChange()
     fill(QStringLiteral("oldpass1"), QStringLiteral("short"), QStringLiteral("short"));
     QVERIFY(view.updateButton()->isEnabled());
     const int before = requestsTo("/api/auth/change-password");
-    for (const auto &[next, confirm] : {std::pair{QStringLiteral("short"), QStringLiteral("short")},
-                                        std::pair{QStringLiteral("newpass1"), QStringLiteral("newpass2")}}) {
-        fill(QStringLiteral("oldpass1"), next, confirm);
-        view.submitPassword();
-        QVERIFY(!view.isBusy());
-        QCOMPARE(view.newPasswordField()->text(), next);
-    }
+    // Nothing is sent; the fields stay and the offending one says why.
+    fill(QStringLiteral("oldpass1"), QStringLiteral("short"), QStringLiteral("short"));
+    view.submitPassword();
+    QVERIFY(!view.isBusy());
+    QCOMPARE(view.newPasswordField()->text(), QStringLiteral("short"));
+    QCOMPARE(view.fieldMessage(view.newPasswordField()),
+             QStringLiteral("The new password must be at least 6 characters"));
+    fill(QStringLiteral("oldpass1"), QStringLiteral("newpass1"), QStringLiteral("newpass2"));
+    QCOMPARE(view.fieldMessage(view.newPasswordField()), QString()); // editing takes it away
+    view.submitPassword();
+    QCOMPARE(view.fieldMessage(view.confirmPasswordField()),
+             QStringLiteral("The new passwords do not match"));
+    QCOMPARE(view.confirmPasswordField()->text(), QStringLiteral("newpass2"));
     QCOMPARE(requestsTo("/api/auth/change-password"), before);
     QVERIFY(toasts.toasts().isEmpty());
 
-    // A wrong current password: the service's message, the fields stay.
+    // A wrong current password: said inline at that field, the fields stay.
     fill(QStringLiteral("wrongpw"), QStringLiteral("newpass1"), QStringLiteral("newpass1"));
     send();
-    QCOMPARE(toasts.toasts().size(), 1);
-    QCOMPARE(toasts.toasts().first()->kind(), Common::Toast::Kind::Error);
-    QCOMPARE(toasts.toasts().first()->message(), QStringLiteral("Invalid email or password"));
+    QVERIFY(toasts.toasts().isEmpty());
+    QCOMPARE(view.fieldMessage(view.currentPasswordField()),
+             QStringLiteral("The current password is not correct"));
     QCOMPARE(view.currentPasswordField()->text(), QStringLiteral("wrongpw"));
 
     fill(QStringLiteral("oldpass1"), QStringLiteral("newpass1"), QStringLiteral("newpass1"));
     send();
     QCOMPARE(toasts.toasts().first()->kind(), Common::Toast::Kind::Success);
     QCOMPARE(toasts.toasts().first()->message(), QStringLiteral("Password updated"));
-    for (QLineEdit *field : {view.currentPasswordField(), view.newPasswordField(), view.confirmPasswordField()})
+    for (QLineEdit *field :
+         {view.currentPasswordField(), view.newPasswordField(), view.confirmPasswordField()})
         QVERIFY(field->text().isEmpty());
     QVERIFY(!view.updateButton()->isEnabled());
 
@@ -526,7 +555,8 @@ void ShellAccountTest::updateCheck()
     QCOMPARE(update->version, QStringLiteral("0.1.10"));
     QCOMPARE(update->notes, QStringLiteral("Board filters"));
     QCOMPARE(update->pubDate, QStringLiteral("2025-05-01"));
-    QCOMPARE(update->downloadUrl, std::optional<QString>(QStringLiteral("https://example.com/quillnest.tar.gz")));
+    QCOMPARE(update->downloadUrl,
+             std::optional<QString>(QStringLiteral("https://example.com/quillnest.tar.gz")));
 
     // Newer but without platforms: logged, no update.
     writeManifest(R"({"version": "0.2", "notes": "n"})");
@@ -534,7 +564,8 @@ void ShellAccountTest::updateCheck()
     QVERIFY(!await(Shell::checkForUpdate(host.bridge(), url)));
 
     // Outside the HTTP scope: logged, no update.
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Update check failed: url not allowed")));
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(QStringLiteral("^Update check failed: url not allowed")));
     QVERIFY(!await(Shell::checkForUpdate(host.bridge(), QStringLiteral("http://example.com/update.json"))));
 
     // 404: no update and no log line.
@@ -545,7 +576,8 @@ void ShellAccountTest::updateCheck()
 
 void ShellAccountTest::updateCheckRunsOncePerSignIn()
 {
-    writeManifest(R"({"version": "1.0.0-beta", "notes": "Big one", "pub_date": "2025-06-01", "platforms": {}})");
+    writeManifest(
+        R"({"version": "1.0.0-beta", "notes": "Big one", "pub_date": "2025-06-01", "platforms": {}})");
     qputenv("QUILLNEST_UPDATE_URL", m_service.url(QStringLiteral("/update.json")).toString().toUtf8());
     const auto restore = qScopeGuard([] { qputenv("QUILLNEST_UPDATE_URL", kNoUpdates); });
     TestHost host;
@@ -558,7 +590,8 @@ void ShellAccountTest::updateCheckRunsOncePerSignIn()
     QVERIFY(root->updateInfo());
     QCOMPARE(root->updateInfo()->version, QStringLiteral("1.0.0-beta"));
     QVERIFY(!root->updateInfo()->downloadUrl);
-    for (const QString &path : {QStringLiteral("/projects"), QStringLiteral("/dashboard"), QStringLiteral("/settings")})
+    for (const QString &path :
+         {QStringLiteral("/projects"), QStringLiteral("/dashboard"), QStringLiteral("/settings")})
         root->mainFrame()->navigate(path);
     QCOMPARE(requestsTo("/update.json"), before + 1);
 

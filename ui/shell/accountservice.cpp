@@ -2,6 +2,9 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcAccounts, "quillnest.accounts")
 
 namespace Shell {
 
@@ -50,11 +53,13 @@ QByteArray loginBody(const QString &email, const QString &password)
 
 QByteArray registerBody(const QString &name, const QString &email, const QString &password)
 {
-    return orderedJsonObject(
-        {{QStringLiteral("name"), name}, {QStringLiteral("email"), email}, {QStringLiteral("password"), password}});
+    return orderedJsonObject({{QStringLiteral("name"), name},
+                              {QStringLiteral("email"), email},
+                              {QStringLiteral("password"), password}});
 }
 
-QByteArray changePasswordBody(const QString &email, const QString &currentPassword, const QString &newPassword)
+QByteArray changePasswordBody(const QString &email, const QString &currentPassword,
+                              const QString &newPassword)
 {
     return orderedJsonObject({{QStringLiteral("email"), email},
                               {QStringLiteral("currentPassword"), currentPassword},
@@ -84,11 +89,18 @@ AccountRecord accountFromResponse(const HttpResponse &response)
     if (!user.isObject() || !isPresent(user.toObject().value(QStringLiteral("id"))))
         throw AccountError(QStringLiteral("Invalid user data"));
     const QJsonObject record = user.toObject();
-    return AccountRecord{stringField(record, QStringLiteral("name")), stringField(record, QStringLiteral("email"))};
+    return AccountRecord{stringField(record, QStringLiteral("name")),
+                         stringField(record, QStringLiteral("email"))};
 }
 
 void checkPasswordChanged(const HttpResponse &response)
 {
+    // The service refuses a wrong current password as it refuses a wrong
+    // sign-in (401, "Invalid email or password"); here only the current
+    // password can be wrong, so the form says that.
+    if (response.status == 401)
+        throw AccountError(AccountError::wrongCurrentPasswordMessage(),
+                           AccountError::Kind::WrongCurrentPassword);
     if (!response.isSuccess())
         throw AccountError(errorText(answerObject(response), QStringLiteral("Failed to update password")));
 }
@@ -98,27 +110,38 @@ AccountService::AccountService(Host::CommandBridge &bridge, QString baseUrl)
 {
 }
 
+QCoro::Task<HttpResponse> AccountService::post(QString path, QByteArray body)
+{
+    std::optional<QString> detail;
+    try {
+        co_return co_await httpRequest(m_bridge, QStringLiteral("POST"), joinUrl(m_baseUrl, path), body);
+    } catch (const HttpUnreachable &e) {
+        detail = QString::fromUtf8(e.what());
+    }
+    // The transport's own words ("error sending request for url ...") mean
+    // nothing to the user; they go to the log.
+    qCWarning(lcAccounts).noquote() << "account service unreachable:" << *detail;
+    throw AccountError(AccountError::unreachableMessage(), AccountError::Kind::Unreachable);
+}
+
 QCoro::Task<AccountRecord> AccountService::signIn(QString email, QString password)
 {
     const QByteArray body = loginBody(email, password);
-    const HttpResponse response =
-        co_await httpRequest(m_bridge, QStringLiteral("POST"), joinUrl(m_baseUrl, QStringLiteral("/api/auth/login")), body);
+    const HttpResponse response = co_await post(QStringLiteral("/api/auth/login"), body);
     co_return accountFromResponse(response);
 }
 
 QCoro::Task<AccountRecord> AccountService::registerAccount(QString name, QString email, QString password)
 {
     const QByteArray body = registerBody(name, email, password);
-    const HttpResponse response = co_await httpRequest(m_bridge, QStringLiteral("POST"),
-                                                       joinUrl(m_baseUrl, QStringLiteral("/api/auth/register")), body);
+    const HttpResponse response = co_await post(QStringLiteral("/api/auth/register"), body);
     co_return accountFromResponse(response);
 }
 
 QCoro::Task<void> AccountService::changePassword(QString email, QString currentPassword, QString newPassword)
 {
     const QByteArray body = changePasswordBody(email, currentPassword, newPassword);
-    const HttpResponse response = co_await httpRequest(
-        m_bridge, QStringLiteral("POST"), joinUrl(m_baseUrl, QStringLiteral("/api/auth/change-password")), body);
+    const HttpResponse response = co_await post(QStringLiteral("/api/auth/change-password"), body);
     checkPasswordChanged(response);
 }
 

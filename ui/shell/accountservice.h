@@ -25,11 +25,31 @@ struct AccountRecord
 class AccountError final : public std::runtime_error
 {
 public:
-    explicit AccountError(const QString &message) : std::runtime_error(message.toStdString()), m_message(message) {}
+    enum class Kind {
+        Refused,              // the service's own answer
+        Unreachable,          // no answer: the service is down or the network is
+        WrongCurrentPassword, // a password change with a wrong current password
+    };
+
+    explicit AccountError(const QString &message, Kind kind = Kind::Refused)
+        : std::runtime_error(message.toStdString()), m_message(message), m_kind(kind)
+    {
+    }
     const QString &message() const noexcept { return m_message; }
+    Kind kind() const noexcept { return m_kind; }
+
+    static QString unreachableMessage()
+    {
+        return QStringLiteral("Cannot reach the account service. Check your connection and try again.");
+    }
+    static QString wrongCurrentPasswordMessage()
+    {
+        return QStringLiteral("The current password is not correct");
+    }
 
 private:
     QString m_message;
+    Kind m_kind;
 };
 
 // The account service's base URL: $QUILLNEST_ACCOUNT_URL when set, else the
@@ -44,9 +64,10 @@ AccountRecord accountFromResponse(const HttpResponse &response);
 // Reads a password-change answer; throws AccountError on anything but 2xx.
 void checkPasswordChanged(const HttpResponse &response);
 
-// The three calls of the account service. Network and scope failures arrive
-// as Bridge::BridgeError; the service's refusals as AccountError. The
-// password is only ever part of the request body.
+// The three calls of the account service. The service's refusals and a
+// service that cannot be reached arrive as AccountError (the transport's
+// detail goes to the log); a URL outside the HTTP scope as Bridge::BridgeError.
+// The password is only ever part of the request body.
 class AccountService final
 {
 public:
@@ -59,6 +80,8 @@ public:
     const QString &baseUrl() const { return m_baseUrl; }
 
 private:
+    QCoro::Task<HttpResponse> post(QString path, QByteArray body);
+
     Host::CommandBridge &m_bridge;
     QString m_baseUrl;
 };

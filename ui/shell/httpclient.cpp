@@ -1,5 +1,6 @@
 #include "shell/httpclient.h"
 
+#include "bridge/bridgeerror.h"
 #include "host/commandbridge.h"
 
 #include <QJsonArray>
@@ -16,8 +17,8 @@ QJsonObject fetchArgs(const QString &method, const QString &url, const std::opti
 {
     QJsonObject config{{QStringLiteral("method"), method}, {QStringLiteral("url"), url}};
     if (jsonBody) {
-        config.insert(QStringLiteral("headers"),
-                      QJsonArray{QJsonArray{QStringLiteral("Content-Type"), QStringLiteral("application/json")}});
+        config.insert(QStringLiteral("headers"), QJsonArray{QJsonArray{QStringLiteral("Content-Type"),
+                                                                       QStringLiteral("application/json")}});
         config.insert(QStringLiteral("data"), QString::fromUtf8(*jsonBody));
     }
     return QJsonObject{{QStringLiteral("clientConfig"), config}};
@@ -40,19 +41,32 @@ QString jsonString(const QString &text)
 QCoro::Task<HttpResponse> httpRequest(Host::CommandBridge &bridge, QString method, QString url,
                                       std::optional<QByteArray> jsonBody)
 {
-    const QJsonValue requestRid = co_await bridge.invoke(QStringLiteral("plugin:http|fetch"), fetchArgs(method, url, jsonBody));
-    const QJsonObject sent = (co_await bridge.invoke(QStringLiteral("plugin:http|fetch_send"), ridArgs(requestRid))).toObject();
+    const QJsonValue requestRid =
+        co_await bridge.invoke(QStringLiteral("plugin:http|fetch"), fetchArgs(method, url, jsonBody));
+    // From here on a failure is the network's: the request itself was accepted.
     HttpResponse response;
-    response.status = sent.value(QStringLiteral("status")).toInt();
-    response.statusText = sent.value(QStringLiteral("statusText")).toString();
-    const QJsonValue bodyRid = sent.value(QStringLiteral("rid"));
-    for (;;) {
-        const QJsonObject piece =
-            (co_await bridge.invoke(QStringLiteral("plugin:http|fetch_read_body"), ridArgs(bodyRid))).toObject();
-        response.body += QByteArray::fromBase64(piece.value(QStringLiteral("chunk")).toString().toLatin1());
-        if (piece.value(QStringLiteral("done")).toBool(true))
-            break;
+    std::optional<QString> failure;
+    try {
+        const QJsonObject sent =
+            (co_await bridge.invoke(QStringLiteral("plugin:http|fetch_send"), ridArgs(requestRid)))
+                .toObject();
+        response.status = sent.value(QStringLiteral("status")).toInt();
+        response.statusText = sent.value(QStringLiteral("statusText")).toString();
+        const QJsonValue bodyRid = sent.value(QStringLiteral("rid"));
+        for (;;) {
+            const QJsonObject piece =
+                (co_await bridge.invoke(QStringLiteral("plugin:http|fetch_read_body"), ridArgs(bodyRid)))
+                    .toObject();
+            response.body +=
+                QByteArray::fromBase64(piece.value(QStringLiteral("chunk")).toString().toLatin1());
+            if (piece.value(QStringLiteral("done")).toBool(true))
+                break;
+        }
+    } catch (const Bridge::BridgeError &e) {
+        failure = e.message();
     }
+    if (failure)
+        throw HttpUnreachable(failure->toStdString());
     co_return response;
 }
 

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <stdexcept>
 #include <utility>
 
 namespace Host {
@@ -23,10 +24,19 @@ struct HttpResponse
     bool isSuccess() const { return status >= 200 && status <= 299; }
 };
 
+// The request left but no answer came back (refused connection, unknown
+// host, broken TLS, ...). what() holds the transport's own words, for the log.
+class HttpUnreachable final : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
 // Sends one request through the host's HTTP service (fetch, fetch_send, then
 // fetch_read_body until done) and reads the whole body. `jsonBody`, when
 // given, goes out as is with "Content-Type: application/json". Throws
-// Bridge::BridgeError for a URL outside the HTTP scope or a network failure.
+// Bridge::BridgeError for a request the service refuses (a URL outside the
+// HTTP scope) and HttpUnreachable for a network failure.
 QCoro::Task<HttpResponse> httpRequest(Host::CommandBridge &bridge, QString method, QString url,
                                       std::optional<QByteArray> jsonBody = std::nullopt);
 

@@ -35,6 +35,7 @@ const char kStyle[] = R"(
                  padding: 1px 8px; font-size: 11px; font-weight: 600; }
 #FactNote { color: #64748b; font-size: 12px; }
 #FieldLabel { color: #cbd5e1; font-size: 13px; font-weight: 500; }
+#FieldMessage { color: #f87171; font-size: 12px; }
 )";
 
 QLabel *label(const QString &text, const char *objectName)
@@ -66,9 +67,10 @@ QFrame *card(const QString &title, const QString &description, QVBoxLayout **bod
 
 } // namespace
 
-SettingsView::SettingsView(Db::Database &db, Host::CommandBridge &bridge, SessionUser user, Common::Toasts &toasts,
-                           QString accountUrl, QWidget *parent)
-    : QWidget(parent), m_db(db), m_accounts(bridge, std::move(accountUrl)), m_user(std::move(user)), m_toasts(toasts)
+SettingsView::SettingsView(Db::Database &db, Host::CommandBridge &bridge, SessionUser user,
+                           Common::Toasts &toasts, QString accountUrl, QWidget *parent)
+    : QWidget(parent), m_db(db), m_accounts(bridge, std::move(accountUrl)), m_user(std::move(user)),
+      m_toasts(toasts)
 {
     setAccessibleName(tr("Settings"));
     setStyleSheet(QString::fromLatin1(kStyle));
@@ -145,6 +147,8 @@ QWidget *SettingsView::buildProfileCard()
     auto *emailRow = new QHBoxLayout;
     emailRow->setSpacing(8);
     auto *email = label(m_user.email, "FactValue");
+    email->setAccessibleName(m_user.email);
+    email->setAccessibleDescription(tr("Email Address"));
     email->setTextInteractionFlags(Qt::TextSelectableByMouse);
     emailRow->addWidget(email);
     emailRow->addWidget(label(tr("Verified"), "VerifiedBadge"));
@@ -158,7 +162,9 @@ QWidget *SettingsView::buildProfileCard()
         cell->setSpacing(4);
         cell->addWidget(label(name, "FactLabel"));
         QLabel *text = label(value, "FactValue");
-        text->setAccessibleName(name);
+        // Read out as the value, with its caption as the description.
+        text->setAccessibleName(value);
+        text->setAccessibleDescription(name);
         cell->addWidget(text);
         grid->addLayout(cell, row, column);
         return text;
@@ -175,7 +181,8 @@ QWidget *SettingsView::buildProfileCard()
 QWidget *SettingsView::buildPasswordCard()
 {
     QVBoxLayout *body = nullptr;
-    QFrame *frame = card(tr("Change Password"), tr("Update your password. All other sessions will be signed out."), &body);
+    QFrame *frame = card(tr("Change Password"),
+                         tr("Update your password. All other sessions will be signed out."), &body);
     const auto field = [&](const QString &name, const QString &placeholder) {
         auto *caption = label(name, "FieldLabel");
         auto *edit = new QLineEdit;
@@ -185,9 +192,20 @@ QWidget *SettingsView::buildPasswordCard()
         edit->setAccessibleName(name);
         edit->setMaximumWidth(420);
         caption->setBuddy(edit);
-        body->addWidget(caption);
-        body->addWidget(edit);
+        auto *message = label(QString(), "FieldMessage");
+        message->setWordWrap(true);
+        message->setMaximumWidth(420);
+        message->hide();
+        m_messages.insert(edit, message);
+        auto *group = new QVBoxLayout;
+        group->setSpacing(6);
+        group->addWidget(caption);
+        group->addWidget(edit);
+        group->addWidget(message);
+        body->addLayout(group);
         connect(edit, &QLineEdit::textChanged, this, &SettingsView::updateButtonState);
+        // Changing a field takes its message away.
+        connect(edit, &QLineEdit::textChanged, this, [this, edit] { setFieldMessage(edit, QString()); });
         connect(edit, &QLineEdit::returnPressed, this, &SettingsView::submitPassword);
         return edit;
     };
@@ -226,10 +244,27 @@ QString SettingsView::lastLoginText() const
     return m_lastLogin->text();
 }
 
+QString SettingsView::fieldMessage(QLineEdit *field) const
+{
+    const QLabel *message = m_messages.value(field);
+    return message && !message->isHidden() ? message->text() : QString();
+}
+
+void SettingsView::setFieldMessage(QLineEdit *field, const QString &text)
+{
+    QLabel *message = m_messages.value(field);
+    if (!message)
+        return;
+    message->setText(text);
+    message->setAccessibleName(text);
+    message->setVisible(!text.isEmpty());
+    field->setAccessibleDescription(text);
+}
+
 void SettingsView::updateButtonState()
 {
-    m_update->setEnabled(!m_busy && !m_current->text().isEmpty() && !m_new->text().isEmpty()
-                         && !m_confirm->text().isEmpty());
+    m_update->setEnabled(!m_busy && !m_current->text().isEmpty() && !m_new->text().isEmpty() &&
+                         !m_confirm->text().isEmpty());
 }
 
 void SettingsView::setBusy(bool busy)
@@ -246,9 +281,20 @@ void SettingsView::submitPassword()
 {
     if (!m_update->isEnabled())
         return;
-    // A short or unconfirmed new password does nothing; the fields stay.
-    if (m_new->text().size() < FormValidation::kMinPasswordLength || m_new->text() != m_confirm->text())
+    // A short or unconfirmed new password is not sent; the fields stay and
+    // the field at fault says why.
+    if (m_new->text().size() < FormValidation::kMinPasswordLength) {
+        setFieldMessage(
+            m_new,
+            tr("The new password must be at least %1 characters").arg(FormValidation::kMinPasswordLength));
+        m_new->setFocus(Qt::OtherFocusReason);
         return;
+    }
+    if (m_new->text() != m_confirm->text()) {
+        setFieldMessage(m_confirm, tr("The new passwords do not match"));
+        m_confirm->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     changePassword();
 }
 
@@ -265,8 +311,11 @@ QCoro::Task<void> SettingsView::load()
     }
     if (!guard)
         co_return;
-    m_memberSince->setText(formatMemberSince(dates.createdAt));
-    m_lastLogin->setText(formatLastLogin(dates.updatedAt));
+    for (const auto &[fact, text] : {std::pair{m_memberSince, formatMemberSince(dates.createdAt)},
+                                     std::pair{m_lastLogin, formatLastLogin(dates.updatedAt)}}) {
+        fact->setText(text);
+        fact->setAccessibleName(text);
+    }
     if (read) {
         try {
             co_await SettingsStore::touchLastLogin(m_db, m_user.id);
@@ -286,11 +335,13 @@ QCoro::Task<void> SettingsView::changePassword()
     setBusy(true);
     QString failure;
     bool failed = false;
+    bool wrongCurrent = false;
     try {
         co_await m_accounts.changePassword(m_user.email, m_current->text(), m_new->text());
     } catch (const AccountError &e) {
         failed = true;
         failure = e.message();
+        wrongCurrent = e.kind() == AccountError::Kind::WrongCurrentPassword;
     } catch (const std::exception &e) {
         failed = true;
         failure = QString::fromUtf8(e.what());
@@ -298,8 +349,11 @@ QCoro::Task<void> SettingsView::changePassword()
     if (!guard)
         co_return;
     setBusy(false);
-    if (failed) {
-        // The typed passwords stay so the user can correct them.
+    if (wrongCurrent) {
+        // Said at the field to correct; the typed passwords stay.
+        setFieldMessage(m_current, failure);
+        m_current->setFocus(Qt::OtherFocusReason);
+    } else if (failed) {
         m_toasts.error(failure.isEmpty() ? tr("Failed to update password") : failure);
     } else {
         for (QLineEdit *edit : {m_current, m_new, m_confirm})

@@ -4,6 +4,7 @@
 #include "shell/session.h"
 
 #include <QCoroTask>
+#include <QHash>
 #include <QWidget>
 
 class QLabel;
@@ -13,7 +14,7 @@ class QPushButton;
 namespace Common {
 class Spinner;
 class Toasts;
-}
+} // namespace Common
 namespace Db {
 class Database;
 }
@@ -36,6 +37,8 @@ public:
     QLineEdit *confirmPasswordField() const { return m_confirm; }
     QPushButton *updateButton() const { return m_update; }
     bool isBusy() const { return m_busy; }
+    // The message shown under a password field, or empty.
+    QString fieldMessage(QLineEdit *field) const;
     // Both statements ran (possibly already within the constructor).
     bool isLoaded() const { return m_loaded; }
 
@@ -52,6 +55,7 @@ private:
     QWidget *buildProfileCard();
     QWidget *buildPasswordCard();
     void updateButtonState();
+    void setFieldMessage(QLineEdit *field, const QString &text);
     void setBusy(bool busy);
     QCoro::Task<void> load();
     QCoro::Task<void> changePassword();
@@ -70,6 +74,7 @@ private:
     QLineEdit *m_confirm = nullptr;
     QPushButton *m_update = nullptr;
     Common::Spinner *m_spinner = nullptr;
+    QHash<QLineEdit *, QLabel *> m_messages;
 };
 
 } // namespace Shell

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace Shell {
@@ -35,6 +36,24 @@ const char kStyle[] = R"(
 #SwitchModeLink:focus { text-decoration: underline; }
 )";
 
+// A frame of fixed width whose height always fits its wrapped text: box
+// layouts would otherwise size it from a guessed width and squash its rows.
+class FixedWidthCard final : public QFrame
+{
+public:
+    explicit FixedWidthCard(int widthPx) { setFixedWidth(widthPx); }
+    bool hasHeightForWidth() const override { return false; }
+    QSize sizeHint() const override
+    {
+        if (!layout())
+            return QFrame::sizeHint();
+        const int height = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width())
+                                                         : layout()->totalSizeHint().height();
+        return QSize(width(), qMax(height, layout()->totalMinimumSize().height()));
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+};
+
 QString messageOf(const std::exception &error)
 {
     if (const auto *account = dynamic_cast<const AccountError *>(&error))
@@ -52,9 +71,8 @@ SignInView::SignInView(Host::CommandBridge &bridge, Completion complete, QString
     setAccessibleName(tr("Sign in"));
     setStyleSheet(QString::fromLatin1(kStyle));
 
-    auto *card = new QFrame;
+    auto *card = new FixedWidthCard(kCardMaxWidthPx);
     card->setObjectName(QStringLiteral("SignInCard"));
-    card->setFixedWidth(kCardMaxWidthPx);
     auto *form = new QVBoxLayout(card);
     form->setContentsMargins(32, 32, 32, 32);
     form->setSpacing(14);
@@ -82,7 +100,7 @@ SignInView::SignInView(Host::CommandBridge &bridge, Completion complete, QString
     m_error->setTextFormat(Qt::PlainText); // the service's own words, never markup
     m_error->setObjectName(QStringLiteral("SignInError"));
     m_error->setWordWrap(true);
-    m_error->setAccessibleName(tr("Error"));
+    m_error->setAccessibleDescription(tr("Error"));
     m_error->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_error->hide();
     form->addWidget(m_error);
@@ -118,13 +136,29 @@ SignInView::SignInView(Host::CommandBridge &bridge, Completion complete, QString
     switchRow->addWidget(m_switchMode);
     switchRow->addStretch(1);
 
-    auto *page = new QVBoxLayout(this);
+    // The page scrolls when the window is shorter than the card: the card
+    // is never squashed below the height its content needs.
+    auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("SignInPage"));
+    auto *page = new QVBoxLayout(content);
     page->setContentsMargins(24, 24, 24, 24);
     page->setSpacing(20);
     page->addStretch(1);
-    page->addWidget(card, 0, Qt::AlignHCenter);
+    auto *cardRow = new QHBoxLayout;
+    cardRow->addStretch(1);
+    cardRow->addWidget(card);
+    cardRow->addStretch(1);
+    page->addLayout(cardRow);
     page->addLayout(switchRow);
     page->addStretch(1);
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus);
+    scroll->setWidget(content);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(scroll);
 
     connect(m_submit, &QPushButton::clicked, this, &SignInView::submit);
     for (QLineEdit *edit : {m_name, m_email, m_password})
@@ -155,7 +189,10 @@ SignInView::Field SignInView::addField(QVBoxLayout *form, const QString &label, 
     edit->setPlaceholderText(placeholder);
     edit->setAccessibleName(label);
     edit->setMinimumHeight(38);
-    edit->addAction(Common::Icons::icon(icon, QColor(Common::Colors::kMuted)), QLineEdit::LeadingPosition);
+    QAction *mark = edit->addAction(Common::Icons::icon(icon, QColor(Common::Colors::kMuted)),
+                                    QLineEdit::LeadingPosition);
+    // The field's icon is read out as the field's name, not left unnamed.
+    mark->setText(label);
     caption->setBuddy(edit);
     auto *hint = new QLabel;
     hint->setObjectName(QStringLiteral("FieldHint"));
@@ -187,8 +224,7 @@ void SignInView::setMode(Mode mode)
     m_switchPrompt->setText(signIn ? tr("Don't have an account?") : tr("Already have an account?"));
     m_switchMode->setText(signIn ? tr("Sign Up") : tr("Sign In"));
     m_switchMode->setAccessibleName(m_switchMode->text());
-    for (const Field &field : {m_nameField, m_emailField, m_passwordField})
-        field.hint->hide();
+    hideHints();
     // The typed e-mail and password stay; only the message goes.
     setError(QString());
 }
@@ -215,6 +251,8 @@ void SignInView::showEvent(QShowEvent *event)
 
 void SignInView::showHint(const Field &field, const QString &hint)
 {
+    // One message at a time: a field hint replaces the banner.
+    setError(QString());
     field.hint->setText(hint);
     field.hint->show();
     field.edit->setAccessibleDescription(hint);
@@ -223,14 +261,17 @@ void SignInView::showHint(const Field &field, const QString &hint)
 
 bool SignInView::validate()
 {
-    for (const Field &field : {m_nameField, m_emailField, m_passwordField})
-        field.hint->hide();
+    hideHints();
+    // Pasted addresses often carry a space or a line break at either end.
+    if (m_email->text() != m_email->text().trimmed())
+        m_email->setText(m_email->text().trimmed());
     // Checked top to bottom; the first field that fails gets the hint and focus.
     QList<std::pair<Field, QString>> checks;
     if (m_mode == Mode::Register)
-        checks.append({m_nameField, FormValidation::required(m_name->text())});
+        checks.append({m_nameField, FormValidation::required(m_name->text().trimmed())});
     checks.append({m_emailField, FormValidation::email(m_email->text())});
-    checks.append({m_passwordField, FormValidation::minLength(m_password->text(), FormValidation::kMinPasswordLength)});
+    checks.append(
+        {m_passwordField, FormValidation::minLength(m_password->text(), FormValidation::kMinPasswordLength)});
     for (const auto &[field, hint] : checks) {
         if (!hint.isEmpty()) {
             showHint(field, hint);
@@ -247,9 +288,22 @@ void SignInView::submit()
     send();
 }
 
+void SignInView::hideHints()
+{
+    for (const Field &field : {m_nameField, m_emailField, m_passwordField}) {
+        field.hint->hide();
+        field.edit->setAccessibleDescription(QString());
+    }
+}
+
 void SignInView::setError(const QString &message)
 {
+    // One message at a time: the banner replaces any field hint.
+    if (!message.isEmpty())
+        hideHints();
     m_error->setText(message);
+    // Screen readers read the banner by its name: the message itself.
+    m_error->setAccessibleName(message);
     m_error->setVisible(!message.isEmpty());
 }
 
@@ -258,7 +312,8 @@ void SignInView::setBusy(bool busy)
     m_busy = busy;
     m_submit->setEnabled(!busy);
     m_submit->setText(busy ? QString() : m_submit->accessibleName());
-    m_spinner->move((m_submit->width() - m_spinner->width()) / 2, (m_submit->height() - m_spinner->height()) / 2);
+    m_spinner->move((m_submit->width() - m_spinner->width()) / 2,
+                    (m_submit->height() - m_spinner->height()) / 2);
     m_spinner->setVisible(busy);
     for (QLineEdit *edit : {m_name, m_email, m_password})
         edit->setReadOnly(busy);
@@ -277,7 +332,8 @@ QCoro::Task<void> SignInView::send()
         if (m_mode == Mode::SignIn)
             account = co_await m_service.signIn(m_email->text(), m_password->text());
         else
-            account = co_await m_service.registerAccount(m_name->text(), m_email->text(), m_password->text());
+            account = co_await m_service.registerAccount(m_name->text().trimmed(), m_email->text(),
+                                                         m_password->text());
         if (!guard)
             co_return;
         co_await m_complete(account);

@@ -70,6 +70,7 @@ private:
     bool validate();
     void showHint(const Field &field, const QString &hint);
     void setError(const QString &message);
+    void hideHints();
     void setBusy(bool busy);
     QCoro::Task<void> send();
 
