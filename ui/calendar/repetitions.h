@@ -1,0 +1,17 @@
+#pragma once
+
+#include "calendar/records.h"
+
+#include <QDateTime>
+#include <QList>
+
+namespace Calendar {
+
+// The later starts of a repeating event that fall on the local days
+// `first`..`last` (inclusive), up to its "Repeat Until" day. The event's own
+// start is not among them. Wall-clock time is kept across daylight-saving
+// changes. A monthly event on the 29th-31st skips months without that day,
+// a yearly one on February 29 repeats only in leap years (as RRULE does).
+QList<QDateTime> repeatedStarts(const CalendarEvent &event, const QDate &first, const QDate &last);
+
+} // namespace Calendar
