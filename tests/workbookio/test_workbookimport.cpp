@@ -145,6 +145,10 @@ void WorkbookImportTest::xlsxCells_data()
                R"(<row r="1"><c r="Z1"><v>1</v></c><c r="AA1"><v>2</v></c></row>)"
                R"(<row r="1000"><c r="A1000"><v>3</v></c></row><row r="1500"><c r="A1500"><v>4</v></c></row>)")
         << QStringList{} << QStringList{"Z1 1 | 1", "A1000 3 | 3"};
+    QTest::newRow("namespace prefixes")
+        << QByteArray(R"(<x:row xmlns:x="http://schemas.openxmlformats.org/spreadsheetml/2006/main" r="1">)"
+                      R"(<x:c r="A1"><x:v>1</x:v></x:c><x:c r="B1"><x:f>A1</x:f><x:v>1</x:v></x:c></x:row>)")
+        << QStringList{} << QStringList{"A1 1 | 1", "B1 =A1 | 1"};
     QTest::newRow("styled empty cells give nothing")
         << QByteArray(R"(<row r="1" spans="1:3"><c r="A1" s="3"/><c r="B1" s="2"><v></v></c></row>)")
         << QStringList{} << QStringList{};

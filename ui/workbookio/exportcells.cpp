@@ -4,10 +4,11 @@
 #include "workbookio/cellreference.h"
 #include "workbookio/workbookerror.h"
 
-#include <QRegularExpression>
 #include <QSet>
 
 #include <cmath>
+#include <string>
+#include <string_view>
 
 namespace WorkbookIo {
 
@@ -20,12 +21,44 @@ constexpr qsizetype MaxSheetNameLength = 31;
     throw Error(QStringLiteral("sheet name '%1' is not allowed in .xlsx (%2)").arg(name, reason));
 }
 
-// The whole text is one decimal number (sign, digits with an optional "."
-// and digits or "." and digits, optional exponent), and a finite one.
-std::optional<double> wholeDecimalNumber(QStringView text)
+// Longest text (characters) read as a number; longer texts stay text.
+constexpr qsizetype MaxNumberLength = 400;
+
+// Whether the ASCII text is exactly one decimal number: an optional sign,
+// digits with an optional "." and further digits (or "." and digits), and an
+// optional exponent.
+bool isWholeDecimal(std::string_view text)
 {
-    static const QRegularExpression pattern(QStringLiteral(R"(^[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$)"));
-    if (!pattern.match(text.toString()).hasMatch())
+    size_t i = 0;
+    const auto digits = [&] {
+        const size_t start = i;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9')
+            ++i;
+        return i - start;
+    };
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        ++i;
+    size_t mantissa = digits();
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        mantissa += digits();
+    }
+    if (mantissa == 0)
+        return false;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+            ++i;
+        if (digits() == 0)
+            return false;
+    }
+    return i == text.size();
+}
+
+// The number a whole decimal text stands for, when it is finite.
+std::optional<double> finiteWholeDecimal(std::string_view text)
+{
+    if (!isWholeDecimal(text))
         return std::nullopt;
     const auto number = Formula::readLeadingNumber(text);
     if (!number || !std::isfinite(*number))
@@ -33,24 +66,62 @@ std::optional<double> wholeDecimalNumber(QStringView text)
     return number;
 }
 
+// The value text of a formula is cached as a number only when it is one
+// whole decimal number.
+std::optional<double> wholeDecimalNumber(QStringView text)
+{
+    if (text.isEmpty() || text.size() > MaxNumberLength)
+        return std::nullopt;
+    char buffer[MaxNumberLength];
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].unicode() > 127)
+            return std::nullopt;
+        buffer[i] = char(text[i].unicode());
+    }
+    return finiteWholeDecimal(std::string_view(buffer, size_t(text.size())));
+}
+
+bool isLooseNoise(QChar c)
+{
+    return c.isSpace() || c == u'%' || c == u'$' || c == u'\u20AC' || c == u'\u00A3' || c == u'\u00A5';
+}
+
 // The loose-number cleaning (currency signs, "%", white space, decimal
 // comma), kept only when what remains is one whole number: "€5", "50%" and
 // "1.234,56" are numbers, "3 apples" stays text.
-std::optional<double> wholeLooseNumber(const QString &raw)
+std::optional<double> wholeLooseNumber(QStringView raw)
 {
-    QString cleaned;
-    cleaned.reserve(raw.size());
-    for (QChar c : raw)
-        if (!c.isSpace() && !QStringView(u"€$£¥%").contains(c))
-            cleaned += c;
-    if (cleaned.contains(u',') && cleaned.contains(u'.'))
-        cleaned.remove(u'.');
-    const qsizetype comma = cleaned.indexOf(u',');
-    if (comma >= 0)
-        cleaned[comma] = u'.';
-    if (!wholeDecimalNumber(cleaned))
+    if (raw.isEmpty() || raw.size() > MaxNumberLength)
         return std::nullopt;
-    return Formula::parseLooseNumber(raw);
+    char buffer[MaxNumberLength];
+    size_t n = 0;
+    bool dot = false;
+    bool comma = false;
+    for (QChar c : raw) {
+        if (isLooseNoise(c))
+            continue;
+        // Only digits, signs, points, commas and exponents can make a number.
+        if (!(c.isDigit() && c.unicode() <= 127) && !QStringView(u"+-.,eE").contains(c))
+            return std::nullopt;
+        dot = dot || c == u'.';
+        comma = comma || c == u',';
+        buffer[n++] = char(c.unicode());
+    }
+    std::string_view cleaned(buffer, n);
+    std::string dotless;
+    if (comma && dot) {
+        dotless.reserve(n);
+        for (char c : cleaned)
+            if (c != '.')
+                dotless += c;
+        cleaned = dotless;
+    }
+    if (comma) {
+        std::string withPoint(cleaned);
+        withPoint[withPoint.find(',')] = '.';
+        return finiteWholeDecimal(withPoint);
+    }
+    return finiteWholeDecimal(cleaned);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringEncoder>
 #include <QTemporaryFile>
 
 #include <cstdio>
@@ -60,35 +61,61 @@ private:
             .arg(cellAddressText(row, col), sheet, QString::fromUtf8(xlsxWriterLibrary().errorText(error))));
 }
 
-lxw_error writeCell(lxw_worksheet *worksheet, int row, int col, const QString &raw, const QString &value)
+// Writes cells, turning texts into UTF-8 in buffers that are reused from
+// cell to cell.
+class CellWriter final
 {
-    const XlsxWriterLibrary &lxw = xlsxWriterLibrary();
-    const ExportCell cell = exportCell(raw, value);
-    switch (cell.kind) {
-    case ExportCell::Kind::Number:
-        return lxw.writeNumber(worksheet, row, col, cell.number, nullptr);
-    case ExportCell::Kind::Text:
-        return lxw.writeString(worksheet, row, col, cell.text.toUtf8().constData(), nullptr);
-    case ExportCell::Kind::NumberFormula:
-        // libxlsxwriter drops the formula's one leading "=".
-        return lxw.writeFormulaNumber(worksheet, row, col, raw.toUtf8().constData(), nullptr, cell.number);
-    case ExportCell::Kind::TextFormula:
-        return lxw.writeFormulaText(worksheet, row, col, raw.toUtf8().constData(), nullptr,
-                                    cell.text.toUtf8().constData());
+public:
+    explicit CellWriter(lxw_worksheet *worksheet) : m_lxw(xlsxWriterLibrary()), m_worksheet(worksheet) {}
+
+    lxw_error write(int row, int col, const QString &raw, const QString &value)
+    {
+        const ExportCell cell = exportCell(raw, value);
+        switch (cell.kind) {
+        case ExportCell::Kind::Number:
+            return m_lxw.writeNumber(m_worksheet, row, col, cell.number, nullptr);
+        case ExportCell::Kind::Text:
+            return m_lxw.writeString(m_worksheet, row, col, utf8(m_first, cell.text), nullptr);
+        case ExportCell::Kind::NumberFormula:
+            // libxlsxwriter drops the formula's one leading "=".
+            return m_lxw.writeFormulaNumber(m_worksheet, row, col, utf8(m_first, raw), nullptr, cell.number);
+        case ExportCell::Kind::TextFormula:
+            return m_lxw.writeFormulaText(m_worksheet, row, col, utf8(m_first, raw), nullptr,
+                                          utf8(m_second, cell.text));
+        }
+        return LXW_NO_ERROR;
     }
-    return LXW_NO_ERROR;
-}
+
+private:
+    // text as NUL-terminated UTF-8 in buffer, valid until the buffer is used again.
+    const char *utf8(QByteArray &buffer, const QString &text)
+    {
+        const qsizetype space = m_encoder.requiredSpace(text.size()) + 1;
+        if (buffer.size() < space)
+            buffer.resize(space);
+        char *end = m_encoder.appendToBuffer(buffer.data(), text);
+        *end = '\0';
+        return buffer.constData();
+    }
+
+    const XlsxWriterLibrary &m_lxw;
+    lxw_worksheet *m_worksheet;
+    QStringEncoder m_encoder{QStringEncoder::Utf8};
+    QByteArray m_first;
+    QByteArray m_second;
+};
 
 void writeSheet(lxw_worksheet *worksheet, const ExportSheet &sheet, const std::function<void(int)> &rowDone)
 {
     const Formula::Sheet computed = Formula::recalculateSheet(sheet.cells);
+    CellWriter writer(worksheet);
     bool anyCell = false;
     for (int row = 0; row < computed.rowCount(); ++row) {
         for (int col = 0; col < Formula::ColumnCount; ++col) {
             const QString &raw = computed.raw(row, col);
             if (raw.isEmpty())
                 continue;
-            if (const lxw_error error = writeCell(worksheet, row, col, raw, computed.value(row, col)))
+            if (const lxw_error error = writer.write(row, col, raw, computed.value(row, col)))
                 failCell(sheet.name, row, col, error);
             anyCell = true;
         }

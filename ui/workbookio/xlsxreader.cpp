@@ -100,11 +100,14 @@ QString officeDocumentPart(ZipPackage &package, qint64 byteLimit)
     return QStringLiteral("xl/workbook.xml");
 }
 
-// The relationship id of a <sheet>: the attribute "id" in the relationships namespace.
+// The relationship id of a <sheet>: the attribute "id" in the relationships
+// namespace. Parts are read without namespace processing (it costs a third
+// of the reading time), so the attribute is recognised by its prefix.
 QString sheetRelationshipId(const QXmlStreamAttributes &attributes)
 {
     for (const QXmlStreamAttribute &attribute : attributes)
-        if (attribute.name() == u"id" && attribute.namespaceUri().endsWith(u"/relationships"))
+        if ((attribute.name() == u"id" && attribute.namespaceUri().endsWith(u"/relationships")) ||
+            attribute.qualifiedName().endsWith(u":id"))
             return attribute.value().toString();
     return {};
 }
@@ -193,6 +196,24 @@ std::optional<double> parseStoredNumber(QStringView text)
     return value;
 }
 
+// A cell's t attribute.
+enum class ValueType { Number, SharedString, Text, Boolean, Error, Date };
+
+ValueType valueType(QStringView t)
+{
+    if (t == u"s")
+        return ValueType::SharedString;
+    if (t == u"str" || t == u"inlineStr")
+        return ValueType::Text;
+    if (t == u"b")
+        return ValueType::Boolean;
+    if (t == u"e")
+        return ValueType::Error;
+    if (t == u"d")
+        return ValueType::Date;
+    return ValueType::Number;
+}
+
 struct SharedFormula
 {
     int row = 0;
@@ -266,10 +287,12 @@ private:
         }
         m_row = row;
         m_nextCol = col + 1;
-        const QString type = attributes.value(QLatin1StringView("t")).toString();
+        const ValueType type = valueType(attributes.value(QLatin1StringView("t")));
 
         QString formula;
-        QString stored;
+        // The stored value's text goes into a buffer whose capacity is kept
+        // from cell to cell.
+        m_stored.resize(0);
         bool hasStored = false;
         for (;;) {
             const auto token = m_part.next();
@@ -281,10 +304,10 @@ private:
             if (name == u"f") {
                 formula = readFormula(row, col);
             } else if (name == u"v") {
-                stored = m_part.collectText();
+                m_part.appendText(m_stored);
                 hasStored = true;
             } else if (name == u"is") {
-                stored = m_part.collectText(u"t", u"rPh");
+                m_part.appendText(m_stored, u"t", u"rPh");
                 hasStored = true;
             } else {
                 m_part.skipElement();
@@ -297,7 +320,7 @@ private:
         }
         if (!m_options.keeps(row, col))
             return;
-        const CellValue value = hasStored ? storedValue(type, stored, row, col) : CellValue{};
+        const CellValue value = hasStored ? storedValue(type, m_stored, row, col) : CellValue{};
         if (formula.isEmpty() && value.kind == CellValue::Kind::Empty)
             return;
         m_sink.cell(row, col, formula, value);
@@ -322,9 +345,9 @@ private:
         return shiftFormula(master->text, row - master->row, col - master->col);
     }
 
-    CellValue storedValue(const QString &type, const QString &stored, int row, int col) const
+    CellValue storedValue(ValueType type, QStringView stored, int row, int col) const
     {
-        if (type == u"s") {
+        if (type == ValueType::SharedString) {
             bool ok = false;
             const qsizetype index = stored.trimmed().toLongLong(&ok);
             if (!ok || index < 0 || index >= m_sharedStrings.size())
@@ -332,14 +355,14 @@ private:
                          .arg(cellAddressText(row, col), stored));
             return CellValue::ofText(m_sharedStrings[index]);
         }
-        if (type == u"str" || type == u"inlineStr")
-            return CellValue::ofText(decodeXmlStringEscapes(stored));
-        if (type == u"e")
-            return CellValue::ofText(stored);
-        if (type == u"b")
+        if (type == ValueType::Text)
+            return CellValue::ofText(decodeXmlStringEscapes(stored.toString()));
+        if (type == ValueType::Error)
+            return CellValue::ofText(stored.toString());
+        if (type == ValueType::Boolean)
             return CellValue::ofBoolean(isTrue(stored));
-        if (type == u"d") {
-            const auto serial = serialOfIsoDate(stored, m_date1904);
+        if (type == ValueType::Date) {
+            const auto serial = serialOfIsoDate(stored.toString(), m_date1904);
             if (!serial)
                 fail(QStringLiteral("the cell %1 holds the date '%2', which is not valid")
                          .arg(cellAddressText(row, col), stored));
@@ -361,6 +384,7 @@ private:
     const ReadOptions &m_options;
     std::function<void()> m_progress;
     QHash<QString, SharedFormula> m_sharedFormulas;
+    QString m_stored;
     int m_row = -1;
     int m_nextCol = 0;
     int m_cellsSinceReport = 0;

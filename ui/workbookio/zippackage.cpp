@@ -50,6 +50,9 @@ XmlPart::XmlPart(ZipPackage &package, const QString &partName, qint64 byteLimit)
 {
     if (!selectPart(package.zip(), partName))
         throwUnreadable(QStringLiteral("the part %1 is missing").arg(partName));
+    // Elements are matched by their local names; resolving namespaces would
+    // only cost time.
+    m_xml.setNamespaceProcessing(false);
     m_file = std::make_unique<QuaZipFile>(&package.zip());
     if (!m_file->open(QIODevice::ReadOnly))
         throwUnreadable(QStringLiteral("the part %1 cannot be unpacked").arg(partName));
@@ -127,6 +130,12 @@ void XmlPart::skipElement()
 QString XmlPart::collectText(QStringView textElement, QStringView skippedElement)
 {
     QString text;
+    appendText(text, textElement, skippedElement);
+    return text;
+}
+
+void XmlPart::appendText(QString &text, QStringView textElement, QStringView skippedElement)
+{
     int depth = 1;
     int insideText = textElement.isEmpty() ? 1 : 0;
     while (depth > 0) {
@@ -147,7 +156,6 @@ QString XmlPart::collectText(QStringView textElement, QStringView skippedElement
             text += m_xml.text();
         }
     }
-    return text;
 }
 
 } // namespace WorkbookIo

@@ -59,6 +59,8 @@ public:
     // child elements named `textElement` counts when given (shared and inline
     // strings keep their text in <t>, and phonetic runs <rPh> are left out).
     QString collectText(QStringView textElement = {}, QStringView skippedElement = {});
+    // The same, appended to text (whose capacity a caller can reuse).
+    void appendText(QString &text, QStringView textElement = {}, QStringView skippedElement = {});
 
     qint64 bytesUnpacked() const { return m_bytes; }
     const QString &name() const { return m_name; }
