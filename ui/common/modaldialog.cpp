@@ -50,6 +50,7 @@ ModalDialog::ModalDialog(const QString &title, QWidget *anchor, int panelWidthPx
 
     auto *titleRow = new QHBoxLayout;
     m_title->setProperty("role", "heading");
+    m_title->setTextFormat(Qt::PlainText); // titles may be stored text (an event's title): never markup
     m_title->setWordWrap(true);
     titleRow->addWidget(m_title, 1);
     titleRow->addLayout(m_titleButtons);
