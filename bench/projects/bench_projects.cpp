@@ -35,6 +35,7 @@ struct NullToasts final : Common::Toasts
     void success(const QString &) override {}
     void error(const QString &) override {}
     void info(const QString &) override {}
+    void offerUndo(Common::UndoableDeletion) override {}
 };
 
 // One database for all benchmarks: a user with 500 projects, one of which

@@ -43,6 +43,7 @@ struct SilentToasts final : Common::Toasts
     void success(const QString &) override {}
     void error(const QString &) override {}
     void info(const QString &) override {}
+    void offerUndo(Common::UndoableDeletion) override {}
 };
 
 void sendMouse(QWidget *target, QEvent::Type type, const QPoint &local, Qt::MouseButton button,

@@ -18,9 +18,9 @@
 #include "projects/taskdialog.h"
 
 #include <QDateTime>
-#include <QLineEdit>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLoggingCategory>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -31,8 +31,6 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <cmath>
-
-Q_LOGGING_CATEGORY(lcBoard, "quillnest.projects.board")
 
 namespace Projects {
 
@@ -56,10 +54,12 @@ QWidget *loadingPage()
 // Mean distance between corresponding corners of two rectangles, in px.
 double cornerDistance(const QRect &a, const QRect &b)
 {
-    const auto d = [](const QPoint &p, const QPoint &q) { return std::hypot(double(p.x() - q.x()), double(p.y() - q.y())); };
-    return (d(a.topLeft(), b.topLeft()) + d(a.topRight(), b.topRight()) + d(a.bottomLeft(), b.bottomLeft())
-            + d(a.bottomRight(), b.bottomRight()))
-           / 4.0;
+    const auto d = [](const QPoint &p, const QPoint &q) {
+        return std::hypot(double(p.x() - q.x()), double(p.y() - q.y()));
+    };
+    return (d(a.topLeft(), b.topLeft()) + d(a.topRight(), b.topRight()) + d(a.bottomLeft(), b.bottomLeft()) +
+            d(a.bottomRight(), b.bottomRight())) /
+           4.0;
 }
 
 QRect globalRect(const QWidget *widget, const QRect &local)
@@ -67,47 +67,13 @@ QRect globalRect(const QWidget *widget, const QRect &local)
     return QRect(widget->mapToGlobal(local.topLeft()), local.size());
 }
 
-std::optional<QString> textOrNull(const QString &text)
-{
-    return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
-}
-
-TaskPatch taskChanges(const TaskForm &form)
-{
-    TaskPatch patch;
-    patch.title = form.title;
-    patch.description = textOrNull(form.description);
-    patch.priority = form.priority;
-    patch.dueDate = textOrNull(form.dueDate);
-    return patch;
-}
-
-// A stamp string, or null to clear it.
-TaskPatch completionChange(const QJsonValue &value)
-{
-    TaskPatch patch;
-    patch.completedAt = value.isString() ? std::optional<QString>(value.toString()) : std::nullopt;
-    return patch;
-}
-
-NewTask newTask(const QString &projectId, const QString &columnId, const TaskForm &form)
-{
-    return NewTask{projectId, columnId, form.title, form.description, form.priority, form.dueDate};
-}
-
 } // namespace
 
 BoardView::BoardView(const Common::ModuleContext &context, QString projectId, QWidget *parent)
-    : QWidget(parent),
-      m_context(context),
-      m_projectId(std::move(projectId)),
-      m_pages(new QStackedWidget),
-      m_name(new QLabel),
-      m_description(new QLabel),
-      m_scroll(new QScrollArea),
-      m_row(new QWidget),
-      m_columnsLayout(new QHBoxLayout(m_row)),
-      m_ghost(nullptr)
+    : QWidget(parent), m_context(context), m_controller(context.db, context.userId, std::move(projectId)),
+      m_model(m_controller.model()), m_pages(new QStackedWidget), m_name(new QLabel),
+      m_description(new QLabel), m_scroll(new QScrollArea), m_row(new QWidget),
+      m_columnsLayout(new QHBoxLayout(m_row)), m_ghost(nullptr)
 {
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -122,7 +88,8 @@ BoardView::BoardView(const Common::ModuleContext &context, QString projectId, QW
     notFoundLayout->addWidget(notFoundText, 0, Qt::AlignHCenter);
     auto *back = new QPushButton(tr("Back to projects"));
     back->setAccessibleName(back->text());
-    connect(back, &QPushButton::clicked, this, [this] { m_context.navigator.navigate(QStringLiteral("/projects")); });
+    connect(back, &QPushButton::clicked, this,
+            [this] { m_context.navigator.navigate(QStringLiteral("/projects")); });
     notFoundLayout->addWidget(back, 0, Qt::AlignHCenter);
     notFoundLayout->addStretch(1);
     m_pages->addWidget(notFound);
@@ -148,7 +115,10 @@ BoardView::BoardView(const Common::ModuleContext &context, QString projectId, QW
 
     m_ghost = new DragGhost(this);
     connect(&m_model, &BoardModel::columnsReset, this, &BoardView::rebuildColumns);
-    load();
+    connect(&m_controller, &BoardController::loaded, this, &BoardView::showLoaded);
+    connect(&m_controller, &BoardController::tasksReloaded, this, &BoardView::tasksReloaded);
+    connect(&m_controller, &BoardController::taskMoveStored, this, &BoardView::taskMoveStored);
+    m_controller.load();
 }
 
 QWidget *BoardView::buildHeader()
@@ -162,7 +132,8 @@ QWidget *BoardView::buildHeader()
     back->setAccessibleName(tr("Back to projects"));
     back->setFocusPolicy(Qt::StrongFocus);
     back->setStyleSheet(QStringLiteral("QToolButton { font-size: 18px; padding: 6px 10px; }"));
-    connect(back, &QToolButton::clicked, this, [this] { m_context.navigator.navigate(QStringLiteral("/projects")); });
+    connect(back, &QToolButton::clicked, this,
+            [this] { m_context.navigator.navigate(QStringLiteral("/projects")); });
     row->addWidget(back, 0, Qt::AlignTop);
     auto *titles = new QVBoxLayout;
     // Stored text, never markup.
@@ -229,9 +200,10 @@ void BoardView::rebuildColumns()
     addTile->setAccessibleName(tr("Add Column"));
     addTile->setFixedWidth(BoardColumn::kWidthPx);
     addTile->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
-    addTile->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: 2px dashed #334155; "
-                                          "border-radius: 12px; color: #94a3b8; }"
-                                          "QPushButton:hover { border-color: #3b82f6; color: #60a5fa; }"));
+    addTile->setStyleSheet(
+        QStringLiteral("QPushButton { background: transparent; border: 2px dashed #334155; "
+                       "border-radius: 12px; color: #94a3b8; }"
+                       "QPushButton:hover { border-color: #3b82f6; color: #60a5fa; }"));
     connect(addTile, &QPushButton::clicked, this, &BoardView::openNewColumnDialog);
     m_columnsLayout->addWidget(addTile);
     m_columnsLayout->addStretch(1);
@@ -243,7 +215,8 @@ void BoardView::wireColumn(BoardColumn *column)
     cards->installEventFilter(this);
     connect(column, &BoardColumn::addTaskRequested, this, &BoardView::openNewTaskDialog);
     connect(column, &BoardColumn::renameRequested, this, &BoardView::openEditColumnDialog);
-    connect(column, &BoardColumn::deleteRequested, this, [this](const QString &id) { deleteColumn(id); });
+    connect(column, &BoardColumn::deleteRequested, this,
+            [this](const QString &id) { m_controller.deleteColumn(id); });
     connect(cards, &TaskCardList::cardActivated, this, &BoardView::openTaskDetails);
     connect(cards, &TaskCardList::cardMenuRequested, this, &BoardView::showCardMenu);
     connect(cards, &TaskCardList::dragStarted, this, &BoardView::beginCardDrag);
@@ -254,80 +227,19 @@ void BoardView::wireColumn(BoardColumn *column)
 
 // ---- loading ---------------------------------------------------------------
 
-QCoro::Task<void> BoardView::load()
+void BoardView::showLoaded()
 {
-    const Common::ViewGuard<BoardView> guard(this);
-    ProjectStore projects(m_context.db);
-    BoardStore board(m_context.db);
-    std::optional<Project> project;
-    QList<ProjectColumn> columns;
-    QList<Task> tasks;
-    // The three reads run together; each one's failure only empties its part.
-    auto projectRead = projects.getProject(m_projectId, m_context.userId);
-    auto columnRead = board.listColumns(m_projectId);
-    auto taskRead = board.listTasks(m_projectId);
-    try {
-        project = co_await std::move(projectRead);
-    } catch (const std::exception &e) {
-        qCInfo(lcBoard).noquote() << "loading project failed:" << e.what();
-    }
-    try {
-        columns = co_await std::move(columnRead);
-    } catch (const std::exception &e) {
-        qCInfo(lcBoard).noquote() << "loading columns failed:" << e.what();
-    }
-    try {
-        tasks = co_await std::move(taskRead);
-    } catch (const std::exception &e) {
-        qCInfo(lcBoard).noquote() << "loading tasks failed:" << e.what();
-    }
-    if (!guard)
-        co_return;
-    m_loading = false;
-    m_project = project;
-    if (!m_project) {
+    const std::optional<Project> &project = m_controller.project();
+    if (!project) {
         m_pages->setCurrentIndex(NotFoundPage);
         Q_EMIT loaded();
-        co_return;
+        return;
     }
-    m_name->setText(m_project->name);
-    m_description->setText(m_project->description.isEmpty() ? tr("Manage your tasks and workflow")
-                                                            : m_project->description);
-    m_model.reset(columns, tasks);
+    m_name->setText(project->name);
+    m_description->setText(project->description.isEmpty() ? tr("Manage your tasks and workflow")
+                                                          : project->description);
     m_pages->setCurrentIndex(BoardPage);
     Q_EMIT loaded();
-}
-
-QCoro::Task<void> BoardView::reloadTasks()
-{
-    const Common::ViewGuard<BoardView> guard(this);
-    try {
-        BoardStore board(m_context.db);
-        const QList<Task> tasks = co_await board.listTasks(m_projectId);
-        if (!guard)
-            co_return;
-        m_model.setTasks(tasks);
-    } catch (const std::exception &e) {
-        qCInfo(lcBoard).noquote() << "reloading tasks failed:" << e.what();
-    }
-    if (guard)
-        Q_EMIT tasksReloaded();
-}
-
-QCoro::Task<void> BoardView::reloadColumns(bool withTasks)
-{
-    const Common::ViewGuard<BoardView> guard(this);
-    try {
-        BoardStore board(m_context.db);
-        const QList<ProjectColumn> columns = co_await board.listColumns(m_projectId);
-        if (!guard)
-            co_return;
-        m_model.setColumns(columns);
-    } catch (const std::exception &e) {
-        qCInfo(lcBoard).noquote() << "reloading columns failed:" << e.what();
-    }
-    if (guard && withTasks)
-        co_await reloadTasks();
 }
 
 // ---- columns ---------------------------------------------------------------
@@ -360,38 +272,13 @@ void BoardView::openEditColumnDialog(const QString &columnId)
     m_columnDialog->open(m_columnDialog->nameField());
 }
 
-QCoro::Task<void> BoardView::saveColumn(QPointer<ColumnDialog> dialog, QString columnId, QString name, QString color)
+QCoro::Task<void> BoardView::saveColumn(QPointer<ColumnDialog> dialog, QString columnId, QString name,
+                                        QString color)
 {
     const Common::ViewGuard<BoardView> guard(this);
-    bool saved = true;
-    try {
-        BoardStore board(m_context.db);
-        if (columnId.isEmpty())
-            co_await board.createColumn(m_projectId, name, color);
-        else
-            co_await board.updateColumn(columnId, name, color);
-    } catch (const std::exception &e) {
-        saved = false;
-        qCInfo(lcBoard).noquote() << "saving column failed:" << e.what();
-    }
-    if (!guard)
-        co_return;
-    if (!Common::ModalDialog::settle(dialog, saved))
-        co_return;
-    co_await reloadColumns(false);
-}
-
-QCoro::Task<void> BoardView::deleteColumn(QString columnId)
-{
-    const Common::ViewGuard<BoardView> guard(this);
-    try {
-        BoardStore board(m_context.db);
-        co_await board.deleteColumn(columnId);
-    } catch (const std::exception &e) {
-        qCInfo(lcBoard).noquote() << "deleting column failed:" << e.what();
-    }
+    const bool saved = co_await m_controller.saveColumn(columnId, name, color);
     if (guard)
-        co_await reloadColumns(true);
+        Common::ModalDialog::settle(dialog, saved);
 }
 
 // ---- tasks -----------------------------------------------------------------
@@ -402,7 +289,9 @@ void BoardView::openNewTaskDialog(const QString &columnId)
         m_taskDialog->dismiss();
     m_taskDialog = new TaskDialog(TaskDialog::Mode::Create, this);
     connect(m_taskDialog, &TaskDialog::submitted, this,
-            [this, columnId, dialog = m_taskDialog](const TaskForm &form) { createTask(dialog, columnId, form); });
+            [this, columnId, dialog = m_taskDialog](const TaskForm &form) {
+                createTask(dialog, columnId, form);
+            });
     m_taskDialog->open(m_taskDialog->titleField());
 }
 
@@ -418,95 +307,40 @@ void BoardView::openEditTaskDialog(const Task &task)
     m_taskDialog->open(m_taskDialog->titleField());
 }
 
-QCoro::Task<void> BoardView::createTask(QPointer<TaskDialog> dialog, QString columnId, TaskForm form)
+void BoardView::createTask(QPointer<TaskDialog> dialog, const QString &columnId, const TaskForm &form)
 {
     if (form.title.trimmed().isEmpty())
-        co_return;
-    if (m_creating) {
+        return;
+    if (!m_controller.canCreate()) {
         // One create at a time; this dialog stays open for another try.
         if (dialog)
             dialog->setBusy(false);
-        co_return;
+        return;
     }
-    const Common::ViewGuard<BoardView> guard(this);
-    m_creating = true;
-
-    Task provisional;
-    provisional.id = QStringLiteral("temp-") + QString::number(QDateTime::currentMSecsSinceEpoch());
-    provisional.projectId = m_projectId;
-    provisional.columnId = columnId;
-    provisional.title = form.title;
-    provisional.description = form.description;
-    provisional.priority = form.priority;
-    provisional.dueDate = form.dueDate;
-    m_model.appendTask(provisional);
     if (dialog)
         dialog->dismiss();
-
-    const std::optional<QJsonValue> completion =
-        m_model.column(columnId) ? completedAtOnCreate(*m_model.column(columnId), Db::nowIso()) : std::nullopt;
-    try {
-        BoardStore board(m_context.db);
-        const Task created = co_await board.createTask(m_context.userId, newTask(m_projectId, columnId, form));
-        // A task made straight into the done column is complete.
-        if (completion)
-            co_await board.updateTask(created.id, completionChange(*completion));
-    } catch (const std::exception &e) {
-        qCInfo(lcBoard).noquote() << "creating task failed:" << e.what();
-    }
-    if (!guard)
-        co_return;
-    co_await reloadTasks();
-    if (guard)
-        m_creating = false;
+    m_controller.createTask(columnId, form);
 }
 
 QCoro::Task<void> BoardView::updateTask(QPointer<TaskDialog> dialog, QString taskId, TaskForm form)
 {
     const Common::ViewGuard<BoardView> guard(this);
-    bool saved = true;
-    try {
-        BoardStore board(m_context.db);
-        co_await board.updateTask(taskId, taskChanges(form));
-    } catch (const std::exception &e) {
-        saved = false;
-        qCInfo(lcBoard).noquote() << "updating task failed:" << e.what();
-    }
-    if (!guard)
-        co_return;
-    if (!Common::ModalDialog::settle(dialog, saved))
-        co_return;
-    co_await reloadTasks();
+    const bool saved = co_await m_controller.updateTask(taskId, form);
+    if (guard)
+        Common::ModalDialog::settle(dialog, saved);
 }
 
-QCoro::Task<void> BoardView::deleteTask(Task task)
+void BoardView::deleteTask(const Task &task)
 {
-    const Common::ViewGuard<BoardView> guard(this);
-    m_model.removeTask(task.id);
     if (m_details)
         m_details->dismiss();
-    bool deleted = true;
-    try {
-        BoardStore board(m_context.db);
-        co_await board.deleteTask(task.id);
-    } catch (const std::exception &e) {
-        deleted = false;
-        qCInfo(lcBoard).noquote() << "deleting task failed:" << e.what();
-    }
-    if (guard && !deleted)
-        co_await reloadTasks();
-}
-
-// The card shown while a new task is being stored has no row yet.
-static bool isProvisional(const QString &taskId)
-{
-    return taskId.startsWith(QLatin1String("temp-"));
+    m_controller.deleteTask(task.id);
 }
 
 void BoardView::openTaskDetails(const QString &taskId)
 {
     const Task *task = m_model.task(taskId);
-    if (!task || isProvisional(taskId))
+    if (!task || BoardController::isProvisional(taskId))
         return;
     if (m_details)
         m_details->dismiss();
@@ -521,13 +355,15 @@ void BoardView::openTaskDetails(const QString &taskId)
 void BoardView::showCardMenu(const QString &taskId, const QPoint &globalPos)
 {
     const Task *task = m_model.task(taskId);
-    if (!task || isProvisional(taskId))
+    if (!task || BoardController::isProvisional(taskId))
         return;
     const Task copy = *task;
     auto *menu = new Common::PopupMenu(this);
     menu->setAccessibleName(tr("Task actions"));
-    connect(menu->addAction(tr(" Open Details")), &QAction::triggered, this, [this, taskId] { openTaskDetails(taskId); });
-    connect(menu->addAction(tr(" Edit")), &QAction::triggered, this, [this, copy] { openEditTaskDialog(copy); });
+    connect(menu->addAction(tr(" Open Details")), &QAction::triggered, this,
+            [this, taskId] { openTaskDetails(taskId); });
+    connect(menu->addAction(tr(" Edit")), &QAction::triggered, this,
+            [this, copy] { openEditTaskDialog(copy); });
     // Moving from the keyboard: the same as dropping at a column's end.
     QMenu *moveTo = menu->addMenu(tr("Move to"));
     for (const ProjectColumn &column : m_model.columns()) {
@@ -539,43 +375,14 @@ void BoardView::showCardMenu(const QString &taskId, const QPoint &globalPos)
     }
     moveTo->setEnabled(!moveTo->isEmpty());
     menu->addSeparator();
-    connect(menu->addDangerAction(tr(" Delete")), &QAction::triggered, this, [this, copy] { deleteTask(copy); });
+    connect(menu->addDangerAction(tr(" Delete")), &QAction::triggered, this,
+            [this, copy] { deleteTask(copy); });
     menu->openAt(globalPos);
 }
 
 void BoardView::moveTaskToColumn(const QString &taskId, const QString &columnId)
 {
-    const std::optional<BoardModel::Location> from = m_model.locate(taskId);
-    if (!from || from->columnId == columnId)
-        return;
-    m_model.moveTask(taskId, columnId, int(m_model.tasksIn(columnId).size()));
-    storeMove(taskId, from->columnId);
-}
-
-QCoro::Task<void> BoardView::storeMove(QString taskId, QString originColumnId)
-{
-    const std::optional<BoardModel::Location> where = m_model.locate(taskId);
-    const Task *task = m_model.task(taskId);
-    const ProjectColumn *from = m_model.column(originColumnId);
-    if (!where || !task || taskId.startsWith(QLatin1String("temp-")))
-        co_return;
-    const ProjectColumn *to = m_model.column(where->columnId);
-    const std::optional<QJsonValue> completion =
-        from && to ? completedAtAfterMove(*task, *from, *to, Db::nowIso()) : std::nullopt;
-    const Common::ViewGuard<BoardView> guard(this);
-    try {
-        BoardStore board(m_context.db);
-        co_await board.moveTask(taskId, where->columnId, where->index);
-        if (completion) {
-            co_await board.updateTask(taskId, completionChange(*completion));
-            if (guard)
-                m_model.setCompletedAt(taskId, completion->toString());
-        }
-    } catch (const std::exception &e) {
-        qCInfo(lcBoard).noquote() << "storing task move failed:" << e.what();
-    }
-    if (guard)
-        Q_EMIT taskMoveStored(taskId);
+    m_controller.moveTaskToColumn(taskId, columnId);
 }
 
 // ---- card drag and drop ------------------------------------------------------
@@ -599,9 +406,10 @@ void BoardView::beginCardDrag(const QString &taskId, const QPoint &globalPos, co
 {
     const std::optional<BoardModel::Location> where = m_model.locate(taskId);
     const Task *task = m_model.task(taskId);
-    if (!where || !task || isProvisional(taskId))
+    if (!where || !task || BoardController::isProvisional(taskId))
         return;
-    m_drag = CardDrag{taskId, where->columnId, where->index, globalPos - cardRect.topLeft(), cardRect.size(), -1};
+    m_drag =
+        CardDrag{taskId, where->columnId, where->index, globalPos - cardRect.topLeft(), cardRect.size(), -1};
     setFadedTask(taskId);
     m_ghost->showFor(*task, cardRect.width());
     m_ghost->move(mapFromGlobal(cardRect.topLeft()));
@@ -653,7 +461,8 @@ void BoardView::moveCardDrag(const QPoint &globalPos)
     setHighlightedColumn(target->columnId);
     if (target->columnId != current->columnId) {
         // Over another column: the card moves there at once.
-        const int index = target->cardIndex >= 0 ? target->cardIndex : int(m_model.tasksIn(target->columnId).size());
+        const int index =
+            target->cardIndex >= 0 ? target->cardIndex : int(m_model.tasksIn(target->columnId).size());
         m_model.moveTask(m_drag->taskId, target->columnId, index);
         m_drag->sameColumnIndex = -1;
     } else {
@@ -683,7 +492,7 @@ void BoardView::dropCard(const QPoint &globalPos)
     m_ghost->hide();
     setFadedTask(QString());
     setHighlightedColumn(QString());
-    storeMove(drag.taskId, drag.originColumn);
+    m_controller.storeMove(drag.taskId, drag.originColumn);
 }
 
 void BoardView::cancelCardDrag()
@@ -721,8 +530,8 @@ bool BoardView::eventFilter(QObject *watched, QEvent *event)
             break;
         auto *mouse = static_cast<QMouseEvent *>(event);
         const bool middle = mouse->button() == Qt::MiddleButton;
-        const bool emptyLeft = mouse->button() == Qt::LeftButton && watched == m_row
-                               && (m_row->childAt(mouse->position().toPoint()) == nullptr);
+        const bool emptyLeft = mouse->button() == Qt::LeftButton && watched == m_row &&
+                               (m_row->childAt(mouse->position().toPoint()) == nullptr);
         const bool emptyViewport = mouse->button() == Qt::LeftButton && watched == m_scroll->viewport();
         if (!middle && !emptyLeft && !emptyViewport)
             break;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/modulecontext.h"
-#include "projects/boardmodel.h"
+#include "projects/boardcontroller.h"
 #include "projects/records.h"
 
 #include <QCoroTask>
@@ -32,9 +32,10 @@ class BoardView final : public QWidget
 public:
     BoardView(const Common::ModuleContext &context, QString projectId, QWidget *parent = nullptr);
 
-    bool isLoading() const { return m_loading; }
-    bool projectFound() const { return m_project.has_value(); }
-    BoardModel &model() { return m_model; }
+    bool isLoading() const { return m_controller.isLoading(); }
+    bool projectFound() const { return m_controller.project().has_value(); }
+    BoardModel &model() { return m_controller.model(); }
+    BoardController &controller() { return m_controller; }
     BoardColumn *columnWidget(const QString &columnId) const;
     QScrollArea *scrollArea() const { return m_scroll; }
     TaskDetailDialog *detailDialog() const;
@@ -97,22 +98,16 @@ private:
     void setHighlightedColumn(const QString &columnId);
     void setFadedTask(const QString &taskId);
 
-    QCoro::Task<void> load();
-    QCoro::Task<void> reloadTasks();
-    QCoro::Task<void> reloadColumns(bool withTasks);
-    QCoro::Task<void> storeMove(QString taskId, QString originColumnId);
-    QCoro::Task<void> createTask(QPointer<TaskDialog> dialog, QString columnId, TaskForm form);
+    void showLoaded();
+    void createTask(QPointer<TaskDialog> dialog, const QString &columnId, const TaskForm &form);
     QCoro::Task<void> updateTask(QPointer<TaskDialog> dialog, QString taskId, TaskForm form);
-    QCoro::Task<void> deleteTask(Task task);
-    QCoro::Task<void> saveColumn(QPointer<ColumnDialog> dialog, QString columnId, QString name, QString color);
-    QCoro::Task<void> deleteColumn(QString columnId);
+    void deleteTask(const Task &task);
+    QCoro::Task<void> saveColumn(QPointer<ColumnDialog> dialog, QString columnId, QString name,
+                                 QString color);
 
     Common::ModuleContext m_context;
-    QString m_projectId;
-    std::optional<Project> m_project;
-    BoardModel m_model;
-    bool m_loading = true;
-    bool m_creating = false;
+    BoardController m_controller;
+    BoardModel &m_model;
 
     QStackedWidget *m_pages;
     QLabel *m_name;
