@@ -3,6 +3,7 @@
 #include "common/guard.h"
 #include "common/navigator.h"
 #include "common/popupmenu.h"
+#include "common/report.h"
 #include "common/spinner.h"
 #include "projects/projectfilter.h"
 #include "projects/projectlistmodel.h"
@@ -25,6 +26,38 @@ Q_LOGGING_CATEGORY(lcProjects, "quillnest.projects")
 namespace Projects {
 
 namespace {
+
+using namespace Qt::StringLiterals;
+
+// The projects page's failures are only logged: the module shows no error toasts.
+Common::Failure logged(const QString &action)
+{
+    return {lcProjects(), action, QString()};
+}
+
+QCoro::Task<void> storeProject(Db::Database &db, QString userId, QString editedId, ProjectForm form)
+{
+    ProjectStore store(db);
+    if (editedId.isEmpty()) {
+        co_await store.createProject(userId, form.name, form.description, form.color);
+        co_return;
+    }
+    ProjectPatch patch;
+    patch.name = form.name;
+    patch.description = form.description;
+    patch.color = form.color;
+    co_await store.updateProject(editedId, userId, patch);
+}
+
+QCoro::Task<void> storeOrder(Db::Database &db, QString userId, QList<Project> reordered)
+{
+    ProjectStore store(db);
+    for (const Project &project : reordered) {
+        ProjectPatch patch;
+        patch.sortOrder = project.sortOrder;
+        co_await store.updateProject(project.id, userId, patch);
+    }
+}
 
 QWidget *loadingPage(const QString &text)
 {
@@ -61,20 +94,11 @@ QLabel *colourTile(const QString &color, int sizePx)
 } // namespace
 
 ProjectsView::ProjectsView(const Common::ModuleContext &context, QWidget *parent)
-    : QWidget(parent),
-      m_context(context),
-      m_pages(new QStackedWidget),
-      m_listButton(new QToolButton),
-      m_gridButton(new QToolButton),
-      m_search(new QLineEdit),
-      m_model(new ProjectListModel(this)),
-      m_list(new ProjectListView(m_model)),
-      m_empty(new QWidget),
-      m_emptyText(new QLabel),
-      m_emptyCreate(new QPushButton(tr("Create your first project"))),
-      m_archivedHeading(new QLabel),
-      m_archivedBox(new QWidget),
-      m_archivedRows(new QVBoxLayout(m_archivedBox))
+    : QWidget(parent), m_context(context), m_pages(new QStackedWidget), m_listButton(new QToolButton),
+      m_gridButton(new QToolButton), m_search(new QLineEdit), m_model(new ProjectListModel(this)),
+      m_list(new ProjectListView(m_model)), m_empty(new QWidget), m_emptyText(new QLabel),
+      m_emptyCreate(new QPushButton(tr("Create your first project"))), m_archivedHeading(new QLabel),
+      m_archivedBox(new QWidget), m_archivedRows(new QVBoxLayout(m_archivedBox))
 {
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -113,7 +137,8 @@ ProjectsView::ProjectsView(const Common::ModuleContext &context, QWidget *parent
     emptyLayout->addWidget(m_emptyCreate, 0, Qt::AlignHCenter);
     list->addWidget(m_empty);
 
-    m_archivedHeading->setStyleSheet(QStringLiteral("QLabel { color: #94a3b8; font-size: 14px; font-weight: 600; }"));
+    m_archivedHeading->setStyleSheet(
+        QStringLiteral("QLabel { color: #94a3b8; font-size: 14px; font-weight: 600; }"));
     list->addWidget(m_archivedHeading);
     m_archivedRows->setContentsMargins(0, 0, 0, 0);
     m_archivedRows->setSpacing(8);
@@ -126,7 +151,8 @@ ProjectsView::ProjectsView(const Common::ModuleContext &context, QWidget *parent
     connect(m_list, &ProjectListView::openRequested, this,
             [this](int row) { openProject(m_model->at(row).id); });
     connect(m_list, &ProjectListView::menuRequested, this, &ProjectsView::showMenu);
-    connect(m_list, &ProjectListView::reorderRequested, this, [this](int from, int to) { reorder(from, to); });
+    connect(m_list, &ProjectListView::reorderRequested, this,
+            [this](int from, int to) { reorder(from, to); });
 
     m_archivedHeading->hide();
     m_archivedBox->hide();
@@ -155,8 +181,9 @@ QWidget *ProjectsView::buildHeader()
         button->setAccessibleName(name);
         button->setCheckable(true);
         button->setFocusPolicy(Qt::StrongFocus);
-        button->setStyleSheet(QStringLiteral("QToolButton { font-size: 16px; padding: 6px 10px; }"
-                                             "QToolButton:checked { background-color: #1e293b; color: #60a5fa; }"));
+        button->setStyleSheet(
+            QStringLiteral("QToolButton { font-size: 16px; padding: 6px 10px; }"
+                           "QToolButton:checked { background-color: #1e293b; color: #60a5fa; }"));
         modes->addButton(button);
     };
     setUpMode(m_listButton, QStringLiteral("☰"), tr("List view"));
@@ -231,10 +258,12 @@ void ProjectsView::showMenu(int row, const QPoint &globalPos)
     const Project project = m_model->at(row);
     auto *menu = new Common::PopupMenu(this);
     menu->setAccessibleName(tr("Project actions"));
-    connect(menu->addAction(tr(" Edit")), &QAction::triggered, this, [this, project] { openEditDialog(project); });
+    connect(menu->addAction(tr(" Edit")), &QAction::triggered, this,
+            [this, project] { openEditDialog(project); });
     connect(menu->addAction(tr(" Archive")), &QAction::triggered, this,
             [this, project] { setArchived(project, !project.archived); });
-    connect(menu->addDangerAction(tr(" Delete")), &QAction::triggered, this, [this, project] { remove(project); });
+    connect(menu->addDangerAction(tr(" Delete")), &QAction::triggered, this,
+            [this, project] { remove(project); });
     menu->openAt(globalPos);
 }
 
@@ -247,8 +276,9 @@ void ProjectsView::openNewProjectDialog()
 {
     if (m_dialog)
         m_dialog->dismiss();
-    m_dialog = new ProjectDialog(ProjectDialog::Mode::Create,
-                                 ProjectForm{QString(), QString(), QString::fromLatin1(kDefaultProjectColor)}, this);
+    m_dialog =
+        new ProjectDialog(ProjectDialog::Mode::Create,
+                          ProjectForm{QString(), QString(), QString::fromLatin1(kDefaultProjectColor)}, this);
     connect(m_dialog, &ProjectDialog::submitted, this,
             [this, dialog = m_dialog](const ProjectForm &form) { save(dialog, QString(), form); });
     m_dialog->open(m_dialog->nameField());
@@ -258,8 +288,8 @@ void ProjectsView::openEditDialog(const Project &project)
 {
     if (m_dialog)
         m_dialog->dismiss();
-    m_dialog = new ProjectDialog(ProjectDialog::Mode::Edit, ProjectForm{project.name, project.description, project.color},
-                                 this);
+    m_dialog = new ProjectDialog(ProjectDialog::Mode::Edit,
+                                 ProjectForm{project.name, project.description, project.color}, this);
     const QString id = project.id;
     connect(m_dialog, &ProjectDialog::submitted, this,
             [this, id, dialog = m_dialog](const ProjectForm &form) { save(dialog, id, form); });
@@ -269,20 +299,14 @@ void ProjectsView::openEditDialog(const Project &project)
 QCoro::Task<void> ProjectsView::reload()
 {
     const Common::ViewGuard<ProjectsView> guard(this);
-    QList<Project> projects;
-    bool loaded = true;
-    try {
-        ProjectStore store(m_context.db);
-        projects = co_await store.listProjects(m_context.userId);
-    } catch (const std::exception &e) {
-        loaded = false;
-        qCInfo(lcProjects).noquote() << "loading projects failed:" << e.what();
-    }
+    ProjectStore store(m_context.db);
+    const std::optional<QList<Project>> projects =
+        co_await Common::attempt(store.listProjects(m_context.userId), logged(u"loading projects"_s));
     if (!guard)
         co_return;
     // A failed reload keeps what the list showed; a failed first load shows none.
-    if (loaded || m_loading)
-        m_all = projects;
+    if (projects || m_loading)
+        m_all = projects.value_or(QList<Project>());
     m_loading = false;
     m_pages->setCurrentIndex(1);
     applyFilter();
@@ -293,22 +317,8 @@ QCoro::Task<void> ProjectsView::reload()
 QCoro::Task<void> ProjectsView::save(QPointer<ProjectDialog> dialog, QString editedId, ProjectForm form)
 {
     const Common::ViewGuard<ProjectsView> guard(this);
-    bool saved = true;
-    try {
-        ProjectStore store(m_context.db);
-        if (editedId.isEmpty()) {
-            co_await store.createProject(m_context.userId, form.name, form.description, form.color);
-        } else {
-            ProjectPatch patch;
-            patch.name = form.name;
-            patch.description = form.description;
-            patch.color = form.color;
-            co_await store.updateProject(editedId, m_context.userId, patch);
-        }
-    } catch (const std::exception &e) {
-        saved = false;
-        qCInfo(lcProjects).noquote() << "saving project failed:" << e.what();
-    }
+    const bool saved = co_await Common::attempt(storeProject(m_context.db, m_context.userId, editedId, form),
+                                                logged(u"saving project"_s));
     if (!guard)
         co_return;
     if (!Common::ModalDialog::settle(dialog, saved))
@@ -321,14 +331,11 @@ QCoro::Task<void> ProjectsView::save(QPointer<ProjectDialog> dialog, QString edi
 QCoro::Task<void> ProjectsView::setArchived(Project project, bool archived)
 {
     const Common::ViewGuard<ProjectsView> guard(this);
-    try {
-        ProjectStore store(m_context.db);
-        ProjectPatch patch;
-        patch.archived = archived;
-        co_await store.updateProject(project.id, m_context.userId, patch);
-    } catch (const std::exception &e) {
-        qCInfo(lcProjects).noquote() << "archiving project failed:" << e.what();
-    }
+    ProjectStore store(m_context.db);
+    ProjectPatch patch;
+    patch.archived = archived;
+    co_await Common::attempt(store.updateProject(project.id, m_context.userId, patch),
+                             logged(u"archiving project"_s));
     if (!guard)
         co_return;
     co_await reload();
@@ -339,12 +346,9 @@ QCoro::Task<void> ProjectsView::setArchived(Project project, bool archived)
 QCoro::Task<void> ProjectsView::remove(Project project)
 {
     const Common::ViewGuard<ProjectsView> guard(this);
-    try {
-        ProjectStore store(m_context.db);
-        co_await store.deleteProject(project.id, m_context.userId);
-    } catch (const std::exception &e) {
-        qCInfo(lcProjects).noquote() << "deleting project failed:" << e.what();
-    }
+    ProjectStore store(m_context.db);
+    co_await Common::attempt(store.deleteProject(project.id, m_context.userId),
+                             logged(u"deleting project"_s));
     if (!guard)
         co_return;
     co_await reload();
@@ -368,18 +372,8 @@ QCoro::Task<void> ProjectsView::reorder(int from, int to)
                      [](const Project &a, const Project &b) { return a.sortOrder < b.sortOrder; });
     m_model->setProjects(reordered);
 
-    const QString userId = m_context.userId;
-    Db::Database &db = m_context.db;
-    try {
-        ProjectStore store(db);
-        for (const Project &project : reordered) {
-            ProjectPatch patch;
-            patch.sortOrder = project.sortOrder;
-            co_await store.updateProject(project.id, userId, patch);
-        }
-    } catch (const std::exception &e) {
-        qCInfo(lcProjects).noquote() << "storing project order failed:" << e.what();
-    }
+    co_await Common::attempt(storeOrder(m_context.db, m_context.userId, reordered),
+                             logged(u"storing project order"_s));
     if (guard)
         m_context.navigator.projectsChanged();
 }
