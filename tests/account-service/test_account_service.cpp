@@ -13,8 +13,10 @@
 #include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -60,7 +62,8 @@ QByteArray fileBytes(const QString &path)
 
 } // namespace
 
-class TestAccountService final : public QObject {
+class TestAccountService final : public QObject
+{
     Q_OBJECT
 
 private Q_SLOTS:
@@ -70,14 +73,18 @@ private Q_SLOTS:
     void requestOutcomes_data();
     void requestOutcomes();
     void wrongPasswordAndUnknownEmailAnswerAlike();
-    void emailMatchingIsCaseSensitive();
+    void emailMatchingIgnoresCase();
     void concurrentRegistrationsOfOneEmailCreateOneAccount();
     void changedPasswordReplacesTheOldOne();
     void bodySizeLimit_data();
     void bodySizeLimit();
+    void chunkedBodiesKeepTheSizeLimit_data();
+    void chunkedBodiesKeepTheSizeLimit();
+    void slowClientsDoNotStallSignIns();
     void unknownPathAnswersJson404();
 
     void databaseHoldsNoPlaintextAndIdsSurviveRestart();
+    void olderDatabaseGetsCaseInsensitiveAddresses();
     void manifestIsServedAndReReadOnEachRequest();
     void manifestAnswers404WithoutTheOption();
     void badListenAddressIsRefused_data();
@@ -91,8 +98,7 @@ private:
 void TestAccountService::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    QVERIFY2(m_service.start(m_dir.filePath(QStringLiteral("shared.db"))),
-             qPrintable(m_service.errorText()));
+    QVERIFY2(m_service.start(m_dir.filePath(QStringLiteral("shared.db"))), qPrintable(m_service.errorText()));
     const HttpAnswer seeded =
         m_service.post(kRegister, registerBody(QStringLiteral("Ada Lovelace"), kSeedEmail, kSeedPassword));
     QCOMPARE(seeded.status, 201);
@@ -118,10 +124,19 @@ void TestAccountService::requestOutcomes_data()
     QTest::newRow("register") << kRegister << registerBody("Bo", "bo@example.com", pw) << 201;
     QTest::newRow("register, password of exactly 6")
         << kRegister << registerBody("Cy", "cy@example.com", "123456") << 201;
-    QTest::newRow("register, name and email kept as typed")
+    QTest::newRow("register, pasted name and address trimmed")
         << kRegister << registerBody("  dee  ", " dee@example.com ", pw) << 201;
+    QTest::newRow("register, name of only spaces")
+        << kRegister << registerBody("   ", "x10@example.com", pw) << 400;
+    QTest::newRow("register, name of 200 characters")
+        << kRegister << registerBody(QString(200, QChar(0xe9)), "x11@example.com", pw) << 201;
+    QTest::newRow("register, name of 201 characters")
+        << kRegister << registerBody(QString(201, 'n'), "x12@example.com", pw) << 400;
+    QTest::newRow("register, address of 321 characters")
+        << kRegister << registerBody("X", QString(309, 'a') + "@example.com", pw) << 400;
     QTest::newRow("register, taken email") << kRegister << registerBody("X", kSeedEmail, pw) << 409;
-    QTest::newRow("register, password of 5") << kRegister << registerBody("X", "x5@example.com", "12345") << 400;
+    QTest::newRow("register, password of 5")
+        << kRegister << registerBody("X", "x5@example.com", "12345") << 400;
     // Five characters, ten UTF-8 bytes: the limit counts characters.
     QTest::newRow("register, 5 non-ASCII characters")
         << kRegister << registerBody("X", "x6@example.com", QStringLiteral("ééééé")) << 400;
@@ -140,7 +155,6 @@ void TestAccountService::requestOutcomes_data()
     QTest::newRow("login, password with trailing space")
         << kLogin << loginBody(kSeedEmail, kSeedPassword + ' ') << 401;
     QTest::newRow("login, unknown email") << kLogin << loginBody("nobody@example.com", kSeedPassword) << 401;
-    QTest::newRow("login, email in other case") << kLogin << loginBody("Ada@example.com", kSeedPassword) << 401;
     QTest::newRow("login, password missing") << kLogin << json({{"email", kSeedEmail}}) << 400;
     QTest::newRow("login, email null")
         << kLogin << json({{"email", QJsonValue::Null}, {"password", kSeedPassword}}) << 400;
@@ -181,9 +195,9 @@ void TestAccountService::requestOutcomes()
     const QJsonObject request = QJsonDocument::fromJson(body).object();
     const QJsonObject user = reply.value("user").toObject();
     QVERIFY(!user.value("id").toString().isEmpty());
-    QCOMPARE(user.value("email").toString(), request.value("email").toString());
+    QCOMPARE(user.value("email").toString(), request.value("email").toString().trimmed());
     if (request.contains("name"))
-        QCOMPARE(user.value("name").toString(), request.value("name").toString());
+        QCOMPARE(user.value("name").toString(), request.value("name").toString().trimmed());
 }
 
 void TestAccountService::wrongPasswordAndUnknownEmailAnswerAlike()
@@ -199,25 +213,23 @@ void TestAccountService::wrongPasswordAndUnknownEmailAnswerAlike()
     QCOMPARE(wrongCurrent.body, wrongPassword.body);
 }
 
-void TestAccountService::emailMatchingIsCaseSensitive()
+void TestAccountService::emailMatchingIgnoresCase()
 {
-    const HttpAnswer upper =
-        m_service.post(kRegister, registerBody("Grace", "Grace@Example.com", "upper-secret"));
-    const HttpAnswer lower =
-        m_service.post(kRegister, registerBody("grace", "grace@example.com", "lower-secret"));
-    QCOMPARE(upper.status, 201);
-    QCOMPARE(lower.status, 201);
-    const QString upperId = upper.json().value("user").toObject().value("id").toString();
-    const QString lowerId = lower.json().value("user").toObject().value("id").toString();
-    QVERIFY(upperId != lowerId);
+    const HttpAnswer first =
+        m_service.post(kRegister, registerBody("Grace", "Grace@Example.com", "first-secret"));
+    QCOMPARE(first.status, 201);
+    QCOMPARE(m_service.post(kRegister, registerBody("grace", "grace@example.COM", "other-secret")).status,
+             409);
 
-    // Each address signs in with its own password only.
-    const HttpAnswer upperLogin = m_service.post(kLogin, loginBody("Grace@Example.com", "upper-secret"));
-    QCOMPARE(upperLogin.status, 200);
-    QCOMPARE(upperLogin.json().value("user").toObject().value("id").toString(), upperId);
-    QCOMPARE(m_service.post(kLogin, loginBody("grace@example.com", "upper-secret")).status, 401);
-    const HttpAnswer lowerLogin = m_service.post(kLogin, loginBody("grace@example.com", "lower-secret"));
-    QCOMPARE(lowerLogin.json().value("user").toObject().value("id").toString(), lowerId);
+    // Any case (and stray spaces) signs in, and the address comes back as
+    // it was registered, so the app finds one local user.
+    const HttpAnswer login = m_service.post(kLogin, loginBody(" GRACE@example.com ", "first-secret"));
+    QCOMPARE(login.status, 200);
+    QCOMPARE(login.json().value("user").toObject(), first.json().value("user").toObject());
+    QCOMPARE(m_service.post(kChangePassword, changeBody("grace@EXAMPLE.com", "first-secret", "second-secret"))
+                 .status,
+             200);
+    QCOMPARE(m_service.post(kLogin, loginBody("Grace@Example.com", "second-secret")).status, 200);
 }
 
 void TestAccountService::concurrentRegistrationsOfOneEmailCreateOneAccount()
@@ -288,6 +300,66 @@ void TestAccountService::bodySizeLimit()
     QCOMPARE(m_service.post(kLogin, loginBody(kSeedEmail, kSeedPassword)).status, 200);
 }
 
+void TestAccountService::chunkedBodiesKeepTheSizeLimit_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<int>("status");
+    QTest::newRow("a sign-in in chunks") << loginBody(kSeedEmail, kSeedPassword) << 200;
+    QTest::newRow("300 KB in chunks") << QByteArray(300 * 1024, 'a') << 413;
+}
+
+void TestAccountService::chunkedBodiesKeepTheSizeLimit()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(int, status);
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, quint16(m_service.url(kLogin).port()));
+    QVERIFY(socket.waitForConnected(5000));
+    socket.write("POST /api/auth/login HTTP/1.1\r\nHost: localhost\r\nContent-Type: application/json\r\n"
+                 "Transfer-Encoding: chunked\r\n\r\n");
+    for (qsizetype at = 0; at < body.size(); at += 4096) {
+        const QByteArray chunk = body.mid(at, 4096);
+        socket.write(QByteArray::number(chunk.size(), 16) + "\r\n" + chunk + "\r\n");
+    }
+    socket.write("0\r\n\r\n");
+    QByteArray answer;
+    while (!answer.contains("\r\n\r\n") && socket.waitForReadyRead(10000))
+        answer += socket.readAll();
+    QVERIFY2(answer.startsWith("HTTP/1.1 " + QByteArray::number(status)), answer.left(200).constData());
+}
+
+void TestAccountService::slowClientsDoNotStallSignIns()
+{
+    // Fifty clients that send a header line now and then and never finish.
+    std::vector<std::unique_ptr<QTcpSocket>> slow;
+    QTimer drip;
+    int line = 0;
+    connect(&drip, &QTimer::timeout, this, [&] {
+        for (auto &socket : slow) {
+            if (socket->state() == QAbstractSocket::ConnectedState)
+                socket->write("X-Slow-" + QByteArray::number(line) + ": 1\r\n");
+        }
+        ++line;
+    });
+    drip.start(250); // well inside the service's read limit, even on a busy machine
+    for (int i = 0; i < 50; ++i) {
+        slow.push_back(std::make_unique<QTcpSocket>());
+        QTcpSocket *socket = slow.back().get();
+        connect(socket, &QTcpSocket::connected, socket,
+                [socket] { socket->write("POST /api/auth/login HTTP/1.1\r\n"); });
+        socket->connectToHost(QHostAddress::LocalHost, quint16(m_service.url(kLogin).port()));
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(
+        std::all_of(slow.begin(), slow.end(),
+                    [](const auto &s) { return s->state() == QAbstractSocket::ConnectedState; }),
+        20000);
+    QTest::qWait(1000);
+    // A sign-in is answered while every slow client still holds its connection.
+    QCOMPARE(m_service.post(kLogin, loginBody(kSeedEmail, kSeedPassword)).status, 200);
+    for (auto &socket : slow)
+        QCOMPARE(socket->state(), QAbstractSocket::ConnectedState);
+}
+
 void TestAccountService::unknownPathAnswersJson404()
 {
     const HttpAnswer answer = m_service.post(QStringLiteral("/api/auth/logout"), "{}");
@@ -296,6 +368,42 @@ void TestAccountService::unknownPathAnswersJson404()
     QVERIFY(answer.json().value("error").isString());
     // The account endpoints are POST only.
     QCOMPARE(m_service.get(kLogin).status, 404);
+}
+
+void TestAccountService::olderDatabaseGetsCaseInsensitiveAddresses()
+{
+    QTemporaryDir dir;
+    const QString dbPath = dir.filePath(QStringLiteral("accounts.db"));
+    QString olderId;
+    {
+        ServiceProcess service;
+        QVERIFY2(service.start(dbPath), qPrintable(service.errorText()));
+        const HttpAnswer older =
+            service.post(kRegister, registerBody("Ann", "Ann@Example.com", "older-secret"));
+        olderId = older.json().value("user").toObject().value("id").toString();
+        QCOMPARE(service.post(kRegister, registerBody("ann", "other@example.com", "newer-secret")).status,
+                 201);
+        QVERIFY(service.stop());
+    }
+    // Back to the first schema, where the two addresses differed only in case.
+    sqlite3 *db = nullptr;
+    QCOMPARE(sqlite3_open(dbPath.toUtf8().constData(), &db), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(db,
+                          "DROP INDEX users_email_key; ALTER TABLE users DROP COLUMN email_key;"
+                          "UPDATE users SET email = 'ann@example.com' WHERE email = 'other@example.com';"
+                          "PRAGMA user_version = 1;",
+                          nullptr, nullptr, nullptr),
+             SQLITE_OK);
+    sqlite3_close(db);
+
+    ServiceProcess service;
+    QVERIFY2(service.start(dbPath), qPrintable(service.errorText()));
+    const HttpAnswer login = service.post(kLogin, loginBody("ANN@example.com", "older-secret"));
+    QCOMPARE(login.status, 200);
+    QCOMPARE(login.json().value("user").toObject().value("id").toString(), olderId);
+    QCOMPARE(service.post(kLogin, loginBody("ann@example.com", "newer-secret")).status, 401);
+    QVERIFY(service.stop());
+    QVERIFY(service.log().contains("differs only in letter case"));
 }
 
 void TestAccountService::databaseHoldsNoPlaintextAndIdsSurviveRestart()
@@ -311,10 +419,9 @@ void TestAccountService::databaseHoldsNoPlaintextAndIdsSurviveRestart()
             service.post(kRegister, registerBody("Eve", "eve@example.com", password));
         QCOMPARE(registered.status, 201);
         id = registered.json().value("user").toObject().value("id").toString();
-        QCOMPARE(service.post(kChangePassword,
-                              changeBody("eve@example.com", password, password + "-2"))
-                     .status,
-                 200);
+        QCOMPARE(
+            service.post(kChangePassword, changeBody("eve@example.com", password, password + "-2")).status,
+            200);
         QVERIFY(service.stop());
         QVERIFY(!service.log().contains(password));
     }
@@ -326,18 +433,16 @@ void TestAccountService::databaseHoldsNoPlaintextAndIdsSurviveRestart()
         const QByteArray bytes = fileBytes(dir.filePath(file));
         QVERIFY2(!bytes.contains(password), qPrintable(file));
     }
-    QCOMPARE(QFile(dbPath).permissions() & (QFile::ReadOther | QFile::ReadGroup),
-             QFileDevice::Permissions());
+    QCOMPARE(QFile(dbPath).permissions() & (QFile::ReadOther | QFile::ReadGroup), QFileDevice::Permissions());
 
     sqlite3 *raw = nullptr;
-    QCOMPARE(sqlite3_open_v2(dbPath.toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr),
-             SQLITE_OK);
+    QCOMPARE(sqlite3_open_v2(dbPath.toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
     const std::unique_ptr<sqlite3, decltype(&sqlite3_close)> db(raw, &sqlite3_close);
     sqlite3_stmt *rawStatement = nullptr;
     QCOMPARE(sqlite3_prepare_v2(db.get(), "SELECT password_hash FROM users", -1, &rawStatement, nullptr),
              SQLITE_OK);
     const std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)> statement(rawStatement,
-                                                                                &sqlite3_finalize);
+                                                                               &sqlite3_finalize);
     QCOMPARE(sqlite3_step(statement.get()), SQLITE_ROW);
     const QByteArray hash(reinterpret_cast<const char *>(sqlite3_column_text(statement.get(), 0)));
     QVERIFY2(hash.startsWith("$argon2id$"), hash.constData());
@@ -393,14 +498,22 @@ void TestAccountService::badListenAddressIsRefused_data()
 {
     QTest::addColumn<QString>("listen");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("all IPv4 interfaces") << "0.0.0.0:0" << "not a loopback address";
-    QTest::newRow("private address") << "192.168.1.10:8787" << "not a loopback address";
-    QTest::newRow("all IPv6 interfaces") << "[::]:0" << "not a loopback address";
-    QTest::newRow("IPv4-mapped loopback") << "[::ffff:127.0.0.1]:0" << "not a loopback address";
-    QTest::newRow("host name") << "example.com:0" << "not a loopback address";
-    QTest::newRow("no port") << "127.0.0.1" << "HOST:PORT";
-    QTest::newRow("port too large") << "127.0.0.1:65536" << "port must be";
-    QTest::newRow("negative port") << "127.0.0.1:-1" << "port must be";
+    QTest::newRow("all IPv4 interfaces") << "0.0.0.0:0"
+                                         << "not a loopback address";
+    QTest::newRow("private address") << "192.168.1.10:8787"
+                                     << "not a loopback address";
+    QTest::newRow("all IPv6 interfaces") << "[::]:0"
+                                         << "not a loopback address";
+    QTest::newRow("IPv4-mapped loopback") << "[::ffff:127.0.0.1]:0"
+                                          << "not a loopback address";
+    QTest::newRow("host name") << "example.com:0"
+                               << "not a loopback address";
+    QTest::newRow("no port") << "127.0.0.1"
+                             << "HOST:PORT";
+    QTest::newRow("port too large") << "127.0.0.1:65536"
+                                    << "port must be";
+    QTest::newRow("negative port") << "127.0.0.1:-1"
+                                   << "port must be";
 }
 
 void TestAccountService::badListenAddressIsRefused()

@@ -19,6 +19,10 @@ namespace {
 // Same minimum as the sign-in and settings forms; counted in characters
 // (Unicode code points), not bytes.
 constexpr qsizetype kMinPasswordLength = 6;
+// Longest name and e-mail address, in characters: a name is shown in the
+// app and returned on every sign-in; 320 is the longest address mail allows.
+constexpr qsizetype kMaxNameLength = 200;
+constexpr qsizetype kMaxEmailLength = 320;
 constexpr size_t kIdBytes = 16;
 
 const QString kBadCredentials = QStringLiteral("Invalid email or password");
@@ -48,29 +52,31 @@ void requireNonEmpty(const QString &value, const QString &label)
         throw ApiError(400, QStringLiteral("%1 is required").arg(label));
 }
 
+void requireMaxLength(const QString &value, const QString &label, qsizetype limit)
+{
+    if (value.toUcs4().size() > limit)
+        throw ApiError(400, QStringLiteral("%1 must be at most %2 characters").arg(label).arg(limit));
+}
+
 void requireMinLength(const QString &password, const QString &label)
 {
     if (password.toUcs4().size() < kMinPasswordLength)
-        throw ApiError(400, QStringLiteral("%1 must be at least %2 characters")
-                                .arg(label)
-                                .arg(kMinPasswordLength));
+        throw ApiError(
+            400, QStringLiteral("%1 must be at least %2 characters").arg(label).arg(kMinPasswordLength));
 }
 
 QString newUserId()
 {
     unsigned char bytes[kIdBytes];
     randombytes_buf(bytes, sizeof bytes);
-    return QString::fromLatin1(
-        QByteArray(reinterpret_cast<const char *>(bytes), sizeof bytes).toHex());
+    return QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(bytes), sizeof bytes).toHex());
 }
 
 Reply userReply(int status, const StoredUser &user)
 {
-    const QJsonObject object{
-        {QStringLiteral("user"),
-         QJsonObject{{QStringLiteral("id"), user.id},
-                     {QStringLiteral("name"), user.name},
-                     {QStringLiteral("email"), user.email}}}};
+    const QJsonObject object{{QStringLiteral("user"), QJsonObject{{QStringLiteral("id"), user.id},
+                                                                  {QStringLiteral("name"), user.name},
+                                                                  {QStringLiteral("email"), user.email}}}};
     return Reply{status, QJsonDocument(object).toJson(QJsonDocument::Compact)};
 }
 
@@ -100,8 +106,7 @@ Reply guarded(const std::function<Reply()> &handler)
 
 } // namespace
 
-AccountApi::AccountApi(AccountStore &store, const PasswordHasher &hasher)
-    : m_store(store), m_hasher(hasher)
+AccountApi::AccountApi(AccountStore &store, const PasswordHasher &hasher) : m_store(store), m_hasher(hasher)
 {
 }
 
@@ -115,11 +120,14 @@ Reply AccountApi::registerUser(const QByteArray &body) const
 {
     return guarded([&] {
         const QJsonObject request = parseObject(body);
-        const QString name = stringField(request, QStringLiteral("name"));
-        const QString email = stringField(request, QStringLiteral("email"));
+        // Pasted names and addresses often carry spaces at either end.
+        const QString name = stringField(request, QStringLiteral("name")).trimmed();
+        const QString email = stringField(request, QStringLiteral("email")).trimmed();
         const QString password = stringField(request, QStringLiteral("password"));
         requireNonEmpty(name, QStringLiteral("Name"));
         requireNonEmpty(email, QStringLiteral("Email"));
+        requireMaxLength(name, QStringLiteral("Name"), kMaxNameLength);
+        requireMaxLength(email, QStringLiteral("Email"), kMaxEmailLength);
         requireMinLength(password, QStringLiteral("Password"));
 
         const QString taken = QStringLiteral("An account with this email already exists");
@@ -138,7 +146,7 @@ Reply AccountApi::login(const QByteArray &body) const
 {
     return guarded([&] {
         const QJsonObject request = parseObject(body);
-        const QString email = stringField(request, QStringLiteral("email"));
+        const QString email = stringField(request, QStringLiteral("email")).trimmed();
         const QString password = stringField(request, QStringLiteral("password"));
         return userReply(200, authenticate(m_store, m_hasher, email, password));
     });
@@ -148,14 +156,13 @@ Reply AccountApi::changePassword(const QByteArray &body) const
 {
     return guarded([&] {
         const QJsonObject request = parseObject(body);
-        const QString email = stringField(request, QStringLiteral("email"));
+        const QString email = stringField(request, QStringLiteral("email")).trimmed();
         const QString currentPassword = stringField(request, QStringLiteral("currentPassword"));
         const QString newPassword = stringField(request, QStringLiteral("newPassword"));
         requireMinLength(newPassword, QStringLiteral("New password"));
 
         const StoredUser user = authenticate(m_store, m_hasher, email, currentPassword);
-        if (!m_store.replacePasswordHash(email, user.passwordHash,
-                                         m_hasher.hash(newPassword.toUtf8())))
+        if (!m_store.replacePasswordHash(email, user.passwordHash, m_hasher.hash(newPassword.toUtf8())))
             throw ApiError(401, kBadCredentials); // changed by a racing request meanwhile
         return Reply{200, QByteArrayLiteral("{\"ok\":true}")};
     });

@@ -4,8 +4,11 @@
 
 #include <QFile>
 
+#include <sys/socket.h>
+
 #include <cstdio>
 #include <exception>
+#include <optional>
 
 namespace Accounts {
 
@@ -19,6 +22,12 @@ constexpr size_t kMaxBodyBytes = 64 * 1024;
 // stopping the service waits for every worker: keep it short (seconds).
 constexpr time_t kKeepAliveSeconds = 1;
 
+// A client that sends nothing for this long is dropped (seconds), and there
+// are enough workers that a crowd of slow clients (one header line every
+// second or so) cannot hold every one of them and stall the sign-ins.
+constexpr time_t kReadTimeoutSeconds = 2;
+constexpr size_t kWorkers = 64;
+
 constexpr const char *kJson = "application/json";
 
 void send(httplib::Response &res, const Reply &reply)
@@ -27,9 +36,26 @@ void send(httplib::Response &res, const Reply &reply)
     res.set_content(reply.body.constData(), static_cast<size_t>(reply.body.size()), kJson);
 }
 
-QByteArray bodyOf(const httplib::Request &req)
+// The body, read through the handler so the size limit holds for chunked
+// bodies as well (the library's own limit covers only Content-Length);
+// nullopt when it is larger than the limit.
+std::optional<QByteArray> readBody(const httplib::Request &req, const httplib::ContentReader &reader)
 {
-    return QByteArray(req.body.data(), static_cast<qsizetype>(req.body.size()));
+    if (req.get_header_value<uint64_t>("Content-Length") > kMaxBodyBytes)
+        return std::nullopt;
+    QByteArray body;
+    bool tooLarge = false;
+    reader([&](const char *data, size_t length) {
+        if (static_cast<size_t>(body.size()) + length > kMaxBodyBytes) {
+            tooLarge = true;
+            return false;
+        }
+        body.append(data, static_cast<qsizetype>(length));
+        return true;
+    });
+    if (tooLarge)
+        return std::nullopt;
+    return body;
 }
 
 QString textForStatus(int status)
@@ -62,11 +88,20 @@ std::string printable(const std::string &text)
 } // namespace
 
 HttpService::HttpService(const AccountApi &api, QString manifestPath)
-    : m_api(api), m_manifestPath(std::move(manifestPath)),
-      m_server(std::make_unique<httplib::Server>())
+    : m_api(api), m_manifestPath(std::move(manifestPath)), m_server(std::make_unique<httplib::Server>())
 {
     m_server->set_payload_max_length(kMaxBodyBytes);
     m_server->set_keep_alive_timeout(kKeepAliveSeconds);
+    m_server->set_read_timeout(kReadTimeoutSeconds);
+    m_server->set_write_timeout(kReadTimeoutSeconds);
+    m_server->new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
+    // The library listens with a backlog of 5: a crowd of connections then
+    // overflows it, and the requests of those waiting arrive only after TCP
+    // retransmits. The listening socket is noted here to widen it in bind().
+    m_server->set_socket_options([this](socket_t sock) {
+        httplib::default_socket_options(sock);
+        m_listenSocket = sock;
+    });
     addRoutes();
 }
 
@@ -75,16 +110,22 @@ HttpService::~HttpService() = default;
 void HttpService::addRoutes()
 {
     httplib::Server &server = *m_server;
-    server.Post("/api/auth/register", [this](const httplib::Request &req, httplib::Response &res) {
-        send(res, m_api.registerUser(bodyOf(req)));
-    });
-    server.Post("/api/auth/login", [this](const httplib::Request &req, httplib::Response &res) {
-        send(res, m_api.login(bodyOf(req)));
-    });
-    server.Post("/api/auth/change-password",
-                [this](const httplib::Request &req, httplib::Response &res) {
-                    send(res, m_api.changePassword(bodyOf(req)));
-                });
+    const auto post = [&server](const char *path, auto call) {
+        server.Post(path, [call](const httplib::Request &req, httplib::Response &res,
+                                 const httplib::ContentReader &reader) {
+            const std::optional<QByteArray> body = readBody(req, reader);
+            if (!body) {
+                // The rest of the body is never read: the connection ends here.
+                res.set_header("Connection", "close");
+                send(res, AccountApi::error(413, textForStatus(413)));
+                return;
+            }
+            send(res, call(*body));
+        });
+    };
+    post("/api/auth/register", [this](const QByteArray &body) { return m_api.registerUser(body); });
+    post("/api/auth/login", [this](const QByteArray &body) { return m_api.login(body); });
+    post("/api/auth/change-password", [this](const QByteArray &body) { return m_api.changePassword(body); });
     server.Get("/update.json", [this](const httplib::Request &, httplib::Response &res) {
         if (m_manifestPath.isEmpty()) {
             send(res, AccountApi::error(404, QStringLiteral("No update manifest is configured")));
@@ -103,8 +144,8 @@ void HttpService::addRoutes()
 
     // Every error answer carries a JSON {"error"} body, including the ones the
     // library makes itself (unknown path, body too large).
-    server.set_error_handler(httplib::Server::HandlerWithResponse(
-        [](const httplib::Request &, httplib::Response &res) {
+    server.set_error_handler(
+        httplib::Server::HandlerWithResponse([](const httplib::Request &, httplib::Response &res) {
             if (res.body.empty())
                 send(res, AccountApi::error(res.status, textForStatus(res.status)));
             return httplib::Server::HandlerResponse::Handled;
@@ -123,16 +164,20 @@ void HttpService::addRoutes()
             send(res, AccountApi::error(500, textForStatus(500)));
         });
     server.set_logger([](const httplib::Request &req, const httplib::Response &res) {
-        std::fprintf(stderr, "%s %s %d\n", printable(req.method).c_str(),
-                     printable(req.path).c_str(), res.status);
+        std::fprintf(stderr, "%s %s %d\n", printable(req.method).c_str(), printable(req.path).c_str(),
+                     res.status);
     });
 }
 
 int HttpService::bind(const ListenAddress &address)
 {
-    if (address.port == 0)
-        return m_server->bind_to_any_port(address.host);
-    return m_server->bind_to_port(address.host, address.port) ? address.port : -1;
+    const int port = address.port == 0
+                         ? m_server->bind_to_any_port(address.host)
+                         : (m_server->bind_to_port(address.host, address.port) ? address.port : -1);
+    // Listening again on a listening socket only changes its backlog.
+    if (port > 0 && m_listenSocket >= 0)
+        ::listen(m_listenSocket, SOMAXCONN);
+    return port;
 }
 
 bool HttpService::serve()

@@ -13,10 +13,11 @@ class Server;
 
 namespace Accounts {
 
-// The HTTP face of the service: routes, JSON errors, the 64 KiB body limit,
-// the update manifest and a one-line access log (method, path, status; never
-// a body) on stderr.
-class HttpService final {
+// The HTTP face of the service: routes, JSON errors, the 64 KiB body limit
+// (chunked bodies included), read time limits, the update manifest and a one-line access log (method, path,
+// status; never a body) on stderr.
+class HttpService final
+{
 public:
     HttpService(const AccountApi &api, QString manifestPath);
     ~HttpService();
@@ -37,6 +38,7 @@ private:
     const AccountApi &m_api;
     QString m_manifestPath;
     std::unique_ptr<httplib::Server> m_server;
+    int m_listenSocket = -1;
 };
 
 } // namespace Accounts
