@@ -4,23 +4,53 @@
 # database and with one holding 100,000 rows for a signed-in user.
 #
 #   bash bench/startup/measure.sh [path/to/quillnest] [runs]
+#
+# Each figure is a median; the bare Qt Widgets window (bench_barewindow)
+# is measured the same way and each line gives its ratio to it.
 set -euo pipefail
 app="${1:-build/src/app/quillnest}"
-runs="${2:-5}"
+runs="${2:-7}"
+bare="$(dirname "$app")/../../bench/startup/bench_barewindow"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
 export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
 
-measure() {
-  local label=$1
-  for _ in $(seq "$runs"); do
-    "$app" --startup-report 2>/dev/null | tr '\n' ' '
-    echo
-  done | awk -v label="$label" '
-    { for (i = 1; i <= NF; i++) { if ($i == "frame") f += $(i+2); if ($i == "screen") s += $(i+2); if ($i == "memory") { m = $(i+1); if (m > peak) peak = m } } n++ }
-    END { printf "%-28s first frame %6.0f ms   first screen %6.0f ms   peak memory %6.1f MiB   (%d runs)\n", label, f/n, s/n, peak, n }'
+# Reads "startup: ..." lines, one run per line, and prints the medians.
+summarise() {
+  local label=$1 floor=${2:-0}
+  awk -v label="$label" -v floor="$floor" '
+    function median(a, n,   i, j, t) {
+      for (i = 1; i <= n; i++) for (j = i + 1; j <= n; j++) if (a[j] < a[i]) { t = a[i]; a[i] = a[j]; a[j] = t }
+      return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
+    }
+    { n++; for (i = 1; i <= NF; i++) { if ($i == "frame") f[n] = $(i+2); if ($i == "screen") s[n] = $(i+2); if ($i == "memory") { m = $(i+1); if (m > peak) peak = m } } }
+    END {
+      mf = median(f, n); ms = median(s, n)
+      printf "%-28s first frame %6.0f ms   first screen %6.0f ms   peak memory %6.1f MiB   (median of %d)", label, mf, ms, peak, n
+      if (floor > 0) printf "   %.2fx the bare window", mf / floor
+      printf "\n"
+      if (label == "bare Qt window") print mf > "/dev/stderr"
+    }'
 }
+
+runs_of() {
+  for _ in $(seq "$runs"); do
+    "$@" 2>/dev/null | tr '\n' ' '
+    echo
+  done
+}
+
+measure() {
+  runs_of "$app" --startup-report | summarise "$1" "$floor"
+}
+
+floor=0
+if [ -x "$bare" ]; then
+  bare_runs=$(runs_of "$bare")
+  echo "$bare_runs" | summarise "bare Qt window" 2>/dev/null
+  floor=$(echo "$bare_runs" | summarise "bare Qt window" 2>&1 >/dev/null)
+fi
 
 # Fresh: no folders, no database; every run but the first finds the schema made.
 "$app" --startup-report >/dev/null 2>&1
@@ -28,8 +58,7 @@ rm -rf "$work/config" "$work/data"
 for _ in $(seq "$runs"); do
   rm -rf "$work/config" "$work/data"
   "$app" --startup-report 2>/dev/null | tr '\n' ' '; echo
-done | awk '{ for (i = 1; i <= NF; i++) { if ($i == "frame") f += $(i+2); if ($i == "screen") s += $(i+2); if ($i == "memory") { m = $(i+1); if (m > peak) peak = m } } n++ }
-  END { printf "%-28s first frame %6.0f ms   first screen %6.0f ms   peak memory %6.1f MiB   (%d runs)\n", "fresh database", f/n, s/n, peak, n }'
+done | summarise "fresh database" "$floor"
 
 # 100,000 rows for one signed-in user: 40,000 tasks, 30,000 notes, 30,000 time entries.
 uid=0123456789abcdef0123456789abcdef
