@@ -1,5 +1,6 @@
 #include "host/bridgecli.h"
 
+#include "host/bridgerequest.h"
 #include "host/commandbridge.h"
 #include "host/runtask.h"
 #include "host/terminationsignals.h"
@@ -18,36 +19,18 @@ namespace Host {
 
 namespace {
 
-QJsonObject errorAnswer(const QString &text)
-{
-    return QJsonObject{{QStringLiteral("error"), text}};
-}
-
 QByteArray answerFor(CommandBridge &bridge, const QByteArray &line)
 {
     QJsonObject answer;
-    if (line.contains('\0'))
-        return QJsonDocument(errorAnswer(QStringLiteral("invalid input: NUL byte")))
-                   .toJson(QJsonDocument::Compact) +
-               '\n';
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(line, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject()) {
-        answer = errorAnswer(QStringLiteral("invalid request line: expected a JSON object"));
+    const std::variant<BridgeRequest, QString> parsed = parseBridgeLine(line);
+    if (const QString *error = std::get_if<QString>(&parsed)) {
+        answer.insert(QStringLiteral("error"), *error);
     } else {
-        const QJsonObject request = document.object();
-        const QJsonValue cmd = request.value(QStringLiteral("cmd"));
-        const QJsonValue args = request.value(QStringLiteral("args"));
-        if (!cmd.isString()) {
-            answer = errorAnswer(QStringLiteral("invalid request line: \"cmd\" must be a string"));
-        } else if (!args.isUndefined() && !args.isNull() && !args.isObject()) {
-            answer = errorAnswer(QStringLiteral("invalid request line: \"args\" must be an object"));
-        } else {
-            try {
-                answer.insert(QStringLiteral("ok"), runTask(bridge.invoke(cmd.toString(), args.toObject())));
-            } catch (const BridgeError &e) {
-                answer = errorAnswer(e.message());
-            }
+        const BridgeRequest &request = std::get<BridgeRequest>(parsed);
+        try {
+            answer.insert(QStringLiteral("ok"), runTask(bridge.invoke(request.command, request.args)));
+        } catch (const BridgeError &e) {
+            answer.insert(QStringLiteral("error"), e.message());
         }
     }
     return QJsonDocument(answer).toJson(QJsonDocument::Compact) + '\n';
