@@ -9,8 +9,8 @@
 //   bench_workbookio export FILE         writeXlsx of the same cells (recalculation included)
 //   bench_workbookio bare-export FILE    a bare libxlsxwriter loop writing the same cells
 //
-// Each timed mode prints one line: mode, seconds, cells, cells per second,
-// peak resident memory in MiB.
+// Each timed mode prints one line: mode, processor seconds, wall seconds,
+// cells, cells per processor second, peak resident memory in MiB.
 
 #include "formula/sheet.h"
 #include "workbookio/importedworkbook.h"
@@ -62,11 +62,30 @@ double peakMiB()
     return usage.ru_maxrss / 1024.0;
 }
 
-void report(const char *mode, const QElapsedTimer &timer, qint64 cells)
+// Processor time of this process (user and system), seconds: the machine
+// may be shared, so ratios are taken on it rather than on wall time.
+double cpuSeconds()
 {
-    const double seconds = timer.nsecsElapsed() / 1e9;
-    std::printf("%-12s %8.3f s %9lld cells %12.0f cells/s %8.1f MiB peak\n", mode, seconds,
-                static_cast<long long>(cells), cells / seconds, peakMiB());
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Wall and processor time from its start.
+struct Stopwatch
+{
+    QElapsedTimer wall;
+    double cpuStart = cpuSeconds();
+    Stopwatch() { wall.start(); }
+};
+
+void report(const char *mode, const Stopwatch &watch, qint64 cells)
+{
+    const double seconds = watch.wall.nsecsElapsed() / 1e9;
+    const double cpu = cpuSeconds() - watch.cpuStart;
+    std::printf("%-12s %8.3f s cpu %8.3f s wall %9lld cells %10.0f cells/cpu-s %8.1f MiB peak\n", mode, cpu,
+                seconds, static_cast<long long>(cells), cells / cpu, peakMiB());
 }
 
 class CountingSink final : public WorkbookIo::CellSink
@@ -97,8 +116,7 @@ void bareExport(const QString &path, bool constantMemory = true)
             col < NumberColumns ? numbers.push_back(numberAt(row, col)) : texts.push_back(textAt(row, col));
 
     const WorkbookIo::XlsxWriterLibrary &lxw = WorkbookIo::xlsxWriterLibrary();
-    QElapsedTimer timer;
-    timer.start();
+    const Stopwatch timer;
     lxw_workbook_options options{};
     options.constant_memory = constantMemory ? LXW_TRUE : LXW_FALSE;
     lxw_workbook *workbook = lxw.workbookNew(QFile::encodeName(path).constData(), &options);
@@ -132,21 +150,18 @@ int main(int argc, char **argv)
             // With a shared-string table, as Excel and LibreOffice write it.
             bareExport(path, false);
         } else if (mode == "read") {
-            QElapsedTimer timer;
-            timer.start();
+            const Stopwatch timer;
             CountingSink sink;
             WorkbookIo::readCells(path, sink);
             report("read", timer, sink.cells);
         } else if (mode == "import") {
-            QElapsedTimer timer;
-            timer.start();
+            const Stopwatch timer;
             const auto workbook = WorkbookIo::readWorkbook(path);
             report("import", timer, Cells);
             (void)workbook;
         } else if (mode == "export") {
             const QList<WorkbookIo::ExportSheet> sheets{{QStringLiteral("Data"), benchSheet()}};
-            QElapsedTimer timer;
-            timer.start();
+            const Stopwatch timer;
             WorkbookIo::writeXlsx(path, sheets);
             report("export", timer, Cells);
         } else if (mode == "bare-export") {

@@ -1,6 +1,7 @@
 """Reads every cell of an .xlsx file with openpyxl in read-only mode, as the
 workbook benchmark's reference, and prints the same line as bench_workbookio:
-mode, seconds, cells, cells per second, peak resident memory in MiB.
+mode, processor seconds, wall seconds, cells, cells per processor second,
+peak resident memory in MiB.
 Usage: openpyxl_read.py FILE.xlsx"""
 import resource
 import sys
@@ -9,6 +10,7 @@ import time
 import openpyxl
 
 start = time.perf_counter()
+cpu_start = time.process_time()
 book = openpyxl.load_workbook(sys.argv[1], read_only=True)
 cells = 0
 checksum = 0
@@ -20,5 +22,7 @@ for sheet in book.worksheets:
                 checksum += 1 if isinstance(value, (int, float)) else len(value)
 book.close()
 seconds = time.perf_counter() - start
+cpu = time.process_time() - cpu_start
 peak = resource.getrusage(resource.RUSAGE_SELF).ru_maxrss / 1024
-print(f"{'openpyxl':<12} {seconds:8.3f} s {cells:9d} cells {cells / seconds:12.0f} cells/s {peak:8.1f} MiB peak")
+print(f"{'openpyxl':<12} {cpu:8.3f} s cpu {seconds:8.3f} s wall {cells:9d} cells "
+      f"{cells / cpu:10.0f} cells/cpu-s {peak:8.1f} MiB peak")

@@ -20,6 +20,6 @@ printf '%s\n' "$read_line" "$import_line" "$openpyxl_line" "$export_line" "$bare
 
 seconds() { awk '{print $2}' <<<"$1"; }
 awk -v ours="$(seconds "$read_line")" -v theirs="$(seconds "$openpyxl_line")" \
-  'BEGIN { printf "read: %.1fx faster than openpyxl read-only (goal >= 5x)\n", theirs / ours }'
+  'BEGIN { printf "read: %.1fx faster than openpyxl read-only, processor time (goal >= 5x)\n", theirs / ours }'
 awk -v ours="$(seconds "$export_line")" -v bare="$(seconds "$bare_line")" \
-  'BEGIN { printf "export: %.2fx the bare libxlsxwriter loop (goal <= 1.5x)\n", ours / bare }'
+  'BEGIN { printf "export: %.2fx the bare libxlsxwriter loop, processor time (goal <= 1.5x)\n", ours / bare }'
