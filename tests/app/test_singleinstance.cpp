@@ -229,12 +229,18 @@ void SingleInstanceTest::unsafeRuntimeFolderMeansNoGuard()
 void SingleInstanceTest::killedInstanceIsReplacedByTheNextStart()
 {
     QByteArray output; // of the running process, as it comes
-    auto startRunning = [&output](QProcess &process) {
+    auto startRunning = [this, &output](QProcess &process) {
         output.clear();
         process.setProcessChannelMode(QProcess::MergedChannels);
         process.start(QStringLiteral(QUILLNEST_EXECUTABLE), QStringList{});
-        QTRY_VERIFY_WITH_TIMEOUT((output += process.readAll()).contains("opened database"),
-                                 kProcessTimeoutMs);
+        // Running once its socket answers (a stale file does not).
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [this] {
+                QLocalSocket probe;
+                probe.connectToServer(socketPath());
+                return probe.waitForConnected(100);
+            }(),
+            kProcessTimeoutMs);
     };
     auto handOff = [&output](QProcess &running) {
         QProcess later;
