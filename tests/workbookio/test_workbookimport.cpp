@@ -63,6 +63,7 @@ private Q_SLOTS:
     void csvBroken_data();
     void csvBroken();
     void formatByContent();
+    void cancelStopsReading_data();
     void cancelStopsReading();
     void storedDataHasEveryRow();
     void openpyxlWorkbook();
@@ -411,13 +412,25 @@ void WorkbookImportTest::formatByContent()
             "the file is not a readable XLSX file (it is not a zip archive, or the archive is damaged)"));
 }
 
+void WorkbookImportTest::cancelStopsReading_data()
+{
+    QTest::addColumn<bool>("inSharedStrings");
+    QTest::newRow("while reading cells") << false;
+    QTest::newRow("while reading shared strings") << true;
+}
+
 void WorkbookImportTest::cancelStopsReading()
 {
+    QFETCH(bool, inSharedStrings);
     QByteArray rows;
-    for (int row = 1; row <= 20000; ++row)
+    QStringList strings;
+    for (int row = 1; row <= 20000; ++row) {
         rows += "<row r=\"" + QByteArray::number(row) + "\"><c r=\"A" + QByteArray::number(row) +
                 "\"><v>1</v></c></row>";
-    const QString file = writeXlsx(XlsxFixture::workbook({{"Data", rows}}));
+        strings << QString::number(row);
+    }
+    const QString file = writeXlsx(inSharedStrings ? XlsxFixture::workbook({{"Data", {}}}, strings)
+                                                   : XlsxFixture::workbook({{"Data", rows}}));
     QList<double> reports;
     bool cancelled = false;
     try {

@@ -151,14 +151,19 @@ WorkbookParts readWorkbookPart(ZipPackage &package, qint64 byteLimit)
     return parts;
 }
 
-QList<QString> readSharedStrings(ZipPackage &package, const QString &partName, qint64 byteLimit)
+// progress gets the bytes unpacked so far now and then.
+QList<QString> readSharedStrings(ZipPackage &package, const QString &partName, qint64 byteLimit,
+                                 const std::function<void(qint64)> &progress)
 {
     QList<QString> strings;
     if (partName.isEmpty() || !package.contains(partName))
         return strings;
     XmlPart part(package, partName, std::min(byteLimit, SharedStringsByteLimit));
-    while (part.findStart(u"si"))
+    while (part.findStart(u"si")) {
         strings.append(decodeXmlStringEscapes(part.collectText(u"t", u"rPh")));
+        if (strings.size() % CellsBetweenProgressReports == 0)
+            progress(part.bytesUnpacked());
+    }
     return strings;
 }
 
@@ -418,15 +423,21 @@ void readXlsx(const QString &path, CellSink &sink, const ReadOptions &options)
 {
     ZipPackage package(path);
     const WorkbookParts parts = readWorkbookPart(package, options.partByteLimit);
-    const QList<QString> sharedStrings =
-        readSharedStrings(package, parts.sharedStrings, options.partByteLimit);
 
+    // Progress is the share of the shared strings' and the worksheets' bytes unpacked.
     QList<qint64> sheetBytes;
-    qint64 totalBytes = 0;
+    qint64 totalBytes = parts.sharedStrings.isEmpty() ? 0 : package.declaredSize(parts.sharedStrings);
+    qint64 doneBytes = 0;
     for (const SheetEntry &sheet : parts.sheets)
         totalBytes += sheetBytes.emplaceBack(std::max<qint64>(1, package.declaredSize(sheet.partName)));
-    qint64 doneBytes = 0;
     reportProgress(options.progress, 0);
+
+    const QList<QString> sharedStrings =
+        readSharedStrings(package, parts.sharedStrings, options.partByteLimit, [&](qint64 bytes) {
+            reportProgress(options.progress, std::min(1.0, double(bytes) / double(totalBytes)));
+        });
+    if (!parts.sharedStrings.isEmpty())
+        doneBytes = package.declaredSize(parts.sharedStrings);
 
     for (qsizetype i = 0; i < parts.sheets.size(); ++i) {
         const SheetEntry &sheet = parts.sheets[i];
