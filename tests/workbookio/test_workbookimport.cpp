@@ -341,6 +341,10 @@ void WorkbookImportTest::csv_data()
                                                 << QStringList{"A1 été | été", "B1 €5 | €5"};
     QTest::newRow("Latin-1 when not UTF-8")
         << QByteArray("caf\xE9,na\xEFve") << QStringList{"A1 café | café", "B1 naïve | naïve"};
+    QTest::newRow("Windows-1252 signs in the Latin-1 fallback")
+        << QByteArray("\x80"
+                      "5,\x93quoted\x94")
+        << QStringList{"A1 €5 | €5", "B1 “quoted” | “quoted”"};
     QTest::newRow("empty lines and fields keep their places")
         << QByteArray("a,,c\n\n,e\rf") << QStringList{"A1 a | a", "C1 c | c", "B3 e | e", "A4 f | f"};
     QTest::newRow("formulas stay formulas")

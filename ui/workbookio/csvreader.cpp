@@ -16,6 +16,21 @@ constexpr qsizetype CharsBetweenProgressReports = 1 << 20;
     throw Error(QStringLiteral("the file is not a readable CSV file (%1)").arg(detail));
 }
 
+// Latin-1 with the bytes 0x80-0x9F (control characters there, never text)
+// read as Windows-1252, as Windows programs write them: 0x80 is €.
+QString decodeLatin1(QByteArrayView bytes)
+{
+    static constexpr char16_t Windows1252[32] = {
+        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+    QString text = QString::fromLatin1(bytes);
+    for (QChar &c : text)
+        if (c.unicode() >= 0x80 && c.unicode() <= 0x9F)
+            c = QChar(Windows1252[c.unicode() - 0x80]);
+    return text;
+}
+
 QString decodeText(const QByteArray &bytes)
 {
     QByteArrayView view(bytes);
@@ -25,7 +40,7 @@ QString decodeText(const QByteArray &bytes)
     QString text = utf8.decode(view);
     if (!utf8.hasError())
         return text;
-    return QString::fromLatin1(view);
+    return decodeLatin1(view);
 }
 
 QChar detectSeparator(const QString &text)
