@@ -1,4 +1,5 @@
 #include "app/appicon.h"
+#include "app/databasefolder.h"
 #include "app/launchrouter.h"
 #include "app/mainwindow.h"
 #include "app/pages.h"
@@ -12,6 +13,7 @@
 #include "host/hostservices.h"
 #include "host/logging.h"
 #include "host/paths.h"
+#include "host/runtask.h"
 #include "shell/approot.h"
 #include "shell/navigation.h"
 
@@ -156,6 +158,8 @@ int main(int argc, char **argv)
     Common::applyTheme(app);
     Db::Database database(services.bridge(), services.sql());
     auto *root = new Shell::AppRoot(database, services.bridge(), App::modulePages());
+    App::DatabaseFolder databaseFolder(Host::configFolder(), QStringLiteral("quillnest.db"));
+    root->setDatabaseFiles(&databaseFolder);
     App::MainWindow window(services, root);
 
     // The first screen after loading (sign-in or main frame) is what the
@@ -204,5 +208,7 @@ int main(int argc, char **argv)
     window.restoreAndShow();
     root->start();
     const int status = app.exec();
+    // Deletions still open to undo are written before the services go.
+    Host::runTask(root->flushPendingDeletions());
     return status;
 }

@@ -44,7 +44,6 @@ private Q_SLOTS:
     void restoresASessionWhoseRowWasDeleted();
     void startsSignedOutWithoutAUsableSession_data();
     void startsSignedOutWithoutAUsableSession();
-    void corruptDatabaseShowsSignInAndKeepsTheFile();
 };
 
 void AppRootTest::routeForPath_data()
@@ -175,24 +174,6 @@ void AppRootTest::startsSignedOutWithoutAUsableSession()
     await(root.start());
     QCOMPARE(root.screen(), Shell::AppRoot::Screen::SignIn);
     QVERIFY(!root.currentUser());
-}
-
-void AppRootTest::corruptDatabaseShowsSignInAndKeepsTheFile()
-{
-    TestHost host;
-    writeSession(host, R"({"user": {"id": "abc", "name": "X", "email": "x@example.org"}})");
-    QDir().mkpath(host.configFolder());
-    const QByteArray junk = QByteArray("garbage, not SQLite ").repeated(500);
-    QFile db(host.configFolder() + QStringLiteral("/quillnest.db"));
-    QVERIFY(db.open(QIODevice::WriteOnly));
-    db.write(junk);
-    db.close();
-
-    Shell::AppRoot root(host.db(), host.bridge(), Shell::PageRegistry{});
-    await(root.start());
-    QCOMPARE(root.screen(), Shell::AppRoot::Screen::SignIn);
-    QVERIFY(db.open(QIODevice::ReadOnly));
-    QCOMPARE(db.readAll(), junk);
 }
 
 QTEST_MAIN(AppRootTest)

@@ -119,6 +119,12 @@ QCoro::Task<void> Database::open()
     m_open = true;
 }
 
+void Database::close()
+{
+    m_sql.close(m_connection);
+    m_open = false;
+}
+
 QCoro::Task<void> Database::onWorker(std::function<void(Tx &)> work, bool inTransaction)
 {
     co_await m_bridge.runBlocking(Host::CommandBridge::Lane::Database, [this, &work, inTransaction] {

@@ -108,6 +108,9 @@ public:
     // again, so a passing failure at start-up does not last the whole run.
     QCoro::Task<void> open();
     bool isOpen() const { return m_open; }
+    // Closes the connections; the next statement opens the file again with
+    // the schema step (used after an unusable file was moved aside).
+    void close();
 
     // These build the work outside any coroutine (g++ 12 mishandles lambda
     // captures and braced lists inside coroutine bodies) and hand it to run().

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/databaseproblem.h"
+#include "shell/databaseproblemview.h"
 #include "shell/mainframe.h"
 #include "shell/pageregistry.h"
 #include "shell/session.h"
@@ -26,7 +28,7 @@ class AppRoot final : public QWidget
 {
     Q_OBJECT
 public:
-    enum class Screen { Loading, SignIn, Main };
+    enum class Screen { Loading, SignIn, Main, DatabaseProblem };
 
     AppRoot(Db::Database &db, Host::CommandBridge &bridge, PageRegistry pages, QWidget *parent = nullptr);
 
@@ -35,11 +37,17 @@ public:
     // Sign-in completion with the account the account service returned.
     QCoro::Task<void> completeSignIn(AccountRecord account);
     QCoro::Task<void> signOut();
+    // The host's side of the broken-database screen (its file facts and
+    // moving a broken file aside); without it the screen offers no fresh start.
+    void setDatabaseFiles(DatabaseFiles *files) { m_files = files; }
+    // Commits every deletion still open to undo and waits (shutdown).
+    QCoro::Task<void> flushPendingDeletions();
 
     Screen screen() const { return m_screen; }
     const std::optional<SessionUser> &currentUser() const { return m_user; }
     MainFrame *mainFrame() const { return m_main; }
     SignInView *signInView() const { return m_signIn; }
+    DatabaseProblemView *databaseProblemView() const { return m_problem; }
     Common::ToastHost &toasts() { return *m_toasts; }
     SessionStore &sessionStore() { return m_session; }
     // A newer release found by this sign-in's update check, for the dashboard.
@@ -55,6 +63,10 @@ Q_SIGNALS:
 private:
     void becomeCurrent(const SessionUser &user);
     void showSignIn();
+    void showDatabaseProblem(const QString &detail);
+    QCoro::Task<void> openDataFolder();
+    void startWithNewDatabase();
+    template <typename View> void forgetScreen(QPointer<View> &screen);
     void setScreen(Screen screen, QWidget *widget);
     QCoro::Task<void> runUpdateCheck();
 
@@ -68,6 +80,8 @@ private:
     LoadingScreen *m_loading;
     QPointer<SignInView> m_signIn;
     QPointer<MainFrame> m_main;
+    QPointer<DatabaseProblemView> m_problem;
+    DatabaseFiles *m_files = nullptr;
     Common::ToastHost *m_toasts;
     std::optional<UpdateInfo> m_updateInfo;
     // Counts sign-ins, so a check that outlives its sign-in is dropped.
