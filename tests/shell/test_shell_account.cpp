@@ -390,7 +390,7 @@ void ShellAccountTest::signingOutFromSettingsAndInAgainLandsOnTheDashboard()
     Shell::UserCard *card = root->mainFrame()->sidebar()->userCard();
     QTest::mouseClick(card, Qt::LeftButton);
     QTRY_VERIFY(card->isMenuOpen());
-    card->menu()->signOutButton()->click();
+    card->menu()->signOutAction()->trigger();
     QTRY_COMPARE(root->screen(), Shell::AppRoot::Screen::SignIn);
     QVERIFY(!root->currentUser());
     QVERIFY(!QJsonDocument::fromJson([&] {

@@ -4,6 +4,7 @@
 #include "shell/sidebarentry.h"
 #include "shell/sidebarusercard.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QEnterEvent>
 #include <QLabel>
@@ -48,6 +49,8 @@ private Q_SLOTS:
     void collapsing();
     void userMenu();
     void everyControlIsNamedAndReachable();
+    void currentPageIsCheckedAndProjectsFollowTheirEntry();
+    void destroyedWhileAnEntryHasFocus();
 };
 
 void SidebarTest::highlighting_data()
@@ -170,7 +173,8 @@ void SidebarTest::collapsing()
     QVERIFY(sidebar.expandButton()->isVisible());
     // The entries shrink with it, so their centred icons stay in view.
     for (Shell::SidebarEntry *entry : sidebar.entries())
-        QTRY_VERIFY(entry->mapTo(&sidebar, QPoint(entry->width(), 0)).x() <= Shell::Sidebar::kCollapsedWidthPx);
+        QTRY_VERIFY(entry->mapTo(&sidebar, QPoint(entry->width(), 0)).x() <=
+                    Shell::Sidebar::kCollapsedWidthPx);
     QCOMPARE(sidebar.expandButton()->accessibleName(), QStringLiteral("Expand sidebar"));
 
     // Collapsed: the label as a tooltip, "SOON" after unavailable ones.
@@ -182,8 +186,8 @@ void SidebarTest::collapsing()
     QVERIFY(sidebar.entryTooltip()->text().contains(QStringLiteral("SOON")));
     // Beside the sidebar, centred on the entry.
     QVERIFY(sidebar.entryTooltip()->geometry().left() >= sidebar.mapToGlobal(QPoint(sidebar.width(), 0)).x());
-    const int centreOffset = sidebar.entryTooltip()->geometry().center().y()
-                             - documents->mapToGlobal(QPoint(0, documents->height() / 2)).y();
+    const int centreOffset = sidebar.entryTooltip()->geometry().center().y() -
+                             documents->mapToGlobal(QPoint(0, documents->height() / 2)).y();
     QVERIFY2(qAbs(centreOffset) <= 1, qPrintable(QString::number(centreOffset))); // integer halves
     unhover(documents);
     QVERIFY(!sidebar.entryTooltip()->isVisible());
@@ -217,7 +221,16 @@ void SidebarTest::userMenu()
         showsEmail |= label->text() == QLatin1String("ada@example.com");
     QVERIFY(showsEmail);
 
-    card->menu()->settingsButton()->click();
+    // A menu that screen readers list with its items; Enter chooses.
+    QAccessibleInterface *menu = QAccessible::queryAccessibleInterface(card->menu());
+    QCOMPARE(menu->role(), QAccessible::PopupMenu);
+    QStringList items;
+    for (int i = 0; i < menu->childCount(); ++i)
+        items.append(menu->child(i)->text(QAccessible::Name));
+    QVERIFY2(items.contains(QStringLiteral("Settings")) && items.contains(QStringLiteral("Sign Out")),
+             qPrintable(items.join(QLatin1Char(','))));
+    QCOMPARE(card->menu()->activeAction(), card->menu()->settingsAction());
+    QTest::keyClick(card->menu(), Qt::Key_Return);
     QVERIFY(!card->isMenuOpen());
     QCOMPARE(navigations.count(), 1);
     QCOMPARE(navigations.first().at(0).toString(), QStringLiteral("/settings"));
@@ -230,7 +243,9 @@ void SidebarTest::userMenu()
 
     QTest::mouseClick(card, Qt::LeftButton);
     QVERIFY(card->isMenuOpen());
-    card->menu()->signOutButton()->click();
+    QTest::keyClick(card->menu(), Qt::Key_Down);
+    QCOMPARE(card->menu()->activeAction(), card->menu()->signOutAction());
+    QTest::keyClick(card->menu(), Qt::Key_Enter);
     QVERIFY(!card->isMenuOpen());
     QCOMPARE(signOuts.count(), 1);
 }
@@ -240,15 +255,74 @@ void SidebarTest::everyControlIsNamedAndReachable()
     Shell::Sidebar sidebar;
     sidebar.setProjects(twoProjects());
     sidebar.setUser(QStringLiteral("Ada"), QStringLiteral("ada@example.com"));
-    QList<QAbstractButton *> buttons = sidebar.findChildren<QAbstractButton *>();
-    buttons += sidebar.userCard()->menu()->findChildren<QAbstractButton *>();
+    const QList<QAbstractButton *> buttons = sidebar.findChildren<QAbstractButton *>();
     QVERIFY(buttons.size() > 20);
     for (QAbstractButton *button : buttons) {
         QVERIFY2(!button->accessibleName().isEmpty(), qPrintable(button->text()));
         const auto *entry = qobject_cast<Shell::SidebarEntry *>(button);
         const bool inert = entry && entry->entry().soon;
         QCOMPARE(bool(button->focusPolicy() & Qt::TabFocus), !inert);
+        // "Soon" entries report that they cannot be used.
+        if (entry)
+            QCOMPARE(entry->isEnabled(), !inert);
     }
+    for (QWidget *widget : sidebar.findChildren<QWidget *>()) {
+        if (qobject_cast<Shell::Avatar *>(widget))
+            QCOMPARE(widget->accessibleName(), QStringLiteral("Avatar of Ada"));
+    }
+}
+
+void SidebarTest::currentPageIsCheckedAndProjectsFollowTheirEntry()
+{
+    Shell::Sidebar sidebar;
+    sidebar.setUser(QStringLiteral("Ada"), QStringLiteral("ada@example.com"));
+    // The projects arrive after the rest of the sidebar was built, as they do.
+    sidebar.setProjects(twoProjects());
+    sidebar.setActivePath(QStringLiteral("/projects/p2"));
+    sidebar.resize(Shell::Sidebar::kExpandedWidthPx, 900);
+    sidebar.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&sidebar));
+
+    const auto checked = [](QWidget *widget) {
+        return QAccessible::queryAccessibleInterface(widget)->state().checked;
+    };
+    QVERIFY(checked(sidebar.entry(QStringLiteral("/projects"))));
+    QVERIFY(!checked(sidebar.entry(QStringLiteral("/dashboard"))));
+    QVERIFY(checked(sidebar.projectItems().at(1)));
+    QVERIFY(!checked(sidebar.projectItems().at(0)));
+    QVERIFY(
+        QAccessible::queryAccessibleInterface(sidebar.entry(QStringLiteral("/documents")))->state().disabled);
+    // A click on the current page does not uncheck it.
+    QTest::mouseClick(sidebar.entry(QStringLiteral("/projects")), Qt::LeftButton);
+    QVERIFY(checked(sidebar.entry(QStringLiteral("/projects"))));
+
+    // Tab walks the projects right after their entry, before the next module.
+    QWidget *chevron = sidebar.entry(QStringLiteral("/projects"))->chevron();
+    chevron->setFocus();
+    QList<QWidget *> walk;
+    for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        walk.append(QApplication::focusWidget());
+    }
+    QCOMPARE(walk.at(0), sidebar.projectItems().at(0));
+    QCOMPARE(walk.at(1), sidebar.projectItems().at(1));
+    QCOMPARE(walk.at(2), sidebar.entry(QStringLiteral("/notes")));
+}
+
+void SidebarTest::destroyedWhileAnEntryHasFocus()
+{
+    // The focused entry loses focus while the sidebar is being destroyed; its
+    // signal used to reach the half-destroyed sidebar (undefined behaviour
+    // that the sanitizer build halts on).
+    QWidget window;
+    auto *sidebar = new Shell::Sidebar(&window);
+    sidebar->setCollapsed(true);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    sidebar->entry(QStringLiteral("/projects"))->setFocus();
+    QTRY_VERIFY(sidebar->entry(QStringLiteral("/projects"))->hasFocus());
+    delete sidebar;
+    QVERIFY(window.findChildren<Shell::Sidebar *>().isEmpty());
 }
 
 QTEST_MAIN(SidebarTest)

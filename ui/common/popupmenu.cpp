@@ -1,5 +1,6 @@
 #include "common/popupmenu.h"
 
+#include <QKeyEvent>
 #include <QStyleOptionMenuItem>
 
 namespace Common {
@@ -38,11 +39,22 @@ void PopupMenu::openBelow(QWidget *anchor)
     popup(anchor->mapToGlobal(QPoint(anchor->width() - sizeHint().width(), anchor->height())));
 }
 
+void PopupMenu::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier && activeAction()) {
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QMenu::keyPressEvent(&enter);
+        return;
+    }
+    QMenu::keyPressEvent(event);
+}
+
 void PopupMenu::initStyleOption(QStyleOptionMenuItem *option, const QAction *action) const
 {
     QMenu::initStyleOption(option, action);
     if (isDanger(action)) {
-        for (const auto role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText, QPalette::HighlightedText})
+        for (const auto role :
+             {QPalette::Text, QPalette::WindowText, QPalette::ButtonText, QPalette::HighlightedText})
             option->palette.setColor(role, kDangerColor);
     }
 }

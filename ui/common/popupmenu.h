@@ -4,10 +4,11 @@
 
 namespace Common {
 
-// The small action menus of cards, rows and columns. Escape or a click
-// elsewhere closes them (QMenu's own behaviour); `addDangerAction` draws its
+// The small action menus of cards, rows and columns. A QMenu, so screen
+// readers list it and its items; Enter, Return or Space chooses the active
+// item; Escape or a click elsewhere closes it. `addDangerAction` draws its
 // item in red for destructive actions.
-class PopupMenu final : public QMenu
+class PopupMenu : public QMenu
 {
     Q_OBJECT
 public:
@@ -23,6 +24,8 @@ public:
 
 protected:
     void initStyleOption(QStyleOptionMenuItem *option, const QAction *action) const override;
+    // Space chooses the active item as Enter does (buttons taught users both).
+    void keyPressEvent(QKeyEvent *event) override;
 };
 
 } // namespace Common

@@ -244,6 +244,12 @@ QString SettingsView::lastLoginText() const
     return m_lastLogin->text();
 }
 
+void SettingsView::showFact(QLabel *fact, const QString &text)
+{
+    fact->setText(text);
+    fact->setAccessibleName(text);
+}
+
 QString SettingsView::fieldMessage(QLineEdit *field) const
 {
     const QLabel *message = m_messages.value(field);
@@ -311,11 +317,8 @@ QCoro::Task<void> SettingsView::load()
     }
     if (!guard)
         co_return;
-    for (const auto &[fact, text] : {std::pair{m_memberSince, formatMemberSince(dates.createdAt)},
-                                     std::pair{m_lastLogin, formatLastLogin(dates.updatedAt)}}) {
-        fact->setText(text);
-        fact->setAccessibleName(text);
-    }
+    showFact(m_memberSince, formatMemberSince(dates.createdAt));
+    showFact(m_lastLogin, formatLastLogin(dates.updatedAt));
     if (read) {
         try {
             co_await SettingsStore::touchLastLogin(m_db, m_user.id);

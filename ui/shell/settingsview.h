@@ -56,6 +56,7 @@ private:
     QWidget *buildPasswordCard();
     void updateButtonState();
     void setFieldMessage(QLineEdit *field, const QString &text);
+    static void showFact(QLabel *fact, const QString &text);
     void setBusy(bool busy);
     QCoro::Task<void> load();
     QCoro::Task<void> changePassword();

@@ -107,15 +107,17 @@ Sidebar::Sidebar(QWidget *parent) : QWidget(parent)
     layout->addWidget(divider());
     m_userCard = new UserCard;
     layout->addWidget(m_userCard);
-    connect(m_userCard, &UserCard::settingsRequested, this, [this] { Q_EMIT navigateRequested(QStringLiteral("/settings")); });
+    connect(m_userCard, &UserCard::settingsRequested, this,
+            [this] { Q_EMIT navigateRequested(QStringLiteral("/settings")); });
     connect(m_userCard, &UserCard::signOutRequested, this, &Sidebar::signOutRequested);
 
     m_tooltip = new QLabel(this, Qt::ToolTip);
     m_tooltip->setObjectName(QStringLiteral("SidebarTooltip"));
     m_tooltip->setTextFormat(Qt::RichText);
-    m_tooltip->setStyleSheet(QStringLiteral(
-        "#SidebarTooltip { background-color: #1e293b; color: #e2e8f0; border: 1px solid rgba(255, 255, 255, 0.1);"
-        " border-radius: 6px; padding: 4px 8px; font-size: 12px; font-weight: 500; }"));
+    m_tooltip->setStyleSheet(
+        QStringLiteral("#SidebarTooltip { background-color: #1e293b; color: #e2e8f0; border: 1px solid "
+                       "rgba(255, 255, 255, 0.1);"
+                       " border-radius: 6px; padding: 4px 8px; font-size: 12px; font-weight: 500; }"));
     m_tooltip->hide();
 
     updateActiveStates();
@@ -232,6 +234,13 @@ void Sidebar::rebuildProjectItems()
         const QString path = QLatin1String(kProjectsPath) + QLatin1Char('/') + project.id;
         connect(item, &SidebarProjectItem::clicked, this, [this, path] { Q_EMIT navigateRequested(path); });
     }
+    // Items made after the user card would come after it in the Tab order;
+    // they belong right after the "Projects" entry and its chevron.
+    QWidget *previous = m_projectsEntry->chevron();
+    for (SidebarProjectItem *item : std::as_const(m_projectItems)) {
+        setTabOrder(previous, item);
+        previous = item;
+    }
 }
 
 void Sidebar::updateActiveStates()
@@ -240,6 +249,15 @@ void Sidebar::updateActiveStates()
         entry->setActive(isEntryActive(m_activePath, entry->entry().path));
     for (SidebarProjectItem *item : std::as_const(m_projectItems))
         item->setActive(m_activePath == QLatin1String(kProjectsPath) + QLatin1Char('/') + item->projectId());
+}
+
+Sidebar::~Sidebar()
+{
+    // The children are destroyed after this body, when only the QWidget part
+    // of the sidebar is left: an entry that loses focus as it goes must not
+    // call back into it.
+    for (QObject *child : findChildren<QObject *>())
+        disconnect(child, nullptr, this, nullptr);
 }
 
 void Sidebar::updateProjectList()
@@ -256,9 +274,10 @@ void Sidebar::showEntryTooltip(SidebarEntry *entry, bool show)
         return;
     }
     if (entry->entry().soon)
-        m_tooltip->setText(entry->entry().label.toHtmlEscaped()
-                           + QStringLiteral(" <span style=\"color: #94a3b8; font-size: 10px; font-weight: 600;\">%1</span>")
-                                 .arg(tr("SOON")));
+        m_tooltip->setText(
+            entry->entry().label.toHtmlEscaped() +
+            QStringLiteral(" <span style=\"color: #94a3b8; font-size: 10px; font-weight: 600;\">%1</span>")
+                .arg(tr("SOON")));
     else
         m_tooltip->setText(entry->entry().label.toHtmlEscaped());
     m_tooltip->adjustSize();

@@ -12,10 +12,10 @@ namespace Shell {
 namespace {
 
 // Geometry of a row, in pixels.
-constexpr int kInsetPx = 8;      // gap between the sidebar edge and a row
-constexpr int kPaddingPx = 12;   // gap between a row's edge and its icon
+constexpr int kInsetPx = 8;    // gap between the sidebar edge and a row
+constexpr int kPaddingPx = 12; // gap between a row's edge and its icon
 constexpr int kIconPx = 18;
-constexpr int kGapPx = 12;       // between icon and label
+constexpr int kGapPx = 12; // between icon and label
 constexpr int kActiveBarPx = 3;
 
 const QColor kIdleText(255, 255, 255, int(0.45 * 255));
@@ -44,8 +44,13 @@ SidebarEntry::SidebarEntry(NavEntry entry, QWidget *parent)
     setAccessibleName(m_entry.label);
     setCursor(m_entry.soon ? Qt::ArrowCursor : Qt::PointingHandCursor);
     setFocusPolicy(m_entry.soon ? Qt::NoFocus : Qt::StrongFocus);
-    if (m_entry.soon)
+    // The current page reads as checked; clicks never toggle it (nextCheckState).
+    setCheckable(!m_entry.soon);
+    if (m_entry.soon) {
         setAccessibleDescription(tr("Soon: not available yet"));
+        // Screen readers report it unavailable; hover still shows the tooltip.
+        setEnabled(false);
+    }
     setFixedHeight(kHeightPx);
     setAttribute(Qt::WA_Hover);
 
@@ -62,6 +67,10 @@ void SidebarEntry::setActive(bool active)
     if (m_active == active)
         return;
     m_active = active;
+    setChecked(active && isCheckable());
+    setAccessibleDescription(active         ? tr("Current page")
+                             : m_entry.soon ? tr("Soon: not available yet")
+                                            : QString());
     setSubListState(m_subListAvailable, m_subListExpanded);
     update();
 }
@@ -79,8 +88,8 @@ void SidebarEntry::setSubListState(bool available, bool expanded)
     m_subListExpanded = expanded;
     m_chevron->setVisible(available && !m_collapsed);
     const QColor color = m_active ? QColor(Common::Colors::kAccentText) : kIdleText;
-    m_chevron->setIcon(Common::Icons::icon(expanded ? QStringLiteral("chevron-down") : QStringLiteral("chevron-right"),
-                                           color, kHoverText));
+    m_chevron->setIcon(Common::Icons::icon(
+        expanded ? QStringLiteral("chevron-down") : QStringLiteral("chevron-right"), color, kHoverText));
     const QString action = expanded ? tr("Hide %1 list") : tr("Show %1 list");
     m_chevron->setAccessibleName(action.arg(m_entry.label));
     m_chevron->setToolTip(m_chevron->accessibleName());
@@ -125,7 +134,8 @@ void SidebarEntry::paintEvent(QPaintEvent *)
         painter.fillPath(shape, kActiveBackground);
         painter.save();
         painter.setClipPath(shape);
-        painter.fillRect(QRect(row.left(), row.top(), kActiveBarPx, row.height()), QColor(Common::Colors::kAccent));
+        painter.fillRect(QRect(row.left(), row.top(), kActiveBarPx, row.height()),
+                         QColor(Common::Colors::kAccent));
         painter.restore();
     } else if (hovered) {
         painter.fillPath(shape, kHoverBackground);
@@ -154,7 +164,8 @@ void SidebarEntry::paintEvent(QPaintEvent *)
             const QString soon = tr("Soon");
             const int badgeWidth = QFontMetrics(badgeFont).horizontalAdvance(soon) + 12;
             labelRight -= badgeWidth + 8;
-            const int labelWidth = qMin(QFontMetrics(labelFont).horizontalAdvance(m_entry.label), labelRight - labelX);
+            const int labelWidth =
+                qMin(QFontMetrics(labelFont).horizontalAdvance(m_entry.label), labelRight - labelX);
             badge = QRect(labelX + labelWidth + 8, (height() - 18) / 2, badgeWidth, 18);
             painter.save();
             painter.setPen(Qt::NoPen);
@@ -166,7 +177,8 @@ void SidebarEntry::paintEvent(QPaintEvent *)
             painter.restore();
         }
         const QRect labelRect(labelX, 0, qMax(0, labelRight - labelX), height());
-        const QString elided = QFontMetrics(labelFont).elidedText(m_entry.label, Qt::ElideRight, labelRect.width());
+        const QString elided =
+            QFontMetrics(labelFont).elidedText(m_entry.label, Qt::ElideRight, labelRect.width());
         painter.drawText(labelRect, Qt::AlignVCenter | Qt::AlignLeft, elided);
     }
     if (hasFocus())
@@ -201,7 +213,8 @@ void SidebarEntry::focusOutEvent(QFocusEvent *event)
     QAbstractButton::focusOutEvent(event);
 }
 
-SidebarProjectItem::SidebarProjectItem(QString projectId, const QString &name, const QString &color, QWidget *parent)
+SidebarProjectItem::SidebarProjectItem(QString projectId, const QString &name, const QString &color,
+                                       QWidget *parent)
     : QAbstractButton(parent), m_projectId(std::move(projectId)), m_color(color)
 {
     if (!m_color.isValid() || color.isEmpty())
@@ -212,6 +225,7 @@ SidebarProjectItem::SidebarProjectItem(QString projectId, const QString &name, c
     setFocusPolicy(Qt::StrongFocus);
     setFixedHeight(kHeightPx);
     setAttribute(Qt::WA_Hover);
+    setCheckable(true);
 }
 
 void SidebarProjectItem::setActive(bool active)
@@ -219,6 +233,8 @@ void SidebarProjectItem::setActive(bool active)
     if (m_active == active)
         return;
     m_active = active;
+    setChecked(active);
+    setAccessibleDescription(active ? tr("Current page") : QString());
     update();
 }
 
@@ -248,7 +264,8 @@ void SidebarProjectItem::paintEvent(QPaintEvent *)
     labelFont.setPixelSize(13);
     painter.setFont(labelFont);
     painter.setPen(m_active ? QColor(Common::Colors::kAccentText) : m_hovered ? kHoverText : kIdleText);
-    const QRect labelRect(squareX + kSquarePx + 10, 0, row.right() - kPaddingPx - (squareX + kSquarePx + 10), height());
+    const QRect labelRect(squareX + kSquarePx + 10, 0, row.right() - kPaddingPx - (squareX + kSquarePx + 10),
+                          height());
     painter.drawText(labelRect, Qt::AlignVCenter | Qt::AlignLeft,
                      QFontMetrics(labelFont).elidedText(text(), Qt::ElideRight, labelRect.width()));
     if (hasFocus())

@@ -65,7 +65,8 @@ class SidebarProjectItem final : public QAbstractButton
 {
     Q_OBJECT
 public:
-    SidebarProjectItem(QString projectId, const QString &name, const QString &color, QWidget *parent = nullptr);
+    SidebarProjectItem(QString projectId, const QString &name, const QString &color,
+                       QWidget *parent = nullptr);
 
     const QString &projectId() const { return m_projectId; }
     bool isActive() const { return m_active; }
@@ -79,6 +80,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
+    void nextCheckState() override {}
 
 private:
     QString m_projectId;

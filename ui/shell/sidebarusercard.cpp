@@ -8,9 +8,9 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <QWidgetAction>
 
 namespace Shell {
 
@@ -26,11 +26,13 @@ Avatar::Avatar(int sizePx, QWidget *parent) : QWidget(parent), m_initials(QStrin
 {
     setFixedSize(sizePx, sizePx);
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAccessibleName(tr("Avatar"));
 }
 
 void Avatar::setName(const QString &name)
 {
     m_initials = initialsFor(name);
+    setAccessibleName(name.trimmed().isEmpty() ? tr("Avatar") : tr("Avatar of %1").arg(name));
     update();
 }
 
@@ -50,76 +52,56 @@ void Avatar::paintEvent(QPaintEvent *)
 }
 
 UserMenu::UserMenu(QWidget *anchor)
-    : QFrame(anchor, Qt::Popup),
-      m_anchor(anchor),
-      m_avatar(new Avatar(36)),
-      m_name(new QLabel),
-      m_email(new QLabel),
-      m_settings(new QPushButton(tr("Settings"))),
-      m_signOut(new QPushButton(tr("Sign Out")))
+    : Common::PopupMenu(anchor), m_anchor(anchor), m_header(new QWidget), m_avatar(new Avatar(36)),
+      m_name(new QLabel), m_email(new QLabel)
 {
+    // Made once and kept: it opens and closes with the card.
+    setAttribute(Qt::WA_DeleteOnClose, false);
     setObjectName(QStringLiteral("UserMenu"));
     setAccessibleName(tr("User menu"));
-    setStyleSheet(QStringLiteral(
-        "#UserMenu { background-color: #0f172a; border: 1px solid #1e293b; border-radius: 10px; }"
-        "#UserMenu QLabel { background: transparent; }"
-        "#UserMenu QPushButton { background: transparent; border: none; border-radius: 6px; text-align: left;"
-        " padding: 8px 10px; font-weight: 400; }"
-        "#UserMenu QPushButton:hover, #UserMenu QPushButton:focus { background-color: #1e293b; }"
-        "#UserMenu QPushButton#SignOut { color: #f87171; }"
-        "#UserMenuDivider { background-color: #1e293b; border: none; }"));
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(6, 10, 6, 6);
-    layout->setSpacing(2);
-
-    auto *who = new QHBoxLayout;
-    who->setContentsMargins(6, 0, 6, 8);
+    // Who is signed in: shown, not chosen.
+    m_header->setObjectName(QStringLiteral("UserMenuHeader"));
+    m_header->setStyleSheet(
+        QStringLiteral("#UserMenuHeader, #UserMenuHeader QLabel { background: transparent; }"
+                       "#UserMenuHeader QLabel { color: #f1f5f9; }"
+                       "#UserMenuHeader QLabel#UserMenuEmail { color: #94a3b8; }"));
+    auto *who = new QHBoxLayout(m_header);
+    who->setContentsMargins(12, 8, 12, 8);
     who->setSpacing(10);
     who->addWidget(m_avatar, 0, Qt::AlignVCenter);
     auto *text = new QVBoxLayout;
     text->setSpacing(0);
     m_name->setTextFormat(Qt::PlainText);
     m_email->setTextFormat(Qt::PlainText);
+    m_email->setObjectName(QStringLiteral("UserMenuEmail"));
     QFont nameFont = m_name->font();
     nameFont.setWeight(QFont::DemiBold);
     m_name->setFont(nameFont);
-    m_email->setProperty("role", QStringLiteral("muted"));
     QFont emailFont = m_email->font();
     emailFont.setPixelSize(12);
     m_email->setFont(emailFont);
     text->addWidget(m_name);
     text->addWidget(m_email);
     who->addLayout(text, 1);
-    layout->addLayout(who);
+    auto *header = new QWidgetAction(this);
+    header->setDefaultWidget(m_header);
+    header->setEnabled(false);
+    addAction(header);
+    addSeparator();
 
-    const auto divider = [] {
-        auto *line = new QFrame;
-        line->setObjectName(QStringLiteral("UserMenuDivider"));
-        line->setFixedHeight(1);
-        return line;
-    };
-    layout->addWidget(divider());
-
-    m_settings->setAccessibleName(tr("Settings"));
-    m_settings->setIcon(Common::Icons::icon(QStringLiteral("settings"), QColor(Common::Colors::kText)));
-    m_settings->setCursor(Qt::PointingHandCursor);
-    layout->addWidget(m_settings);
-    layout->addWidget(divider());
-    m_signOut->setObjectName(QStringLiteral("SignOut"));
-    m_signOut->setAccessibleName(tr("Sign Out"));
+    m_settings = addAction(Common::Icons::icon(QStringLiteral("settings"), QColor(Common::Colors::kText)),
+                           tr("Settings"));
+    addSeparator();
+    m_signOut = addDangerAction(tr("Sign Out"));
     m_signOut->setIcon(Common::Icons::icon(QStringLiteral("log-out"), QColor(Common::Colors::kDanger)));
-    m_signOut->setCursor(Qt::PointingHandCursor);
-    layout->addWidget(m_signOut);
 
-    // Both close the menu before they act.
-    connect(m_settings, &QPushButton::clicked, this, [this] {
-        hide();
-        Q_EMIT settingsRequested();
-    });
-    connect(m_signOut, &QPushButton::clicked, this, [this] {
-        hide();
-        Q_EMIT signOutRequested();
+    // The menu closes itself before the action runs.
+    connect(m_settings, &QAction::triggered, this, &UserMenu::settingsRequested);
+    connect(m_signOut, &QAction::triggered, this, &UserMenu::signOutRequested);
+    connect(this, &QMenu::aboutToHide, this, [this] {
+        m_closedAt.start();
+        Q_EMIT closed();
     });
 }
 
@@ -128,37 +110,29 @@ void UserMenu::setUser(const QString &name, const QString &email)
     m_avatar->setName(name);
     m_name->setText(name);
     m_email->setText(email);
+    m_header->setAccessibleName(email.isEmpty() ? name : tr("%1, %2").arg(name, email));
 }
 
 void UserMenu::popUp(int minWidth)
 {
     if (!m_anchor)
         return;
-    setFixedWidth(qMax(minWidth, kMenuMinWidthPx));
-    adjustSize();
+    setMinimumWidth(qMax(minWidth, kMenuMinWidthPx));
+    const QSize size = sizeHint();
     const QPoint anchorTop = m_anchor->mapToGlobal(QPoint(0, 0));
-    QPoint at(anchorTop.x() + 8, anchorTop.y() - height() - 6);
+    QPoint at(anchorTop.x() + 8, anchorTop.y() - size.height() - 6);
     if (const QScreen *screen = m_anchor->screen())
         at.setY(qMax(at.y(), screen->availableGeometry().top()));
-    move(at);
-    show();
-    m_settings->setFocus(Qt::PopupFocusReason);
+    popup(at);
+    // The keyboard starts on the first item that can be chosen.
+    setActiveAction(m_settings);
 }
 
-void UserMenu::mousePressEvent(QMouseEvent *event)
+bool UserMenu::closedJustNow() const
 {
-    // A click on the card that opened the menu only closes it; without this
-    // the click would reach the card again and reopen it.
-    if (!rect().contains(event->position().toPoint()) && m_anchor
-        && m_anchor->rect().contains(m_anchor->mapFromGlobal(event->globalPosition().toPoint())))
-        setAttribute(Qt::WA_NoMouseReplay);
-    QFrame::mousePressEvent(event);
-}
-
-void UserMenu::hideEvent(QHideEvent *event)
-{
-    QFrame::hideEvent(event);
-    Q_EMIT closed();
+    // A press on the card closes the open menu first; the same press must
+    // not open it again. 250 ms covers the press and its release.
+    return m_closedAt.isValid() && m_closedAt.elapsed() < 250;
 }
 
 UserCard::UserCard(QWidget *parent)
@@ -206,7 +180,7 @@ void UserCard::toggleMenu()
 {
     if (isMenuOpen())
         m_menu->hide();
-    else
+    else if (!(underMouse() && m_menu->closedJustNow()))
         m_menu->popUp(width() - 16);
     update();
 }
@@ -252,8 +226,9 @@ void UserCard::paintEvent(QPaintEvent *)
     painter.drawText(nameRect, Qt::AlignVCenter | Qt::AlignLeft,
                      QFontMetrics(nameFont).elidedText(m_name, Qt::ElideRight, nameRect.width()));
     // The chevron points up while closed and turns down while the menu is open.
-    const QPixmap chevron = Common::Icons::pixmap(isMenuOpen() ? QStringLiteral("chevron-down") : QStringLiteral("chevron-up"),
-                                                  QColor(Common::Colors::kMuted), kChevronPx, devicePixelRatioF());
+    const QPixmap chevron =
+        Common::Icons::pixmap(isMenuOpen() ? QStringLiteral("chevron-down") : QStringLiteral("chevron-up"),
+                              QColor(Common::Colors::kMuted), kChevronPx, devicePixelRatioF());
     painter.drawPixmap(chevronX, (height() - kChevronPx) / 2, chevron);
 }
 

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "common/popupmenu.h"
+
 #include <QAbstractButton>
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QPointer>
 
 class QLabel;
-class QPushButton;
 
 namespace Shell {
 
@@ -25,9 +27,10 @@ private:
     QString m_initials;
 };
 
-// The panel above the user card: who is signed in, "Settings" and "Sign Out".
-// It closes on any click outside it and on Escape.
-class UserMenu final : public QFrame
+// The menu above the user card: who is signed in, "Settings" and "Sign Out".
+// A QMenu, so screen readers list it and its items, and Enter, Space and
+// the arrow keys work; it closes on any click outside it and on Escape.
+class UserMenu final : public Common::PopupMenu
 {
     Q_OBJECT
 public:
@@ -36,26 +39,27 @@ public:
     void setUser(const QString &name, const QString &email);
     // Opens above the anchor, left-aligned with it, at least `minWidth` wide.
     void popUp(int minWidth);
+    // It closed a moment ago (the press that closed it is still arriving).
+    bool closedJustNow() const;
 
-    QPushButton *settingsButton() const { return m_settings; }
-    QPushButton *signOutButton() const { return m_signOut; }
+    QAction *settingsAction() const { return m_settings; }
+    QAction *signOutAction() const { return m_signOut; }
+    QWidget *header() const { return m_header; }
 
 Q_SIGNALS:
     void settingsRequested();
     void signOutRequested();
     void closed();
 
-protected:
-    void mousePressEvent(QMouseEvent *event) override;
-    void hideEvent(QHideEvent *event) override;
-
 private:
     QPointer<QWidget> m_anchor;
+    QWidget *m_header;
     Avatar *m_avatar;
     QLabel *m_name;
     QLabel *m_email;
-    QPushButton *m_settings;
-    QPushButton *m_signOut;
+    QAction *m_settings = nullptr;
+    QAction *m_signOut = nullptr;
+    QElapsedTimer m_closedAt;
 };
 
 // The card at the bottom of the sidebar: the avatar, and while expanded the
