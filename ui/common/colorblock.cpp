@@ -1,5 +1,7 @@
 #include "common/colorblock.h"
 
+#include "common/colornames.h"
+
 #include <QColorDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -71,8 +73,9 @@ ColorBlock::ColorBlock(const QStringList &palette, const QString &initial, Optio
         auto *swatch = new QToolButton;
         swatch->setFixedSize(kSwatchPx, kSwatchPx);
         swatch->setFocusPolicy(Qt::StrongFocus);
-        swatch->setAccessibleName(palette[i]);
-        swatch->setToolTip(palette[i]);
+        // Read out by name ("Blue"); the tooltip adds the value.
+        swatch->setAccessibleName(colorName(palette[i]));
+        swatch->setToolTip(QStringLiteral("%1 (%2)").arg(colorName(palette[i]), palette[i].toLower()));
         swatch->setProperty("color", palette[i]);
         const QString value = palette[i];
         connect(swatch, &QToolButton::clicked, this, [this, value] { setColor(value); });
@@ -118,8 +121,11 @@ void ColorBlock::setColor(const QString &color)
 
 void ColorBlock::refresh()
 {
-    m_swatch->setStyleSheet(QStringLiteral("QLabel { background-color: %1; border-radius: 10px; }").arg(m_color));
+    m_swatch->setStyleSheet(
+        QStringLiteral("QLabel { background-color: %1; border-radius: 10px; }").arg(m_color));
     m_hex->setText(m_color);
+    m_swatch->setAccessibleName(tr("Chosen colour: %1").arg(colorName(m_color)));
+    m_hex->setAccessibleName(m_color);
     for (QToolButton *swatch : std::as_const(m_swatches)) {
         const QString value = swatch->property("color").toString();
         const bool chosen = value.compare(m_color, Qt::CaseInsensitive) == 0;

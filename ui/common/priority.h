@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QIcon>
 #include <QLabel>
 #include <QList>
 #include <QString>
@@ -15,7 +16,7 @@ struct Priority
     QString value; // "urgent", "high", "medium", "low"
     QString label; // "Urgent", ...
     QColor color;
-    QString mark; // coloured circle emoji
+    QString mark; // coloured circle emoji: use priorityMarkIcon or paintPriorityMark instead
 };
 
 // Most urgent first.
@@ -26,14 +27,27 @@ const Priority &priorityFor(const QString &value);
 // The chip's background: the priority colour at alpha 0x18.
 QColor chipBackground(const QColor &color);
 
+// The priority's mark, a dot in its colour, drawn as a shape: emoji need a
+// colour emoji font, and without one they show as striped boxes.
+void paintPriorityMark(QPainter &painter, const QRectF &box, const QString &value);
+// The mark as an icon, for combo boxes and menus.
+QIcon priorityMarkIcon(const QString &value);
+
 // A small rounded chip: coloured text on a faint tint of the same colour.
 class PriorityChip final : public QLabel
 {
     Q_OBJECT
 public:
     explicit PriorityChip(QWidget *parent = nullptr);
-    // `withMark` prefixes the mark and a space ("🔴 Urgent").
+    // `withMark` draws the mark before the label.
     void setPriority(const QString &value, bool withMark = false);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QString m_value;
+    bool m_withMark = false;
 };
 
 // Paints the same chip at `topLeft` and returns its width, for views that
