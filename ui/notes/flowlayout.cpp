@@ -1,0 +1,66 @@
+#include "notes/flowlayout.h"
+
+#include <QWidget>
+
+namespace Notes {
+
+FlowLayout::FlowLayout(QWidget *parent, int spacing) : QLayout(parent), m_spacing(spacing)
+{
+    setContentsMargins(0, 0, 0, 0);
+}
+
+FlowLayout::~FlowLayout()
+{
+    while (QLayoutItem *item = takeAt(0))
+        delete item;
+}
+
+void FlowLayout::addItem(QLayoutItem *item)
+{
+    m_items.append(item);
+}
+
+QLayoutItem *FlowLayout::takeAt(int index)
+{
+    return index >= 0 && index < m_items.size() ? m_items.takeAt(index) : nullptr;
+}
+
+QSize FlowLayout::minimumSize() const
+{
+    QSize size;
+    for (const QLayoutItem *item : m_items)
+        size = size.expandedTo(item->minimumSize());
+    const QMargins margins = contentsMargins();
+    return size + QSize(margins.left() + margins.right(), margins.top() + margins.bottom());
+}
+
+void FlowLayout::setGeometry(const QRect &rect)
+{
+    QLayout::setGeometry(rect);
+    arrange(rect, true);
+}
+
+int FlowLayout::arrange(const QRect &rect, bool apply) const
+{
+    const QRect area = rect.marginsRemoved(contentsMargins());
+    int x = area.x();
+    int y = area.y();
+    int rowHeight = 0;
+    for (QLayoutItem *item : m_items) {
+        if (item->widget() && item->widget()->isHidden())
+            continue;
+        const QSize hint = item->sizeHint();
+        if (x + hint.width() > area.right() + 1 && rowHeight > 0) {
+            x = area.x();
+            y += rowHeight + m_spacing;
+            rowHeight = 0;
+        }
+        if (apply)
+            item->setGeometry(QRect(QPoint(x, y), hint));
+        x += hint.width() + m_spacing;
+        rowHeight = qMax(rowHeight, hint.height());
+    }
+    return y + rowHeight - rect.y() + contentsMargins().bottom();
+}
+
+} // namespace Notes
