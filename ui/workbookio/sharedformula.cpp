@@ -24,16 +24,18 @@ bool isNameChar(QChar c)
     return isLetter(c) || isDigit(c) || c == u'_' || c == u'.' || c == u'\\';
 }
 
-struct Part
+// One column or row of a reference: its "$" mark, its index and where it
+// ends in the formula text.
+struct Coordinate
 {
     bool absolute = false;
     int value = 0; // column from 0 or row from 0
     qsizetype end = 0;
 };
 
-std::optional<Part> readColumn(const QString &text, qsizetype i)
+std::optional<Coordinate> readColumn(const QString &text, qsizetype i)
 {
-    Part part;
+    Coordinate part;
     if (i < text.size() && text[i] == u'$') {
         part.absolute = true;
         ++i;
@@ -51,9 +53,9 @@ std::optional<Part> readColumn(const QString &text, qsizetype i)
     return part;
 }
 
-std::optional<Part> readRow(const QString &text, qsizetype i)
+std::optional<Coordinate> readRow(const QString &text, qsizetype i)
 {
-    Part part;
+    Coordinate part;
     if (i < text.size() && text[i] == u'$') {
         part.absolute = true;
         ++i;
@@ -71,14 +73,14 @@ std::optional<Part> readRow(const QString &text, qsizetype i)
     return part;
 }
 
-QString columnText(const Part &part, int delta, bool &offSheet)
+QString columnText(const Coordinate &part, int delta, bool &offSheet)
 {
     const int col = part.absolute ? part.value : part.value + delta;
     offSheet = offSheet || col < 0 || col >= MaxFileColumns;
     return (part.absolute ? QStringLiteral("$") : QString()) + columnLetters(col);
 }
 
-QString rowText(const Part &part, int delta, bool &offSheet)
+QString rowText(const Coordinate &part, int delta, bool &offSheet)
 {
     const int row = part.absolute ? part.value : part.value + delta;
     offSheet = offSheet || row < 0 || row >= MaxFileRows;
