@@ -14,6 +14,8 @@ packages=(
   libxlsxwriter-dev libfreexl-dev libsodium-dev libcpp-httplib-dev libssl-dev
   # fonts embedded in the executable
   fonts-inter fonts-manrope
+  # colour emoji for the marks of habit milestones and goal categories
+  fonts-noto-color-emoji
   # virtual display for headless machines
   xvfb xauth
   # tests and benchmarks

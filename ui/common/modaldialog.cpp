@@ -86,7 +86,7 @@ QPushButton *ModalDialog::addFooterButton(const QString &text, const QString &va
     return button;
 }
 
-QLabel *ModalDialog::addField(const QString &label, QWidget *field)
+QVBoxLayout *ModalDialog::fieldGroup(const QString &label, QWidget *field)
 {
     auto *caption = new QLabel(label);
     caption->setBuddy(field);
@@ -97,8 +97,14 @@ QLabel *ModalDialog::addField(const QString &label, QWidget *field)
     group->setSpacing(6);
     group->addWidget(caption);
     group->addWidget(field);
+    return group;
+}
+
+QLabel *ModalDialog::addField(const QString &label, QWidget *field)
+{
+    QVBoxLayout *group = fieldGroup(label, field);
     m_body->addLayout(group);
-    return caption;
+    return qobject_cast<QLabel *>(group->itemAt(0)->widget());
 }
 
 void ModalDialog::setSubmitButton(QPushButton *button)

@@ -27,6 +27,8 @@ public:
     void setTitle(const QString &title);
     // A labelled field in the body; the label names the field for screen readers.
     QLabel *addField(const QString &label, QWidget *field);
+    // The same label-over-field group, for fields laid out side by side.
+    static QVBoxLayout *fieldGroup(const QString &label, QWidget *field);
     // While busy the submit button reads "Saving..." beside a spinner and is
     // disabled; afterwards it reads `idleText` again. Subclasses decide when
     // it is enabled otherwise through `setSubmitAllowed`.
@@ -48,6 +50,12 @@ public:
     void open(QWidget *firstField = nullptr);
     // Emits `closed` and hides; deletes itself when `deleteOnClose` (default).
     void dismiss();
+    // Fits the panel to its content again after fields were shown or hidden.
+    void refit()
+    {
+        if (isVisible())
+            fitToWindow();
+    }
 
     // After a save: closes the dialog when it worked, or ends its busy state
     // so the user can correct and try again. A dialog that is already gone

@@ -1,0 +1,38 @@
+#include "common/pageheader.h"
+
+#include <QBoxLayout>
+#include <QLabel>
+
+namespace Common {
+
+PageHeader::PageHeader(const QString &title, const QString &subtitle, QWidget *parent)
+    : QWidget(parent), m_layout(new QBoxLayout(QBoxLayout::LeftToRight, this)), m_controls(new QHBoxLayout)
+{
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(12);
+    auto *titles = new QVBoxLayout;
+    titles->setSpacing(2);
+    auto *titleLabel = new QLabel(title);
+    titleLabel->setProperty("role", "title");
+    titles->addWidget(titleLabel);
+    auto *subtitleLabel = new QLabel(subtitle);
+    subtitleLabel->setProperty("role", "muted");
+    subtitleLabel->setWordWrap(true);
+    titles->addWidget(subtitleLabel);
+    m_layout->addLayout(titles, 1);
+    m_controls->setSpacing(12);
+    m_layout->addLayout(m_controls);
+}
+
+void PageHeader::addControl(QWidget *control)
+{
+    m_controls->addWidget(control, 0, Qt::AlignVCenter);
+}
+
+void PageHeader::setCompact(bool compact)
+{
+    m_layout->setDirection(compact ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+    m_controls->setAlignment(compact ? Qt::AlignLeft : Qt::Alignment());
+}
+
+} // namespace Common
