@@ -38,6 +38,7 @@ HostServices::~HostServices()
 {
     // Workers use the services below; they must be done before any goes.
     m_http.cancelAll();
+    m_sql.interruptAll();
     m_bridge.waitForWorkers();
 }
 

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <chrono>
 #include <cmath>
 #include <sqlite3.h>
 
@@ -21,11 +22,32 @@ constexpr int kBusyTimeoutMs = 5000;
 // (the app's statement texts are few and fixed, so it rarely fills).
 constexpr qsizetype kStatementCacheSize = 256;
 
+// Largest select result, estimated as it is held in memory (bytes).
+constexpr qint64 kMaxResultBytes = 256ll * 1024 * 1024;
+// Integers beyond this magnitude lose digits as JSON numbers (doubles).
+constexpr sqlite3_int64 kMaxExactJsonInteger = 9007199254740992ll; // 2^53
+
 QString sqliteError(sqlite3 *db)
 {
-    return QStringLiteral("error returned from database: (code: %1) %2")
-        .arg(sqlite3_extended_errcode(db))
-        .arg(QString::fromUtf8(sqlite3_errmsg(db)));
+    const int code = sqlite3_extended_errcode(db);
+    QString message = QString::fromUtf8(sqlite3_errmsg(db));
+    if (code == SQLITE_INTERRUPT)
+        message += QStringLiteral(" (the statement ran past its time limit, or the application is closing)");
+    return QStringLiteral("error returned from database: (code: %1) %2").arg(code).arg(message);
+}
+
+qint64 steadyMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Called by SQLite every few thousand steps of a running statement: a
+// non-zero answer stops it with SQLITE_INTERRUPT.
+int pastDeadline(void *connection)
+{
+    return static_cast<SqlConnection *>(connection)->pastDeadline() ? 1 : 0;
 }
 
 struct StatementDeleter
@@ -162,13 +184,32 @@ template <typename Values> void bindAll(sqlite3 *db, sqlite3_stmt *statement, co
     }
 }
 
+// What a column value costs once converted (bytes, roughly): text as
+// UTF-16, a blob as one JSON number per byte.
+qint64 convertedSize(sqlite3_stmt *statement, int column)
+{
+    switch (sqlite3_column_type(statement, column)) {
+    case SQLITE_TEXT:
+        return 16 + 2 * qint64(sqlite3_column_bytes(statement, column));
+    case SQLITE_BLOB:
+        return 16 + 16 * qint64(sqlite3_column_bytes(statement, column));
+    default:
+        return 16;
+    }
+}
+
 QJsonValue columnValue(sqlite3_stmt *statement, int column)
 {
     switch (sqlite3_column_type(statement, column)) {
     case SQLITE_NULL:
         return QJsonValue::Null;
-    case SQLITE_INTEGER:
-        return double(sqlite3_column_int64(statement, column));
+    case SQLITE_INTEGER: {
+        // Written as text when a JSON number would round it.
+        const sqlite3_int64 value = sqlite3_column_int64(statement, column);
+        if (value > kMaxExactJsonInteger || value < -kMaxExactJsonInteger)
+            return QString::number(value);
+        return double(value);
+    }
     case SQLITE_FLOAT:
         return sqlite3_column_double(statement, column);
     case SQLITE_TEXT:
@@ -202,6 +243,23 @@ SqlConnection::SqlConnection(const QString &filePath)
     // file: every connection of the pool has it, so ON DELETE rules hold
     // whichever connection runs a delete.
     sqlite3_exec(m_db, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr);
+    sqlite3_progress_handler(m_db, 4000, &Host::pastDeadline, this);
+}
+
+void SqlConnection::startClock(qint64 limitMs)
+{
+    m_deadlineMs = limitMs > 0 ? steadyMs() + limitMs : 0;
+}
+
+bool SqlConnection::pastDeadline() const
+{
+    const qint64 deadline = m_deadlineMs.load();
+    return deadline > 0 && steadyMs() > deadline;
+}
+
+void SqlConnection::interrupt()
+{
+    sqlite3_interrupt(m_db);
 }
 
 void SqlConnection::endOpenTransaction()
@@ -295,21 +353,87 @@ CachedStatement SqlConnection::prepare(const QString &query, const QVariantList 
 
 namespace {
 
+// How many statements a list holds, split where SQLite itself sees a
+// complete statement (so semicolons in strings, comments and trigger bodies
+// do not count).
+int countStatements(const QByteArray &sql)
+{
+    int count = 0;
+    QByteArray pending;
+    for (const char c : sql) {
+        pending += c;
+        if (c == ';' && sqlite3_complete(pending.constData())) {
+            if (!pending.chopped(1).trimmed().isEmpty())
+                ++count;
+            pending.clear();
+        }
+    }
+    if (!pending.trimmed().isEmpty())
+        ++count;
+    return count;
+}
+
+// A plain BEGIN (deferred) takes the write lock only at its first write and
+// cannot wait for it then: another writer makes it fail at once with
+// "database is locked". A list that begins a transaction takes the lock at
+// BEGIN instead, where the busy timeout applies.
+bool isDeferredBegin(sqlite3_stmt *statement)
+{
+    const QByteArray text = QByteArray(sqlite3_sql(statement)).simplified().toUpper();
+    return text == "BEGIN" || text == "BEGIN;" || text.startsWith("BEGIN TRANSACTION") ||
+           text.startsWith("BEGIN DEFERRED");
+}
+
+// The error of statement `index` (from 1) of a list of `count`, saying what
+// stays applied: statements before it that ran outside a transaction.
+QString listFailure(int index, int count, bool inTransaction, const QString &error)
+{
+    if (count <= 1)
+        return error;
+    QString applied;
+    if (inTransaction)
+        applied = QStringLiteral("the open transaction was rolled back");
+    else if (index == 1)
+        applied = QStringLiteral("nothing was applied");
+    else if (index == 2)
+        applied = QStringLiteral("statement 1 was applied");
+    else
+        applied = QStringLiteral("statements 1\u2013%1 were applied").arg(index - 1);
+    return QStringLiteral("statement %1 of %2 failed; %3: %4").arg(index).arg(count).arg(applied, error);
+}
+
 // Runs every statement of a list, each prepared on the spot; `bind` binds
 // one statement's placeholders. Returns the rows changed.
 template <typename Bind> qint64 runList(sqlite3 *db, const QByteArray &sql, Bind &&bind)
 {
     const char *tail = sql.constData();
     const char *end = tail + sql.size();
+    const int count = countStatements(sql);
+    int index = 0;
     qint64 affected = 0;
+    const auto fail = [&](const QString &error) {
+        return BridgeError(listFailure(index, count, !sqlite3_get_autocommit(db), error));
+    };
     while (tail < end) {
         sqlite3_stmt *raw = nullptr;
+        ++index;
         if (sqlite3_prepare_v2(db, tail, int(end - tail), &raw, &tail) != SQLITE_OK)
-            throw BridgeError(sqliteError(db));
+            throw fail(sqliteError(db));
         Statement statement(raw);
-        if (!statement)
+        if (!statement) {
+            --index;
             continue; // only white space or a comment was left
-        bind(raw);
+        }
+        if (isDeferredBegin(raw)) {
+            if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+                throw fail(sqliteError(db));
+            continue;
+        }
+        try {
+            bind(raw);
+        } catch (const BridgeError &e) {
+            throw fail(e.message());
+        }
         // sqlite3_changes64 keeps the count of the last statement that
         // changed rows, so a CREATE after an INSERT would report the INSERT's
         // rows; the running total tells what this statement did.
@@ -318,7 +442,7 @@ template <typename Bind> qint64 runList(sqlite3 *db, const QByteArray &sql, Bind
         while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
         }
         if (rc != SQLITE_DONE)
-            throw BridgeError(sqliteError(db));
+            throw fail(sqliteError(db));
         affected += sqlite3_total_changes64(db) - before;
     }
     return affected;
@@ -348,7 +472,17 @@ qint64 SqlConnection::run(const QString &query, const QVariantList &values)
 QJsonArray SqlConnection::execute(const QString &query, const QJsonArray &values)
 {
     qint64 affected = 0;
-    if (sqlite3_stmt *statement = cachedStatement(query)) {
+    sqlite3_stmt *single = nullptr;
+    try {
+        single = cachedStatement(query);
+    } catch (const BridgeError &e) {
+        // The first statement of a list did not prepare: the list's text.
+        const int count = countStatements(query.toUtf8());
+        if (count > 1)
+            throw BridgeError(listFailure(1, count, inTransaction(), e.message()));
+        throw;
+    }
+    if (sqlite3_stmt *statement = single) {
         CachedStatement borrowed(m_db, statement);
         bindAll(m_db, statement, values);
         affected = runCached(m_db, borrowed);
@@ -393,12 +527,21 @@ QJsonArray SqlConnection::select(const QString &query, const QJsonArray &values)
     for (auto it = rowShape.constBegin(); it != rowShape.constEnd(); ++it)
         sourceColumn.append(int(names.lastIndexOf(it.key())));
 
+    qint64 resultBytes = 0;
     while (true) {
         const int rc = sqlite3_step(raw);
         if (rc == SQLITE_DONE)
             break;
         if (rc != SQLITE_ROW)
             throw BridgeError(sqliteError(m_db));
+        for (const int column : std::as_const(sourceColumn))
+            resultBytes += convertedSize(raw, column);
+        if (resultBytes > kMaxResultBytes)
+            throw BridgeError(
+                QStringLiteral(
+                    "query result too large: more than %1 MiB after %2 rows; select fewer rows or columns")
+                    .arg(kMaxResultBytes / (1024 * 1024))
+                    .arg(rows.size()));
         QJsonObject row = rowShape;
         auto slot = row.begin();
         for (const int column : std::as_const(sourceColumn)) {
@@ -410,7 +553,17 @@ QJsonArray SqlConnection::select(const QString &query, const QJsonArray &values)
     return rows;
 }
 
-ConnectionPool::ConnectionPool(QString filePath, int size) : m_filePath(std::move(filePath)), m_size(size) {}
+ConnectionPool::ConnectionPool(QString filePath, int size, qint64 timeLimitMs)
+    : m_filePath(std::move(filePath)), m_size(size), m_timeLimitMs(timeLimitMs)
+{
+}
+
+void ConnectionPool::interruptAll()
+{
+    QMutexLocker lock(&m_mutex);
+    for (const auto &connection : m_all)
+        connection->interrupt();
+}
 
 SqlConnection *ConnectionPool::acquire()
 {
@@ -418,12 +571,14 @@ SqlConnection *ConnectionPool::acquire()
     while (m_idle.empty()) {
         if (int(m_all.size()) < m_size) {
             m_all.push_back(std::make_unique<SqlConnection>(m_filePath));
+            m_all.back()->startClock(m_timeLimitMs);
             return m_all.back().get();
         }
         m_available.wait(&m_mutex);
     }
     SqlConnection *connection = m_idle.back();
     m_idle.pop_back();
+    connection->startClock(m_timeLimitMs);
     return connection;
 }
 

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVariantList>
 #include <QWaitCondition>
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -69,10 +70,17 @@ public:
     sqlite3 *handle() const { return m_db; }
     QString lastError() const;
 
+    // Statements run from now on stop after limitMs (0: no limit) with
+    // SQLITE_INTERRUPT; interrupt() stops the running one now (any thread).
+    void startClock(qint64 limitMs);
+    bool pastDeadline() const;
+    void interrupt();
+
 private:
     sqlite3_stmt *cachedStatement(const QString &query);
 
     sqlite3 *m_db = nullptr;
+    std::atomic<qint64> m_deadlineMs{0}; // steady clock, 0 when unlimited
     QHash<QString, sqlite3_stmt *> m_statements;
 };
 
@@ -80,7 +88,8 @@ private:
 class ConnectionPool final
 {
 public:
-    ConnectionPool(QString filePath, int size);
+    // timeLimitMs: how long one borrow's statements may run (0: no limit).
+    ConnectionPool(QString filePath, int size, qint64 timeLimitMs = 0);
     Q_DISABLE_COPY_MOVE(ConnectionPool)
 
     // Borrows a connection for the duration of `work`.
@@ -97,6 +106,8 @@ public:
     }
 
     const QString &filePath() const { return m_filePath; }
+    // Stops whatever statement runs on any connection (at shutdown).
+    void interruptAll();
 
 private:
     SqlConnection *acquire();
@@ -104,6 +115,7 @@ private:
 
     QString m_filePath;
     int m_size;
+    qint64 m_timeLimitMs;
     QMutex m_mutex;
     QWaitCondition m_available;
     std::vector<std::unique_ptr<SqlConnection>> m_all;

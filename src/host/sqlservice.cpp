@@ -7,6 +7,7 @@
 #include "host/sqlconnection.h"
 
 #include <QDir>
+#include <QJsonObject>
 
 namespace Host {
 
@@ -29,7 +30,17 @@ QString fileNameOf(const QString &connection)
 
 } // namespace
 
-SqlService::SqlService(QString folder) : m_folder(std::move(folder)) {}
+SqlService::SqlService(QString folder)
+    : m_folder(std::move(folder)), m_timeLimitMs(qMax(0, qEnvironmentVariableIntValue(kTimeLimitVariable)))
+{
+}
+
+void SqlService::interruptAll()
+{
+    QMutexLocker lock(&m_mutex);
+    for (const auto &pool : std::as_const(m_pools))
+        pool->interruptAll();
+}
 
 SqlService::~SqlService() = default;
 
@@ -40,9 +51,22 @@ QString SqlService::load(const QString &connection)
     if (!m_pools.contains(connection)) {
         if (!QDir().mkpath(m_folder))
             throw BridgeError(QStringLiteral("unable to create the database folder %1").arg(m_folder));
-        auto pool = std::make_shared<ConnectionPool>(m_folder + QLatin1Char('/') + name, kPoolSize);
+        auto pool = std::make_shared<ConnectionPool>(m_folder + QLatin1Char('/') + name, kPoolSize, m_timeLimitMs);
         // Open one connection now so that an unusable file fails the load.
-        pool->with([](SqlConnection &) { return 0; });
+        // Readers and a writer work side by side under write-ahead logging;
+        // a file already in another persistent mode (or one that cannot
+        // change, read-only) is left as it is.
+        pool->with([&](SqlConnection &c) {
+            const QJsonArray mode = c.select(QStringLiteral("PRAGMA journal_mode"), {});
+            if (mode.first().toObject().value(QStringLiteral("journal_mode")).toString() == QLatin1String("delete")) {
+                try {
+                    c.select(QStringLiteral("PRAGMA journal_mode=WAL"), {});
+                } catch (const BridgeError &e) {
+                    qCWarning(lcSql).noquote() << "database" << name << "stays in rollback journaling:" << e.message();
+                }
+            }
+            return 0;
+        });
         m_pools.insert(connection, std::move(pool));
         qCInfo(lcSql).noquote() << "opened database" << name;
     }

@@ -32,6 +32,10 @@ public:
     QJsonArray select(const QString &connection, const QString &query, const QJsonArray &values);
     bool close(const QString &connection);
 
+    // Stops every running statement (at shutdown: a runaway query must not
+    // hold the exit); they fail with SQLITE_INTERRUPT.
+    void interruptAll();
+
     // Borrows one connection of a loaded database for `work` (on the calling
     // thread, which must be a worker): the typed path of the UI layer.
     template <typename Work> auto withConnection(const QString &connection, Work &&work)
@@ -41,11 +45,15 @@ public:
 
     // Connections kept open per database.
     static constexpr int kPoolSize = 4;
+    // Environment variable with the time limit of one call's statements, in
+    // milliseconds (unset or 0: none), for scripts that drive --bridge.
+    static constexpr char kTimeLimitVariable[] = "QUILLNEST_SQL_TIME_LIMIT_MS";
 
 private:
     std::shared_ptr<ConnectionPool> pool(const QString &connection) const;
 
     QString m_folder;
+    qint64 m_timeLimitMs = 0;
     mutable QMutex m_mutex;
     QHash<QString, std::shared_ptr<ConnectionPool>> m_pools;
 };
