@@ -24,6 +24,7 @@ class Sidebar final : public QWidget
     Q_OBJECT
 public:
     explicit Sidebar(QWidget *parent = nullptr);
+    ~Sidebar() override;
 
     void setActivePath(const QString &path);
     void setProjects(const QList<SidebarProject> &projects);
