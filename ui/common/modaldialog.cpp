@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -41,6 +42,7 @@ ModalDialog::ModalDialog(const QString &title, QWidget *anchor, int panelWidthPx
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(title);
     parentWidget()->installEventFilter(this);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { keepFocusInside(now); });
 
     m_panel->setObjectName(QStringLiteral("DialogPanel"));
     m_panel->setFixedWidth(panelWidthPx);
@@ -244,6 +246,49 @@ bool ModalDialog::focusNextPrevChild(bool next)
         }
     }
     return QWidget::focusNextPrevChild(next);
+}
+
+bool ModalDialog::isTopmost() const
+{
+    // raise() puts a widget last among its siblings.
+    const QObjectList &siblings = parentWidget()->children();
+    for (auto it = siblings.crbegin(); it != siblings.crend(); ++it) {
+        const auto *dialog = qobject_cast<const ModalDialog *>(*it);
+        if (dialog && dialog->isVisible() && !dialog->m_closing)
+            return dialog == this;
+    }
+    return false;
+}
+
+void ModalDialog::keepFocusInside(QWidget *now)
+{
+    if (!isVisible() || m_closing || !isTopmost())
+        return;
+    if (now && (now == this || isAncestorOf(now)))
+        return;
+    // Menus, pickers and other windows of their own take focus for a while.
+    if (now && now->window() != window())
+        return;
+    // Deferred: the widget that lost focus may be in the middle of its deletion.
+    QTimer::singleShot(0, this, [this] {
+        QWidget *focused = QApplication::focusWidget();
+        if (isVisible() && !m_closing && isTopmost() && !(focused && (focused == this || isAncestorOf(focused)))
+            && !(focused && focused->window() != window()))
+            focusPanel();
+    });
+}
+
+void ModalDialog::focusPanel()
+{
+    for (QWidget *candidate = m_panel->nextInFocusChain(); candidate && candidate != m_panel;
+         candidate = candidate->nextInFocusChain()) {
+        if (m_panel->isAncestorOf(candidate) && candidate->isVisibleTo(m_panel) && candidate->isEnabled()
+            && (candidate->focusPolicy() & Qt::TabFocus)) {
+            candidate->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+    setFocus(Qt::OtherFocusReason);
 }
 
 bool ModalDialog::settle(ModalDialog *dialog, bool saved)

@@ -15,8 +15,9 @@ namespace Common {
 // window and a centred panel with a title, a ✕ button, a body and a footer.
 // Escape, the ✕, a click on the backdrop and `close()` end it (`closed`);
 // Enter presses the focused button, or else the submit button when enabled
-// (multi-line text fields keep Enter for line breaks). Tab stays inside the
-// panel. The dialog deletes itself when closed unless told otherwise.
+// (multi-line text fields keep Enter for line breaks). Tab and focus stay
+// inside the panel of the topmost dialog, also when the focused widget is
+// removed. The dialog deletes itself when closed unless told otherwise.
 class ModalDialog : public QWidget
 {
     Q_OBJECT
@@ -75,6 +76,12 @@ protected:
 
 private:
     void fitToWindow();
+    // Focus never leaves the topmost dialog: when the focused widget goes
+    // away (a removed row) or focus lands behind the backdrop, it comes back
+    // to the panel, so Escape and Tab keep working.
+    void keepFocusInside(QWidget *now);
+    bool isTopmost() const;
+    void focusPanel();
 
     QFrame *m_panel;
     QLabel *m_title;
