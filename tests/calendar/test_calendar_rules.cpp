@@ -7,7 +7,7 @@
 #include <QTimeZone>
 #include <ctime>
 
-using namespace Calendar;
+using namespace Calendars;
 
 namespace {
 
@@ -129,7 +129,7 @@ private Q_SLOTS:
         QFETCH(int, hour);
         QFETCH(QDateTime, start);
         QFETCH(QDateTime, end);
-        Calendar::Calendar personal;
+        Calendars::Calendar personal;
         personal.id = QStringLiteral("p");
         personal.isDefault = true;
         personal.color = QStringLiteral("#8b5cf6");

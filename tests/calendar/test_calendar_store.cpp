@@ -9,7 +9,7 @@
 
 using Common::sqlValues;
 using TestSupport::await;
-using namespace Calendar;
+using namespace Calendars;
 
 namespace {
 
@@ -34,7 +34,7 @@ class TestCalendarStore final : public QObject
     QStringList calendarNames()
     {
         QStringList names;
-        for (const Calendar::Calendar &c : await(store().listCalendars(m_fx->userId)))
+        for (const Calendars::Calendar &c : await(store().listCalendars(m_fx->userId)))
             names << c.name;
         return names;
     }
@@ -49,7 +49,7 @@ private Q_SLOTS:
         const QString active = m_fx->addProject(QStringLiteral("Launch"), QStringLiteral("#ec4899"));
         m_fx->addProject(QStringLiteral("Old"), QStringLiteral("#22c55e"), true);
         await(store().syncCalendars(m_fx->userId));
-        const QList<Calendar::Calendar> calendars = await(store().listCalendars(m_fx->userId));
+        const QList<Calendars::Calendar> calendars = await(store().listCalendars(m_fx->userId));
         QCOMPARE(calendars.size(), 2);
         QVERIFY(calendars[0].isDefault);
         QCOMPARE(calendars[0].name, QStringLiteral("Personal"));
@@ -199,7 +199,7 @@ private Q_SLOTS:
 
     void createUpdateAndDeleteEvent()
     {
-        const QList<Calendar::Calendar> none;
+        const QList<Calendars::Calendar> none;
         EventDraft draft = EventDraft::forNewEvent(QDate(2024, 5, 10), none);
         draft.title = QStringLiteral("Trip");
         draft.allDay = true;
@@ -244,7 +244,7 @@ private Q_SLOTS:
 
     void calendarOperations()
     {
-        const Calendar::Calendar made =
+        const Calendars::Calendar made =
             await(store().createCalendar(m_fx->userId, QStringLiteral("Gym"), QString(), std::nullopt));
         QVERIFY(made.visible);
         QVERIFY(!made.isDefault);
@@ -255,7 +255,7 @@ private Q_SLOTS:
         QVERIFY(await(store().listCalendars(m_fx->userId)).first().visible);
         await(store().saveCalendar(made.id, m_fx->userId, QStringLiteral(" Gym days "),
                                    QStringLiteral("#14b8a6")));
-        const Calendar::Calendar saved = await(store().listCalendars(m_fx->userId)).first();
+        const Calendars::Calendar saved = await(store().listCalendars(m_fx->userId)).first();
         QCOMPARE(saved.name, QStringLiteral(" Gym days "));
         QCOMPARE(saved.color, QStringLiteral("#14b8a6"));
     }

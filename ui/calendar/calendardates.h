@@ -5,7 +5,7 @@
 #include <QDate>
 #include <QString>
 
-namespace Calendar {
+namespace Calendars {
 
 enum class ViewMode { Month, Week, Day };
 
@@ -44,4 +44,4 @@ QString time(const QTime &time);            // "14:30"
 QString popupStart(const QDateTime &start); // "Fri, May 10 • 14:30"
 } // namespace Texts
 
-} // namespace Calendar
+} // namespace Calendars

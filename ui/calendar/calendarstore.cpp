@@ -5,7 +5,7 @@
 
 #include <QSet>
 
-namespace Calendar {
+namespace Calendars {
 
 using Common::sqlValues;
 
@@ -339,4 +339,4 @@ QCoro::Task<void> CalendarStore::syncCalendars(QString userId)
     co_await m_db.transaction(syncer(std::move(userId)));
 }
 
-} // namespace Calendar
+} // namespace Calendars

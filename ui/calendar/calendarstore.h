@@ -11,7 +11,7 @@ namespace Db {
 class Database;
 }
 
-namespace Calendar {
+namespace Calendars {
 
 // The stored fields of a new event; the store fills the defaults.
 struct NewEvent
@@ -110,4 +110,4 @@ private:
     Db::Database &m_db;
 };
 
-} // namespace Calendar
+} // namespace Calendars

@@ -6,7 +6,7 @@
 #include <QTime>
 #include <optional>
 
-namespace Calendar {
+namespace Calendars {
 
 // What the event form edits, and the rules that turn it into stored fields.
 struct EventDraft
@@ -52,4 +52,4 @@ struct EventDraft
     EventPatch toPatch() const;
 };
 
-} // namespace Calendar
+} // namespace Calendars

@@ -6,7 +6,7 @@
 #include <QList>
 #include <QString>
 
-namespace Calendar {
+namespace Calendars {
 
 // iCalendar (RFC 5545) files: one VCALENDAR of VEVENTs with SUMMARY,
 // DESCRIPTION, DTSTART/DTEND (DATE for all-day events, UTC DATE-TIME
@@ -26,4 +26,4 @@ struct ReadResult
 ReadResult read(const QByteArray &data);
 
 } // namespace Ics
-} // namespace Calendar
+} // namespace Calendars

@@ -2,7 +2,7 @@
 
 #include "common/priority.h"
 
-namespace Calendar {
+namespace Calendars {
 
 namespace {
 
@@ -151,4 +151,4 @@ QString isoUtc(const QDateTime &moment)
     return moment.toUTC().toString(Qt::ISODateWithMs);
 }
 
-} // namespace Calendar
+} // namespace Calendars

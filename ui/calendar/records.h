@@ -9,7 +9,7 @@
 #include <array>
 #include <optional>
 
-namespace Calendar {
+namespace Calendars {
 
 // How an event repeats. Stored as "none", "daily", "weekly", "monthly",
 // "yearly"; any other stored text reads as None.
@@ -121,4 +121,4 @@ QString taskEntryColor(const std::optional<QString> &projectColor, QStringView p
 // The ISO UTC text with milliseconds that events store ("2024-05-10T07:00:00.000Z").
 QString isoUtc(const QDateTime &moment);
 
-} // namespace Calendar
+} // namespace Calendars

@@ -1,6 +1,6 @@
 #include "calendar/repetitions.h"
 
-namespace Calendar {
+namespace Calendars {
 
 namespace {
 
@@ -82,4 +82,4 @@ QList<QDateTime> repeatedStarts(const CalendarEvent &event, const QDate &first, 
     return starts;
 }
 
-} // namespace Calendar
+} // namespace Calendars

@@ -5,7 +5,7 @@
 #include <QDateTime>
 #include <QList>
 
-namespace Calendar {
+namespace Calendars {
 
 // The later starts of a repeating event that fall on the local days
 // `first`..`last` (inclusive), up to its "Repeat Until" day. The event's own
@@ -14,4 +14,4 @@ namespace Calendar {
 // a yearly one on February 29 repeats only in leap years (as RRULE does).
 QList<QDateTime> repeatedStarts(const CalendarEvent &event, const QDate &first, const QDate &last);
 
-} // namespace Calendar
+} // namespace Calendars

@@ -1,0 +1,17 @@
+#include "calendar/calendarpages.h"
+
+#include "calendar/calendardialog.h"
+#include "calendar/calendarview.h"
+#include "calendar/eventdialog.h"
+#include "calendar/eventpopup.h"
+
+namespace Calendars {
+
+void registerPages(Shell::PageRegistry &registry)
+{
+    registry.factories.insert(
+        QStringLiteral("calendar"),
+        [](const Common::ModuleContext &context, const Shell::Route &) { return new CalendarView(context); });
+}
+
+} // namespace Calendars
