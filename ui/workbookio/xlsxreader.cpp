@@ -101,8 +101,8 @@ QString officeDocumentPart(ZipPackage &package, qint64 byteLimit)
 }
 
 // The relationship id of a <sheet>: the attribute "id" in the relationships
-// namespace. Parts are read without namespace processing (it costs a third
-// of the reading time), so the attribute is recognised by its prefix.
+// namespace. Parts are read without namespace processing (a measurable share
+// of the reading time), so the attribute is also recognised by its prefix.
 QString sheetRelationshipId(const QXmlStreamAttributes &attributes)
 {
     for (const QXmlStreamAttribute &attribute : attributes)
