@@ -1,5 +1,6 @@
 #include "common/money.h"
 #include "finance/financerules.h"
+#include "finance/planningrules.h"
 
 #include <QTest>
 
@@ -181,6 +182,69 @@ private Q_SLOTS:
         QCOMPARE(shownTransactions(loaded, TypeFilter::Income, QString()).first().description,
                  QStringLiteral("Gift card"));
         QVERIFY(shownTransactions(loaded, TypeFilter::All, QStringLiteral("birthday card")).isEmpty());
+    }
+
+    void budgetColours()
+    {
+        QCOMPARE(budgetColor(100), QColor(QStringLiteral("#ef4444")));
+        QCOMPARE(budgetColor(85), QColor(QStringLiteral("#f59e0b")));
+        QCOMPARE(budgetColor(80), QColor(QStringLiteral("#f59e0b")));
+        QCOMPARE(budgetColor(75), QColor(QStringLiteral("#3b82f6")));
+    }
+
+    void deadlineLines_data()
+    {
+        QTest::addColumn<QDate>("deadline");
+        QTest::addColumn<double>("current");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("passed");
+        QTest::newRow("61 days") << QDate(2025, 5, 10) << 400.0
+                                 << QStringLiteral("61 days left · €299.41/month needed") << false;
+        QTest::newRow("nothing missing")
+            << QDate(2025, 5, 10) << 1000.0 << QStringLiteral("61 days left") << false;
+        QTest::newRow("today") << QDate(2025, 3, 10) << 400.0 << QStringLiteral("Deadline passed") << true;
+        QTest::newRow("past") << QDate(2025, 1, 1) << 400.0 << QStringLiteral("Deadline passed") << true;
+    }
+    void deadlineLines()
+    {
+        QFETCH(QDate, deadline);
+        QFETCH(double, current);
+        QFETCH(QString, text);
+        QFETCH(bool, passed);
+        SavingsGoal goal;
+        goal.targetAmount = 1000;
+        goal.currentAmount = current;
+        goal.deadline = deadline;
+        const QDateTime now(QDate(2025, 3, 10), QTime(9, 0), Qt::UTC);
+        QCOMPARE(deadlineLine(goal, now).text, text);
+        QCOMPARE(deadlineLine(goal, now).passed, passed);
+    }
+
+    void depositsAndWithdrawals()
+    {
+        SavingsGoal goal;
+        goal.targetAmount = 1000;
+        goal.currentAmount = 900;
+        QCOMPARE(afterDeposit(goal, 100).status, GoalStatus::Completed); // reaching exactly completes
+        QCOMPARE(afterDeposit(goal, 50).status, GoalStatus::Active);
+        goal.currentAmount = 1000;
+        goal.status = GoalStatus::Completed;
+        QCOMPARE(afterDeposit(goal, -1).status, GoalStatus::Active);
+        QCOMPARE(afterDeposit(goal, -5000).current, 0.0);
+    }
+
+    void comparisonWithThePreviousMonth()
+    {
+        QList<MonthTrendPoint> trend;
+        for (int m = 10; m <= 12; ++m)
+            trend << MonthTrendPoint{QStringLiteral("2024-%1").arg(m), 1200.0 - (m - 10) * 100, 500, 0};
+        const MonthComparison december = compareWithPreviousMonth(trend, QStringLiteral("2024-12"));
+        QCOMPARE(comparisonLine(december.income), QStringLiteral("-€100.00 vs. last month"));
+        QCOMPARE(comparisonLine(december.expenses), QString()); // no difference, no line
+        QCOMPARE(comparisonLine(120), QStringLiteral("+€120.00 vs. last month"));
+        // The first shown month has no previous one in the trend.
+        QCOMPARE(compareWithPreviousMonth(trend, QStringLiteral("2024-10")).income, 0.0);
+        QCOMPARE(compareWithPreviousMonth(trend, QStringLiteral("2024-04")).income, 0.0);
     }
 };
 

@@ -4,6 +4,7 @@
 #include "db/database.h"
 #include "finance/defaultcategories.h"
 #include "finance/ledgerstore.h"
+#include "finance/planningstore.h"
 #include "finance/recurringstore.h"
 
 #include <QTest>
@@ -278,6 +279,88 @@ private Q_SLOTS:
 
         await(store.deleteRecurring(late, m_fx->userId));
         QCOMPARE(await(store.listRecurring(m_fx->userId)).size(), 1);
+    }
+
+    // Spending counts only what is booked on the budgeted category itself.
+    void budgetsCountTheirOwnCategoryOnly()
+    {
+        m_fx->seed();
+        const QString living = m_fx->categoryId(QStringLiteral("Living Expenses"));
+        m_fx->book(EntryType::Expense, 170, QStringLiteral("2025-03-02"), QStringLiteral("Market"), living);
+        m_fx->book(EntryType::Expense, 100, QStringLiteral("2025-03-03"), QStringLiteral("Food"),
+                   m_fx->categoryId(QStringLiteral("Groceries")));
+        m_fx->book(EntryType::Income, 40, QStringLiteral("2025-03-04"), QStringLiteral("Refund"), living);
+        m_fx->book(EntryType::Expense, 60, QStringLiteral("2025-02-04"), QStringLiteral("Last month"),
+                   living);
+        PlanningStore store(m_fx->db());
+        const QString id =
+            await(store.setBudget(m_fx->userId, living, QStringLiteral("2025-03"), 100, false));
+        // Setting it again updates the one row.
+        QCOMPARE(await(store.setBudget(m_fx->userId, living, QStringLiteral("2025-03"), 200, true)), id);
+        QList<Budget> budgets = await(store.listBudgets(m_fx->userId, QStringLiteral("2025-03")));
+        QCOMPARE(budgets.size(), 1);
+        QCOMPARE(budgets.first().amount, 200.0);
+        QVERIFY(budgets.first().rollover);
+        QCOMPARE(budgets.first().spent, 170.0);
+        QCOMPARE(budgets.first().percentage, 85);
+        QCOMPARE(budgets.first().categoryName, std::optional<QString>(QStringLiteral("Living Expenses")));
+        QVERIFY(await(store.listBudgets(m_fx->userId, QStringLiteral("2025-04"))).isEmpty());
+
+        await(store.removeBudget(id, m_fx->userId));
+        QVERIFY(await(store.listBudgets(m_fx->userId, QStringLiteral("2025-03"))).isEmpty());
+        QCOMPARE(m_fx->scalar(QStringLiteral("SELECT COUNT(*) FROM finance_transactions")).toInt(), 4);
+    }
+
+    void budgetPercentages_data()
+    {
+        QTest::addColumn<double>("amount");
+        QTest::addColumn<double>("spent");
+        QTest::addColumn<int>("percentage");
+        QTest::newRow("capped") << 100.0 << 130.0 << 100;
+        QTest::newRow("zero limit") << 0.0 << 50.0 << 0;
+        QTest::newRow("half up") << 200.0 << 25.0 << 13; // 12.5
+    }
+    void budgetPercentages()
+    {
+        QFETCH(double, amount);
+        QFETCH(double, spent);
+        QFETCH(int, percentage);
+        QCOMPARE(budgetPercentage(spent, amount), percentage);
+    }
+
+    void savingsGoalsNewestFirst()
+    {
+        PlanningStore store(m_fx->db());
+        NewSavingsGoal house;
+        house.name = QStringLiteral("House");
+        house.targetAmount = 50000;
+        house.deadline = QDate(2027, 1, 1);
+        house.category = QStringLiteral("Real Estate");
+        const QString first = await(store.createSavingsGoal(m_fx->userId, house));
+        QTest::qWait(3); // created_at has millisecond steps
+        NewSavingsGoal trip;
+        trip.name = QStringLiteral("Trip");
+        trip.targetAmount = 1000;
+        const QString second = await(store.createSavingsGoal(m_fx->userId, trip));
+        QList<SavingsGoal> goals = await(store.listSavingsGoals(m_fx->userId));
+        QCOMPARE(goals.size(), 2);
+        QCOMPARE(goals.at(0).id, second);
+        QCOMPARE(goals.at(0).color, QStringLiteral("#22c55e"));
+        QCOMPARE(goals.at(0).icon, QStringLiteral("piggy-bank"));
+        QVERIFY(!goals.at(0).deadline.isValid() && !goals.at(0).description);
+        QCOMPARE(goals.at(1).deadline, QDate(2027, 1, 1));
+        QCOMPARE(goals.at(1).category, std::optional<QString>(QStringLiteral("Real Estate")));
+
+        SavingsGoalPatch deposit;
+        deposit.currentAmount = 1000;
+        deposit.status = QStringLiteral("completed");
+        await(store.updateSavingsGoal(second, m_fx->userId, deposit));
+        goals = await(store.listSavingsGoals(m_fx->userId));
+        QCOMPARE(goals.at(0).status, GoalStatus::Completed);
+        QCOMPARE(goals.at(0).progress, 100);
+
+        await(store.deleteSavingsGoal(first, m_fx->userId));
+        QCOMPARE(await(store.listSavingsGoals(m_fx->userId)).size(), 1);
     }
 };
 

@@ -5,16 +5,23 @@
 #include "common/modulecontext.h"
 #include "common/navigator.h"
 #include "common/toasts.h"
+#include "finance/budgetdialog.h"
+#include "finance/budgetstab.h"
 #include "finance/categorychoice.h"
 #include "finance/categorydialog.h"
+#include "finance/depositdialog.h"
 #include "finance/financecharts.h"
 #include "finance/financecontroller.h"
 #include "finance/financedialogs.h"
 #include "finance/financeview.h"
 #include "finance/financewidgets.h"
+#include "finance/goaldialog.h"
 #include "finance/overviewtab.h"
+#include "finance/planningstore.h"
 #include "finance/recurringdialog.h"
 #include "finance/recurringtab.h"
+#include "finance/savingstab.h"
+#include "finance/statisticstab.h"
 #include "finance/transactiondialog.h"
 #include "finance/transactionstab.h"
 #include "finance/transactiontablemodel.h"
@@ -28,6 +35,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPieSeries>
+#include <QPieSlice>
+#include <QSplineSeries>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableView>
@@ -55,6 +64,7 @@ struct SilentToasts final : Common::Toasts
 
 QStringList labelTexts(const QWidget *root)
 {
+    QApplication::processEvents(); // new rows are shown by the layout's queued call
     QStringList texts;
     for (const QLabel *label : root->findChildren<QLabel *>())
         if (label->isVisibleTo(root->window()) && !label->text().isEmpty())
@@ -412,6 +422,182 @@ private Q_SLOTS:
         QVERIFY(row[u"provider"].isNull());
     }
 
+    void budgetsTabAndOverviewPanel()
+    {
+        m_fx->seed();
+        const QString living = m_fx->categoryId(QStringLiteral("Living Expenses"));
+        const QString fixed = m_fx->categoryId(QStringLiteral("Fixed Costs"));
+        m_fx->book(EntryType::Expense, 170, QStringLiteral("2025-03-02"), QStringLiteral("Market"), living);
+        m_fx->book(EntryType::Expense, 100, QStringLiteral("2025-03-03"), QStringLiteral("Food"),
+                   m_fx->categoryId(QStringLiteral("Groceries")));
+        m_fx->book(EntryType::Expense, 130, QStringLiteral("2025-03-04"), QStringLiteral("Fees"), fixed);
+        PlanningStore store(m_fx->db());
+        await(store.setBudget(m_fx->userId, living, QStringLiteral("2025-03"), 200, false));
+        await(store.setBudget(m_fx->userId, fixed, QStringLiteral("2025-03"), 100, false));
+        auto view = openView();
+
+        const QStringList overview = labelTexts(view->overview());
+        QVERIFY(overview.contains(QStringLiteral("1 budget(s) exceeded")));
+        QVERIFY(overview.contains(QStringLiteral("€170.00 of €200.00")));
+        QVERIFY(overview.contains(QStringLiteral("85%")));
+        QVERIFY(overview.contains(QStringLiteral("€130.00 of €100.00")));
+        QVERIFY(overview.contains(QStringLiteral("100%")));
+
+        view->showTab(FinanceTab::Budgets);
+        BudgetsTab *tab = view->budgets();
+        QCOMPARE(tab->card(0)->value(), QStringLiteral("€300.00"));
+        QCOMPARE(tab->card(1)->value(), QStringLiteral("€300.00"));
+        QCOMPARE(tab->card(1)->line(), QStringLiteral("of €300.00"));
+        QCOMPARE(tab->card(2)->value(), QStringLiteral("€0.00"));
+        QCOMPARE(tab->managingLabel()->text(), QStringLiteral("Managing 2 active categories for Mar 2025"));
+        const QStringList texts = labelTexts(tab);
+        for (const char *expected : {"Over Limit", "Exceeded by €30.00", "15% Remaining", "Spent €170.00",
+                                     "Limit €200.00", "Spent €130.00"})
+            QVERIFY2(texts.contains(QString::fromUtf8(expected)), expected);
+
+        // The dialog offers only main expense categories without a budget.
+        view->dialogs().openNewBudget();
+        auto *dialog = qobject_cast<BudgetDialog *>(view->dialogs().current());
+        QCOMPARE(dialog->categoryField()->count(), 1 + 9 - 2);
+        QCOMPARE(dialog->categoryField()->itemText(0), QStringLiteral("Select category"));
+        QCOMPARE(dialog->amountField()->placeholderText(), QStringLiteral("0.00"));
+        QVERIFY(dialog->categoryField()->findText(QStringLiteral("Living Expenses")) < 0);
+        QTest::keyClicks(dialog->amountField(), QStringLiteral("50"));
+        QTest::mouseClick(dialog->submitButton(), Qt::LeftButton); // no category yet
+        QVERIFY(dialog->isVisible());
+        dialog->categoryField()->setCurrentIndex(dialog->categoryField()->findText(QStringLiteral("Health")));
+        andReload(*view, [&] { QTest::mouseClick(dialog->submitButton(), Qt::LeftButton); });
+        QCOMPARE(view->controller().data().budgets.size(), 3);
+
+        // Removing from the card menu drops only the budget.
+        const Budget health = view->controller().data().budgets.last();
+        tab->openBudgetMenu(health, tab->mapToGlobal(QPoint(5, 5)));
+        QCOMPARE(menuTexts(tab), (QStringList{"Health", "", "Edit", "", "Remove"}));
+        andReload(*view, [&] { menuAction(tab, QStringLiteral("Remove"))->trigger(); });
+        QCOMPARE(view->controller().data().budgets.size(), 2);
+
+        andReload(*view, [&] { view->controller().shiftMonth(1); });
+        QVERIFY(tab->showsEmptyState());
+        QVERIFY(labelTexts(tab).contains(QStringLiteral("No budgets for Apr 2025")));
+        view->showTab(FinanceTab::Overview);
+        QVERIFY(labelTexts(view->overview()).contains(QStringLiteral("No budgets set yet")));
+    }
+
+    void depositCompletesAGoal()
+    {
+        PlanningStore store(m_fx->db());
+        NewSavingsGoal goal;
+        goal.name = QStringLiteral("Trip");
+        goal.targetAmount = 1000;
+        goal.deadline = QDate(2025, 3, 15);
+        goal.category = QStringLiteral("Travel");
+        await(store.createSavingsGoal(m_fx->userId, goal));
+        auto view = openView();
+        QVERIFY(labelTexts(view->overview()).contains(QStringLiteral("€0.00 of €1,000.00")));
+        view->showTab(FinanceTab::Transactions);
+        QCOMPARE(view->transactions()->card(2)->value(), QStringLiteral("€1,000.00"));
+        view->showTab(FinanceTab::Savings);
+        SavingsTab *tab = view->savings();
+        QCOMPARE(tab->card(2)->value(), QStringLiteral("1"));
+        QStringList texts = labelTexts(tab);
+        QVERIFY(texts.contains(QStringLiteral("TRAVEL")));
+        QVERIFY(texts.contains(QStringLiteral("Deadline passed")));
+        QVERIFY(texts.contains(QStringLiteral("€0.00 / €1,000.00")));
+
+        const SavingsGoal trip = view->controller().data().goals.first();
+        tab->openGoalMenu(trip, tab->mapToGlobal(QPoint(5, 5)));
+        QCOMPARE(menuTexts(tab), (QStringList{"Trip", "", "Deposit", "Withdraw", "Edit", "", "Delete"}));
+        menuAction(tab, QStringLiteral("Deposit"))->trigger();
+        auto *deposit = qobject_cast<DepositDialog *>(view->dialogs().current());
+        QVERIFY(deposit);
+        QCOMPARE(deposit->accessibleName(), QStringLiteral("Deposit to Trip"));
+        QCOMPARE(deposit->focusWidget(), deposit->amountField());
+        QTest::keyClicks(deposit->amountField(), QStringLiteral("0"));
+        QTest::keyClick(deposit->amountField(), Qt::Key_Return); // not above 0: nothing
+        QVERIFY(deposit->isVisible());
+        deposit->amountField()->setText(QStringLiteral("1000"));
+        andReload(*view, [&] { QTest::keyClick(deposit->amountField(), Qt::Key_Return); });
+        QCOMPARE(view->controller().data().goals.first().status, GoalStatus::Completed);
+        texts = labelTexts(tab);
+        QVERIFY(texts.contains(QStringLiteral("COMPLETED")));
+        QVERIFY(texts.contains(QStringLiteral("Target: €1,000.00")));
+        QCOMPARE(tab->card(2)->value(), QStringLiteral("0"));
+        view->showTab(FinanceTab::Transactions);
+        QCOMPARE(view->transactions()->card(2)->value(), QStringLiteral("—"));
+        view->showTab(FinanceTab::Overview);
+        QVERIFY(!labelTexts(view->overview()).contains(QStringLiteral("€1,000.00 of €1,000.00")));
+
+        // A withdrawal below the target makes it active again.
+        view->dialogs().openDeposit(view->controller().data().goals.first(), true);
+        deposit = qobject_cast<DepositDialog *>(view->dialogs().current());
+        QCOMPARE(deposit->submitButton()->text(), QStringLiteral("Withdraw"));
+        deposit->amountField()->setText(QStringLiteral("250"));
+        andReload(*view, [&] { QTest::mouseClick(deposit->submitButton(), Qt::LeftButton); });
+        QCOMPARE(view->controller().data().goals.first().currentAmount, 750.0);
+        QCOMPARE(view->controller().data().goals.first().status, GoalStatus::Active);
+    }
+
+    void newGoalDialog()
+    {
+        auto view = openView();
+        QVERIFY(labelTexts(view.get()).size() > 0);
+        view->dialogs().openNewGoal();
+        auto *dialog = qobject_cast<GoalDialog *>(view->dialogs().current());
+        QCOMPARE(dialog->focusWidget(), dialog->nameField());
+        QCOMPARE(dialog->nameField()->placeholderText(), QStringLiteral("e.g. House Downpayment"));
+        QCOMPARE(dialog->targetField()->placeholderText(), QStringLiteral("50000"));
+        QCOMPARE(dialog->colorField()->paletteButtons().size(), 12);
+        QCOMPARE(dialog->colorField()->color(), QStringLiteral("#22c55e"));
+        QCOMPARE(dialog->submitButton()->text(), QStringLiteral("Create"));
+        QTest::keyClicks(dialog->nameField(), QStringLiteral("House"));
+        QTest::mouseClick(dialog->submitButton(), Qt::LeftButton); // no target
+        QVERIFY(dialog->isVisible());
+        QTest::keyClicks(dialog->targetField(), QStringLiteral("50000"));
+        QTest::mouseClick(dialog->colorField()->paletteButtons().at(11), Qt::LeftButton);
+        andReload(*view, [&] { QTest::mouseClick(dialog->submitButton(), Qt::LeftButton); });
+        const SavingsGoal house = view->controller().data().goals.first();
+        QCOMPARE(house.color, QStringLiteral("#a855f7"));
+        QVERIFY(!house.description && !house.category && !house.deadline.isValid());
+        QVERIFY(labelTexts(view->overview()).contains(QStringLiteral("Savings Goals")));
+    }
+
+    void statisticsComparesWithThePreviousMonth()
+    {
+        m_fx->seed();
+        m_fx->book(EntryType::Income, 1200, QStringLiteral("2025-02-01"), QStringLiteral("Feb"));
+        m_fx->book(EntryType::Income, 1000, QStringLiteral("2025-03-01"), QStringLiteral("Mar"));
+        m_fx->book(EntryType::Expense, 50, QStringLiteral("2025-03-02"), QStringLiteral("Rent part"),
+                   m_fx->categoryId(QStringLiteral("Rent")));
+        m_fx->book(EntryType::Expense, 25, QStringLiteral("2025-03-02"), QStringLiteral("Bus"),
+                   m_fx->categoryId(QStringLiteral("Public Transit")));
+        m_fx->book(EntryType::Income, 500, QStringLiteral("2024-07-01"), QStringLiteral("July"));
+        m_fx->book(EntryType::Income, 800, QStringLiteral("2024-06-01"), QStringLiteral("June"));
+        auto view = openView();
+        view->showTab(FinanceTab::Statistics);
+        StatisticsTab *tab = view->statistics();
+        QCOMPARE(tab->card(0)->line(), QStringLiteral("-€200.00 vs. last month"));
+        QCOMPARE(tab->card(1)->line(), QStringLiteral("+€75.00 vs. last month"));
+        QCOMPARE(tab->card(3)->line(), QStringLiteral("Percentage of income saved"));
+        QCOMPARE(tab->ringChart()->series()->slices().first()->label(), QStringLiteral("Rent (67%)"));
+        QVERIFY(labelTexts(tab).contains(QStringLiteral("Income vs. Expenses — 6 Months")));
+        QVERIFY(labelTexts(tab).contains(QStringLiteral("Top Expenses — Mar 2025")));
+        QVERIFY(labelTexts(tab).contains(QStringLiteral("1.")));
+        QCOMPARE(tab->netChart()->series()->count(), 6);
+
+        // Eight months back lies outside six months: no comparison, until 12M.
+        for (int i = 0; i < 8; ++i)
+            andReload(*view, [&] { view->controller().shiftMonth(-1); });
+        QCOMPARE(view->monthLabel()->text(), QStringLiteral("Jul 2024"));
+        QCOMPARE(tab->card(0)->line(), QString());
+        QVERIFY(labelTexts(tab).contains(QStringLiteral("No expenses")));
+        QSignalSpy shown(tab, &StatisticsTab::trendShown);
+        QTest::mouseClick(tab->rangeSwitch()->button(2), Qt::LeftButton);
+        QTRY_VERIFY(!shown.isEmpty());
+        QCOMPARE(tab->shownTrend().size(), 12);
+        QCOMPARE(tab->card(0)->line(), QStringLiteral("-€300.00 vs. last month"));
+        QVERIFY(labelTexts(tab).contains(QStringLiteral("Income vs. Expenses — 12 Months")));
+    }
+
     void layoutHoldsAtSmallAndLargeSizes_data()
     {
         QTest::addColumn<QSize>("size");
@@ -427,7 +613,17 @@ private Q_SLOTS:
         m_fx->recurring(EntryType::Expense, 10, QStringLiteral("monthly"), QDate(2025, 3, 18),
                         QStringLiteral("Streaming"));
         auto view = openView(size);
-        for (FinanceTab tab : {FinanceTab::Overview, FinanceTab::Transactions, FinanceTab::Recurring}) {
+        PlanningStore store(m_fx->db());
+        await(store.setBudget(m_fx->userId, m_fx->categoryId(QStringLiteral("Education")),
+                              QStringLiteral("2025-03"), 30, false));
+        NewSavingsGoal goal;
+        goal.name = QStringLiteral("Trip");
+        goal.targetAmount = 1000;
+        goal.deadline = QDate(2025, 6, 1);
+        goal.description = QStringLiteral("Two weeks by the sea");
+        await(store.createSavingsGoal(m_fx->userId, goal));
+        for (FinanceTab tab : {FinanceTab::Overview, FinanceTab::Transactions, FinanceTab::Budgets,
+                               FinanceTab::Recurring, FinanceTab::Savings, FinanceTab::Statistics}) {
             view->showTab(tab);
             QTest::qWait(20); // rows that stack on a narrow window lay out again
 

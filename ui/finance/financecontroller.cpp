@@ -5,6 +5,7 @@
 #include "common/report.h"
 #include "db/database.h"
 #include "finance/financerules.h"
+#include "finance/planningrules.h"
 
 Q_LOGGING_CATEGORY(lcFinance, "quillnest.finance")
 
@@ -20,6 +21,8 @@ struct LoadResult
     std::optional<MonthStats> stats;
     std::optional<QList<MonthTrendPoint>> trend;
     std::optional<QList<RecurringEntry>> recurring;
+    std::optional<QList<Budget>> budgets;
+    std::optional<QList<SavingsGoal>> goals;
     QStringList errors;
 };
 
@@ -50,6 +53,9 @@ std::function<LoadResult(Db::Tx &)> loadBatch(QString userId, QString month, QDa
         readPart(r.trend, r.errors, "trend",
                  [&] { return LedgerSql::getMonthlyTrend(tx, userId, 6, today); });
         readPart(r.recurring, r.errors, "recurring", [&] { return RecurringSql::listRecurring(tx, userId); });
+        readPart(r.budgets, r.errors, "budgets", [&] { return PlanningSql::listBudgets(tx, userId, month); });
+        readPart(r.goals, r.errors, "savings goals",
+                 [&] { return PlanningSql::listSavingsGoals(tx, userId); });
         return r;
     };
 }
@@ -122,6 +128,10 @@ QCoro::Task<void> FinanceController::reload()
         m_data.trend = *result.trend;
     if (result.recurring)
         m_data.recurring = *result.recurring;
+    if (result.budgets)
+        m_data.budgets = *result.budgets;
+    if (result.goals)
+        m_data.goals = *result.goals;
     m_loaded = true;
     Q_EMIT loaded();
 }
@@ -273,6 +283,90 @@ QCoro::Task<bool> FinanceController::deleteRecurring(QString id)
 {
     RecurringStore store(m_db);
     return finish(store.deleteRecurring(id, m_userId), QStringLiteral("deleting recurring entry"));
+}
+
+QCoro::Task<bool> FinanceController::setBudget(QString categoryId, double amount, bool rollover)
+{
+    PlanningStore store(m_db);
+    return finish(discardId(store.setBudget(m_userId, categoryId, month(), amount, rollover)),
+                  QStringLiteral("setting budget"));
+}
+
+QCoro::Task<bool> FinanceController::removeBudget(QString budgetId)
+{
+    PlanningStore store(m_db);
+    return finish(store.removeBudget(budgetId, m_userId), QStringLiteral("removing budget"));
+}
+
+QCoro::Task<bool> FinanceController::createSavingsGoal(NewSavingsGoal goal)
+{
+    PlanningStore store(m_db);
+    return finish(discardId(store.createSavingsGoal(m_userId, goal)),
+                  QStringLiteral("creating savings goal"));
+}
+
+namespace {
+
+SavingsGoalPatch goalEdit(const NewSavingsGoal &goal, double currentAmount)
+{
+    SavingsGoalPatch p;
+    p.name = goal.name;
+    p.targetAmount = goal.targetAmount;
+    p.deadline = goal.deadline.isValid() ? std::optional<QDate>(goal.deadline) : std::optional<QDate>();
+    p.color = goal.color;
+    p.description = goal.description;
+    p.category = goal.category;
+    // A new target moves the goal between active and completed.
+    p.status = currentAmount >= goal.targetAmount ? QStringLiteral("completed") : QStringLiteral("active");
+    return p;
+}
+
+SavingsGoalPatch balancePatch(const GoalBalance &balance)
+{
+    SavingsGoalPatch p;
+    p.currentAmount = balance.current;
+    p.status =
+        balance.status == GoalStatus::Completed ? QStringLiteral("completed") : QStringLiteral("active");
+    return p;
+}
+
+} // namespace
+
+QCoro::Task<bool> FinanceController::editSavingsGoal(QString goalId, NewSavingsGoal goal)
+{
+    double current = 0;
+    for (const SavingsGoal &g : m_data.goals)
+        if (g.id == goalId)
+            current = g.currentAmount;
+    PlanningStore store(m_db);
+    return finish(store.updateSavingsGoal(goalId, m_userId, goalEdit(goal, current)),
+                  QStringLiteral("editing savings goal"));
+}
+
+QCoro::Task<bool> FinanceController::moveSavings(SavingsGoal goal, double amount, bool withdraw)
+{
+    PlanningStore store(m_db);
+    return finish(store.updateSavingsGoal(goal.id, m_userId,
+                                          balancePatch(afterDeposit(goal, withdraw ? -amount : amount))),
+                  withdraw ? QStringLiteral("withdrawing from savings goal")
+                           : QStringLiteral("depositing to savings goal"));
+}
+
+QCoro::Task<bool> FinanceController::deleteSavingsGoal(QString goalId)
+{
+    PlanningStore store(m_db);
+    return finish(store.deleteSavingsGoal(goalId, m_userId), QStringLiteral("deleting savings goal"));
+}
+
+QCoro::Task<QList<MonthTrendPoint>> FinanceController::trendFor(int months)
+{
+    if (months == 6)
+        co_return m_data.trend;
+    LedgerStore store(m_db);
+    const auto trend =
+        co_await Common::attempt(store.getMonthlyTrend(m_userId, months),
+                                 {lcFinance(), QStringLiteral("loading the statistics trend"), QString()});
+    co_return trend.value_or(QList<MonthTrendPoint>());
 }
 
 } // namespace Finance

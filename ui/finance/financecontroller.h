@@ -1,6 +1,7 @@
 #pragma once
 
 #include "finance/ledgerstore.h"
+#include "finance/planningstore.h"
 #include "finance/records.h"
 #include "finance/recurringstore.h"
 
@@ -25,6 +26,8 @@ struct FinanceData
     MonthStats stats;                       // of the selected month
     QList<MonthTrendPoint> trend;           // six months ending with the current month
     QList<RecurringEntry> recurring;
+    QList<Budget> budgets;    // of the selected month
+    QList<SavingsGoal> goals; // newest first
 };
 
 // What the transaction dialogs hand back.
@@ -87,6 +90,20 @@ public:
     QCoro::Task<bool> updateRecurring(QString id, RecurringForm form);
     QCoro::Task<bool> setRecurringActive(QString id, bool active);
     QCoro::Task<bool> deleteRecurring(QString id);
+
+    QCoro::Task<bool> setBudget(QString categoryId, double amount, bool rollover);
+    QCoro::Task<bool> removeBudget(QString budgetId);
+
+    QCoro::Task<bool> createSavingsGoal(NewSavingsGoal goal);
+    QCoro::Task<bool> editSavingsGoal(QString goalId, NewSavingsGoal goal);
+    // Adds `amount` (a withdrawal subtracts it, never below 0) and sets the
+    // status by the target.
+    QCoro::Task<bool> moveSavings(SavingsGoal goal, double amount, bool withdraw);
+    QCoro::Task<bool> deleteSavingsGoal(QString goalId);
+
+    // The trend of the last `months` months for the statistics range; the
+    // six-month trend of the load when `months` is 6. Empty on failure.
+    QCoro::Task<QList<MonthTrendPoint>> trendFor(int months);
 
 Q_SIGNALS:
     // After a load has replaced the lists (also after a failed first load).

@@ -1,11 +1,16 @@
 #include "finance/financedialogs.h"
 
 #include "common/guard.h"
+#include "finance/budgetdialog.h"
 #include "finance/categorydialog.h"
+#include "finance/depositdialog.h"
 #include "finance/financecontroller.h"
+#include "finance/goaldialog.h"
+#include "finance/planningrules.h"
 #include "finance/recurringdialog.h"
 #include "finance/transactiondialog.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 
 namespace Finance {
@@ -85,6 +90,55 @@ void FinanceDialogs::openCategories()
     connect(&m_controller, &FinanceController::loaded, dialog,
             [this, dialog] { dialog->setCategories(m_controller.data().categories); });
     show(dialog, dialog->nameField());
+}
+
+void FinanceDialogs::openNewBudget()
+{
+    const FinanceData &data = m_controller.data();
+    auto *dialog = new BudgetDialog(unbudgetedCategories(data.categories, data.budgets), nullptr, m_anchor);
+    connect(dialog, &BudgetDialog::submitted, this,
+            [this, dialog](const QString &categoryId, double amount, bool rollover) {
+                settle(dialog, m_controller.setBudget(categoryId, amount, rollover));
+            });
+    show(dialog, dialog->categoryField());
+}
+
+void FinanceDialogs::openEditBudget(const Budget &budget)
+{
+    auto *dialog = new BudgetDialog({}, &budget, m_anchor);
+    connect(dialog, &BudgetDialog::submitted, this,
+            [this, dialog](const QString &categoryId, double amount, bool rollover) {
+                settle(dialog, m_controller.setBudget(categoryId, amount, rollover));
+            });
+    show(dialog, dialog->amountField());
+}
+
+void FinanceDialogs::openNewGoal()
+{
+    auto *dialog = new GoalDialog(nullptr, m_anchor);
+    connect(dialog, &GoalDialog::submitted, this, [this, dialog](const NewSavingsGoal &goal) {
+        settle(dialog, m_controller.createSavingsGoal(goal));
+    });
+    show(dialog, dialog->nameField());
+}
+
+void FinanceDialogs::openEditGoal(const SavingsGoal &goal)
+{
+    auto *dialog = new GoalDialog(&goal, m_anchor);
+    const QString id = goal.id;
+    connect(dialog, &GoalDialog::submitted, this, [this, dialog, id](const NewSavingsGoal &edited) {
+        settle(dialog, m_controller.editSavingsGoal(id, edited));
+    });
+    show(dialog, dialog->nameField());
+}
+
+void FinanceDialogs::openDeposit(const SavingsGoal &goal, bool withdraw)
+{
+    auto *dialog = new DepositDialog(goal, withdraw, m_anchor);
+    connect(dialog, &DepositDialog::submitted, this, [this, dialog, goal, withdraw](double amount) {
+        settle(dialog, m_controller.moveSavings(goal, amount, withdraw));
+    });
+    show(dialog, dialog->amountField());
 }
 
 } // namespace Finance

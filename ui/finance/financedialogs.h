@@ -28,6 +28,11 @@ public:
     void openCategories();
     void openNewRecurring();
     void openEditRecurring(const RecurringEntry &entry);
+    void openNewBudget();
+    void openEditBudget(const Budget &budget);
+    void openNewGoal();
+    void openEditGoal(const SavingsGoal &goal);
+    void openDeposit(const SavingsGoal &goal, bool withdraw);
 
     // The dialog on screen, if any (for tests and the keyboard).
     Common::ModalDialog *current() const { return m_dialog; }

@@ -2,11 +2,14 @@
 
 #include "common/icons.h"
 #include "common/theme.h"
+#include "finance/budgetstab.h"
 #include "finance/financecontroller.h"
 #include "finance/financedialogs.h"
 #include "finance/financewidgets.h"
 #include "finance/overviewtab.h"
 #include "finance/recurringtab.h"
+#include "finance/savingstab.h"
+#include "finance/statisticstab.h"
 #include "finance/transactionstab.h"
 
 #include <QButtonGroup>
@@ -42,7 +45,10 @@ FinanceView::FinanceView(const Common::ModuleContext &context, QWidget *parent)
       m_tabs(new QStackedWidget), m_month(makeLabel(QString())), m_tabButtons(new QButtonGroup(this)),
       m_overview(new OverviewTab(*m_controller)),
       m_transactions(new TransactionsTab(*m_controller, *m_dialogs)),
-      m_recurring(new RecurringTab(*m_controller, *m_dialogs)), m_stale(kTabCount, true)
+      m_recurring(new RecurringTab(*m_controller, *m_dialogs)),
+      m_budgets(new BudgetsTab(*m_controller, *m_dialogs)),
+      m_savings(new SavingsTab(*m_controller, *m_dialogs)), m_statistics(new StatisticsTab(*m_controller)),
+      m_stale(kTabCount, true)
 {
     // Rows and boxes inside the cards show the card, not the page colour.
     setStyleSheet(QStringLiteral("#Card QWidget { background-color: transparent; }"));
@@ -67,10 +73,10 @@ FinanceView::FinanceView(const Common::ModuleContext &context, QWidget *parent)
     transactionsLayout->setContentsMargins(0, 0, 0, 16);
     transactionsLayout->addWidget(m_transactions);
     m_tabs->addWidget(transactionsPage);
-    m_tabs->addWidget(scrolled(new QWidget)); // budgets
+    m_tabs->addWidget(scrolled(m_budgets));
     m_tabs->addWidget(scrolled(m_recurring));
-    m_tabs->addWidget(scrolled(new QWidget)); // savings goals
-    m_tabs->addWidget(scrolled(new QWidget)); // statistics
+    m_tabs->addWidget(scrolled(m_savings));
+    m_tabs->addWidget(scrolled(m_statistics));
     layout->addWidget(m_tabs, 1);
     m_frame->addWidget(content);
 
@@ -180,8 +186,13 @@ void FinanceView::refreshTab(FinanceTab tab)
         m_recurring->refresh();
         break;
     case FinanceTab::Budgets:
+        m_budgets->refresh();
+        break;
     case FinanceTab::Savings:
+        m_savings->refresh();
+        break;
     case FinanceTab::Statistics:
+        m_statistics->refresh();
         break;
     }
 }

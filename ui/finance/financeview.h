@@ -14,8 +14,11 @@ namespace Finance {
 
 class FinanceController;
 class FinanceDialogs;
+class BudgetsTab;
 class OverviewTab;
 class RecurringTab;
+class SavingsTab;
+class StatisticsTab;
 class TransactionsTab;
 
 // The "Finance Planner" page: header with the month switcher, the tab bar
@@ -36,6 +39,9 @@ public:
     OverviewTab *overview() const { return m_overview; }
     TransactionsTab *transactions() const { return m_transactions; }
     RecurringTab *recurring() const { return m_recurring; }
+    BudgetsTab *budgets() const { return m_budgets; }
+    SavingsTab *savings() const { return m_savings; }
+    StatisticsTab *statistics() const { return m_statistics; }
 
 Q_SIGNALS:
     // After a load has been drawn.
@@ -56,6 +62,9 @@ private:
     OverviewTab *m_overview;
     TransactionsTab *m_transactions;
     RecurringTab *m_recurring;
+    BudgetsTab *m_budgets;
+    SavingsTab *m_savings;
+    StatisticsTab *m_statistics;
     FinanceTab m_tab = FinanceTab::Overview;
     QList<bool> m_stale;
 };

@@ -323,6 +323,7 @@ QWidget *emptyState(const QString &icon, const QString &title, const QString &li
     symbol->setAlignment(Qt::AlignCenter);
     layout->addWidget(symbol);
     auto *heading = makeLabel(title, labelStyle(QColor(Common::Colors::kMuted), 14, 600));
+    heading->setObjectName(QStringLiteral("EmptyTitle"));
     heading->setAlignment(Qt::AlignCenter);
     layout->addWidget(heading);
     if (!line.isEmpty()) {

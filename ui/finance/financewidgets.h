@@ -185,7 +185,7 @@ protected:
 // A popup menu headed by `heading` (a disabled line and a separator).
 Common::PopupMenu *headedMenu(const QString &heading, QWidget *parent);
 
-// A symbol, a heading, a line and an optional button, centred.
+// A symbol, a heading (the child QLabel "EmptyTitle"), a line and an optional button, centred.
 QWidget *emptyState(const QString &icon, const QString &title, const QString &line = QString(),
                     QPushButton *button = nullptr);
 

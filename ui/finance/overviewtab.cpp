@@ -1,12 +1,14 @@
 #include "finance/overviewtab.h"
 
 #include "common/dateformat.h"
+#include "common/icons.h"
 #include "common/money.h"
 #include "common/theme.h"
 #include "finance/financecharts.h"
 #include "finance/financecontroller.h"
 #include "finance/financerules.h"
 #include "finance/financewidgets.h"
+#include "finance/planningrules.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -56,12 +58,37 @@ QWidget *listRow(QWidget *tile, const QString &title, const QString &line, const
     return row;
 }
 
+// A name with "spent of limit" under it, a percentage at the right and a thin bar.
+QWidget *measureRow(const QString &name, const QString &amounts, int percent, const QColor &percentColor,
+                    const QColor &barColor)
+{
+    auto *row = new QWidget;
+    auto *layout = new QVBoxLayout(row);
+    layout->setContentsMargins(0, 2, 0, 2);
+    layout->setSpacing(4);
+    auto *line = new QHBoxLayout;
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(1);
+    texts->addWidget(makeLabel(name, labelStyle(QColor(Common::Colors::kText), 13, 500)));
+    texts->addWidget(makeLabel(amounts, labelStyle(QColor(Common::Colors::kMuted), 11)));
+    line->addLayout(texts, 1);
+    const QString share = QString::number(percent) + QLatin1Char('%');
+    line->addWidget(makeLabel(share, labelStyle(percentColor, 13, 600)));
+    layout->addLayout(line);
+    auto *bar = new ProgressLine(4);
+    bar->setProgress(percent, barColor);
+    layout->addWidget(bar);
+    row->setAccessibleName(name + QStringLiteral(", ") + amounts + QStringLiteral(", ") + share);
+    return row;
+}
+
 } // namespace
 
 OverviewTab::OverviewTab(const FinanceController &controller, QWidget *parent)
     : QWidget(parent), m_controller(controller), m_trend(new TrendBarChart(tr("No data yet"))),
       m_ring(new RingChart(tr("No expenses yet"), false, 170)), m_shares(new QVBoxLayout),
-      m_recent(new QVBoxLayout), m_upcoming(new QVBoxLayout), m_budgetPanel(new Panel(tr("Budget Status")))
+      m_recent(new QVBoxLayout), m_upcoming(new QVBoxLayout), m_budgets(new QVBoxLayout),
+      m_goalPanel(new Panel(tr("Savings Goals"))), m_goals(new QVBoxLayout)
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -99,7 +126,12 @@ OverviewTab::OverviewTab(const FinanceController &controller, QWidget *parent)
     recentPanel->body()->addLayout(m_recent);
     recentPanel->body()->addStretch(1);
     lists->addWidget(recentPanel);
-    lists->addWidget(m_budgetPanel);
+    auto *budgetPanel = new Panel(tr("Budget Status"));
+    connect(budgetPanel->addHeaderButton(tr("Manage")), &QPushButton::clicked, this,
+            [this] { Q_EMIT tabRequested(FinanceTab::Budgets); });
+    budgetPanel->body()->addLayout(m_budgets);
+    budgetPanel->body()->addStretch(1);
+    lists->addWidget(budgetPanel);
     auto *upcomingPanel = new Panel(tr("Upcoming Payments"));
     connect(upcomingPanel->addHeaderButton(tr("View All")), &QPushButton::clicked, this,
             [this] { Q_EMIT tabRequested(FinanceTab::Recurring); });
@@ -107,6 +139,11 @@ OverviewTab::OverviewTab(const FinanceController &controller, QWidget *parent)
     upcomingPanel->body()->addStretch(1);
     lists->addWidget(upcomingPanel);
     layout->addWidget(lists);
+
+    connect(m_goalPanel->addHeaderButton(tr("View All")), &QPushButton::clicked, this,
+            [this] { Q_EMIT tabRequested(FinanceTab::Savings); });
+    m_goalPanel->body()->addLayout(m_goals);
+    layout->addWidget(m_goalPanel);
     layout->addStretch(1);
 }
 
@@ -125,6 +162,8 @@ void OverviewTab::refresh()
     refreshExpenses();
     refreshRecent();
     refreshUpcoming();
+    refreshBudgets();
+    refreshGoals();
 }
 
 void OverviewTab::refreshExpenses()
@@ -180,6 +219,48 @@ void OverviewTab::refreshUpcoming()
             listRow(new IconTile(QStringLiteral("repeat"), iconColor, tint, 34), e.description,
                     e.categoryName.value_or(tr("Uncategorized")) + QStringLiteral(" · ") + when, amount.text,
                     amount.color));
+    }
+}
+
+void OverviewTab::refreshBudgets()
+{
+    clearLayout(m_budgets);
+    const QList<Budget> &budgets = m_controller.data().budgets;
+    if (budgets.isEmpty()) {
+        m_budgets->addWidget(emptyLine(tr("No budgets set yet")));
+        return;
+    }
+    const int exceeded = summarizeBudgets(budgets).exceeded;
+    if (exceeded > 0) {
+        auto *warning = new QHBoxLayout;
+        auto *symbol = new QLabel;
+        symbol->setPixmap(
+            Common::Icons::pixmap(QStringLiteral("alert-triangle"), QColor(Palette::kExpense), 14));
+        warning->addWidget(symbol);
+        warning->addWidget(makeLabel(QString::number(exceeded) + tr(" budget(s) exceeded"),
+                                     labelStyle(QColor(Palette::kExpense), 12, 600)),
+                           1);
+        m_budgets->addLayout(warning);
+    }
+    for (const Budget &b : budgets.mid(0, 4)) {
+        const QColor color = budgetColor(b.percentage);
+        m_budgets->addWidget(
+            measureRow(b.categoryName.value_or(tr("No category")),
+                       Common::formatMoney(b.spent) + tr(" of ") + Common::formatMoney(b.amount),
+                       b.percentage, color, color));
+    }
+}
+
+void OverviewTab::refreshGoals()
+{
+    clearLayout(m_goals);
+    const QList<SavingsGoal> &goals = m_controller.data().goals;
+    m_goalPanel->setVisible(!goals.isEmpty());
+    for (const SavingsGoal &g : goalsWithStatus(goals, GoalStatus::Active).mid(0, 4)) {
+        const QColor percentColor(g.progress >= 100 ? QStringLiteral("#22c55e") : QStringLiteral("#3b82f6"));
+        m_goals->addWidget(measureRow(
+            g.name, Common::formatMoney(g.currentAmount) + tr(" of ") + Common::formatMoney(g.targetAmount),
+            g.progress, percentColor, QColor(g.color)));
     }
 }
 

@@ -34,6 +34,8 @@ private:
     void refreshExpenses();
     void refreshRecent();
     void refreshUpcoming();
+    void refreshBudgets();
+    void refreshGoals();
 
     const FinanceController &m_controller;
     QList<StatCard *> m_cards;
@@ -42,7 +44,9 @@ private:
     QVBoxLayout *m_shares;
     QVBoxLayout *m_recent;
     QVBoxLayout *m_upcoming;
-    Panel *m_budgetPanel;
+    QVBoxLayout *m_budgets;
+    Panel *m_goalPanel;
+    QVBoxLayout *m_goals;
 };
 
 } // namespace Finance

@@ -7,6 +7,7 @@
 #include "finance/financecontroller.h"
 #include "finance/financedialogs.h"
 #include "finance/financewidgets.h"
+#include "finance/planningrules.h"
 #include "finance/transactiontablemodel.h"
 
 #include <QHBoxLayout>
@@ -26,18 +27,20 @@ TransactionsTab::TransactionsTab(FinanceController &controller, FinanceDialogs &
       m_search(new QLineEdit), m_pages(new QStackedWidget), m_table(new QTableView),
       m_model(new TransactionTableModel(this)),
       m_count(makeLabel(QString(), labelStyle(QColor("#94a3b8"), 12))),
-      m_more(new QPushButton(tr("Show more")))
+      m_more(new QPushButton(tr("Show more"))), m_goalBar(new ProgressLine(6))
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(16);
 
     auto *cards = new ResponsiveRow(560);
-    for (const QString &label : {tr("Total Balance"), tr("Monthly Expenses")}) {
+    for (const QString &label : {tr("Total Balance"), tr("Monthly Expenses"), tr("Savings Goal")}) {
         auto *card = new StatCard(label);
         m_cards.append(card);
         cards->addWidget(card);
     }
+    m_goalBar->setMaximumWidth(120);
+    m_cards.at(2)->addExtra(m_goalBar);
     layout->addWidget(cards);
 
     auto *toolbar = new QHBoxLayout;
@@ -138,6 +141,13 @@ void TransactionsTab::refresh()
     else
         m_cards.at(0)->setLine(tr("Deficit"), QColor(QLatin1String(Palette::kExpense)));
     m_cards.at(1)->setValue(Common::formatMoney(stats.expenses));
+    // The most recently created goal that is still active.
+    const QList<SavingsGoal> active = goalsWithStatus(m_controller.data().goals, GoalStatus::Active);
+    m_cards.at(2)->setValue(active.isEmpty() ? QStringLiteral("—")
+                                             : Common::formatMoney(active.first().targetAmount));
+    m_goalBar->setVisible(!active.isEmpty());
+    if (!active.isEmpty())
+        m_goalBar->setProgress(active.first().progress, QColor(QStringLiteral("#2563eb")));
     applyFilter();
 }
 

@@ -14,6 +14,7 @@ namespace Finance {
 
 class FinanceController;
 class FinanceDialogs;
+class ProgressLine;
 class SegmentedSwitch;
 class StatCard;
 class TransactionTableModel;
@@ -51,6 +52,7 @@ private:
     QStackedWidget *m_pages;
     QTableView *m_table;
     TransactionTableModel *m_model;
+    ProgressLine *m_goalBar;
     QLabel *m_count;
     QPushButton *m_more;
 };
