@@ -58,7 +58,7 @@ ActivityTab::ActivityTab(LeadsController &controller, QWidget *parent)
     head->addWidget(addNote);
     layout->addLayout(head);
 
-    m_form->setProperty("role", "card");
+    m_form->setObjectName(QStringLiteral("Card"));
     auto *form = new QFormLayout(m_form);
     m_error->setProperty("role", "error");
     m_error->setAccessibleName(tr("Form error"));
@@ -137,7 +137,7 @@ void ActivityTab::refresh()
             continue;
         ++m_shown;
         auto *entry = new QFrame;
-        entry->setProperty("role", "card");
+        entry->setObjectName(QStringLiteral("Card"));
         auto *row = new QHBoxLayout(entry);
         const QColor color = activityColor(activity.type);
         auto *tile = new QLabel;

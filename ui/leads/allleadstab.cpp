@@ -92,9 +92,18 @@ AllLeadsTab::AllLeadsTab(LeadsController &controller, LeadFilter &filter, QWidge
     m_table->setMouseTracking(true);
     m_table->verticalHeader()->hide();
     m_table->verticalHeader()->setDefaultSectionSize(48);
-    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    m_table->horizontalHeader()->setSectionResizeMode(LeadTableModel::More, QHeaderView::Fixed);
-    m_table->horizontalHeader()->resizeSection(LeadTableModel::More, 48);
+    // Name and pain points take the spare width; the short columns keep theirs.
+    QHeaderView *head = m_table->horizontalHeader();
+    head->setSectionResizeMode(QHeaderView::Fixed);
+    head->setSectionResizeMode(LeadTableModel::Name, QHeaderView::Stretch);
+    head->setSectionResizeMode(LeadTableModel::PainPoints, QHeaderView::Stretch);
+    const QList<QPair<int, int>> widths{{LeadTableModel::Platform, 130},
+                                        {LeadTableModel::Status, 110},
+                                        {LeadTableModel::Priority, 100},
+                                        {LeadTableModel::Created, 90},
+                                        {LeadTableModel::More, 48}};
+    for (const auto &[column, width] : widths)
+        head->resizeSection(column, width);
     m_table->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_table->setContextMenuPolicy(Qt::CustomContextMenu);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -97,7 +97,7 @@ QWidget *KeywordsTab::card(int index)
 {
     const LeadKeyword keyword = m_controller.keywords().at(index);
     auto *frame = new QFrame;
-    frame->setProperty("role", "card");
+    frame->setObjectName(QStringLiteral("Card"));
     frame->setAccessibleName(keyword.name);
     auto *layout = new QVBoxLayout(frame);
     if (m_confirming == keyword.id) {

@@ -17,6 +17,7 @@ void LeadDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
     if (!lead)
         return;
     painter->save();
+    painter->setClipRect(option.rect);
     if (option.state & (QStyle::State_MouseOver | QStyle::State_Selected))
         painter->fillRect(option.rect, QColor(255, 255, 255, 10));
     const QRect area = option.rect.adjusted(12, 0, -8, 0);

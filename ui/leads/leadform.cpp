@@ -102,7 +102,7 @@ QWidget *LeadForm::buildHeader()
     row->addWidget(back);
     auto *titles = new QVBoxLayout;
     auto *title = new QLabel(m_lead ? tr("Edit Lead") : tr("New Lead"));
-    title->setProperty("role", "pageTitle");
+    title->setProperty("role", "title");
     auto *subtitle =
         new QLabel(m_lead ? tr("Update lead information") : tr("Add a new lead to your pipeline"));
     subtitle->setProperty("role", "muted");

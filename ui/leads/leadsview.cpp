@@ -62,7 +62,7 @@ QWidget *LeadsView::buildMain()
     auto *header = new QHBoxLayout;
     auto *titles = new QVBoxLayout;
     auto *title = new QLabel(tr("Leads Manager"));
-    title->setProperty("role", "pageTitle");
+    title->setProperty("role", "title");
     auto *subtitle = new QLabel(tr("Track and manage your leads pipeline"));
     subtitle->setProperty("role", "muted");
     titles->addWidget(title);

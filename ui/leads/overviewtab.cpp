@@ -107,7 +107,7 @@ QWidget *OverviewTab::panel(const QString &title, const QString &subtitle, const
                             const QString &tab, QVBoxLayout *&content)
 {
     auto *frame = new QFrame;
-    frame->setProperty("role", "card");
+    frame->setObjectName(QStringLiteral("Card"));
     auto *layout = new QVBoxLayout(frame);
     auto *head = new QHBoxLayout;
     auto *titles = new QVBoxLayout;

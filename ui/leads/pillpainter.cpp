@@ -53,8 +53,12 @@ int paintPillRun(QPainter &painter, const QPoint &topLeft, const QStringList &te
         return metrics.horizontalAdvance(QStringLiteral("--"));
     }
     int x = topLeft.x();
-    for (qsizetype i = 0; i < qMin<qsizetype>(2, texts.size()); ++i) {
-        const QString text = metrics.elidedText(texts[i], Qt::ElideRight, 120);
+    // Two pills share what is left after room for "+n", each elided to fit.
+    const int room = maxWidthPx - (texts.size() > 2 ? 36 : 0);
+    const int shown = int(qMin<qsizetype>(2, texts.size()));
+    for (int i = 0; i < shown; ++i) {
+        const int each = qMax(24, (room - (x - topLeft.x())) / (shown - i) - 20);
+        const QString text = metrics.elidedText(texts[i], Qt::ElideRight, qMin(120, each));
         x += paintPill(painter, QPoint(x, topLeft.y()), text, colors.value(i, colors.value(0))) + 4;
     }
     if (texts.size() > 2) {

@@ -49,6 +49,8 @@ public:
     PillRun(QStringList texts, QList<QColor> colors) : m_texts(std::move(texts)), m_colors(std::move(colors))
     {
         setFixedHeight(22);
+        setAttribute(Qt::WA_TranslucentBackground);
+        setStyleSheet(QStringLiteral("background: transparent;"));
         setAccessibleName(m_texts.join(QStringLiteral(", ")));
     }
 
@@ -114,6 +116,11 @@ void LeadCard::paintEvent(QPaintEvent *event)
 {
     QFrame::paintEvent(event);
     QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QColor(QLatin1String(Common::Colors::kBorder)));
+    painter.setBrush(QColor(QLatin1String(Common::Colors::kSurface)));
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+    painter.setRenderHint(QPainter::Antialiasing, false);
     painter.fillRect(QRect(0, 0, kStripePx, height()), m_stripe);
     if (hasFocus()) {
         painter.setPen(QPen(QColor(QLatin1String(Common::Colors::kAccent)), 2));
@@ -242,7 +249,7 @@ PipelineTab::PipelineTab(LeadsController &controller, QWidget *parent)
     columns->setSpacing(12);
     for (const Choice &choice : statuses()) {
         auto *column = new PipelineColumn(choice.value);
-        column->setMinimumWidth(200);
+        column->setMinimumWidth(160);
         connect(column, &PipelineColumn::dropped, this, [this](const QString &leadId, const QString &status) {
             m_controller.moveToStatus(leadId, status);
         });
