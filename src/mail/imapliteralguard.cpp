@@ -19,6 +19,9 @@ bool ImapLiteralGuard::feed(const char *data, std::size_t size)
             continue;
         }
         const char c = data[at++];
+        scanClaim(c);
+        if (!m_error.isEmpty())
+            return false;
         if (c == '\n') {
             endOfLine();
             if (!m_error.isEmpty())
@@ -33,6 +36,40 @@ bool ImapLiteralGuard::feed(const char *data, std::size_t size)
         m_tail[m_tailSize++] = c;
     }
     return true;
+}
+
+// libetpan reserves the space of a "{n}" as soon as it reads the closing
+// brace, wherever on the line it stands and whether or not the line ends
+// there, so every claim is checked, not only those that start a literal.
+void ImapLiteralGuard::scanClaim(char c)
+{
+    if (c == '{') {
+        m_claim = Claim{};
+        m_inClaim = true;
+        return;
+    }
+    if (!m_inClaim)
+        return;
+    if (c >= '0' && c <= '9' && !m_claim.plus) {
+        const unsigned digit = static_cast<unsigned>(c - '0');
+        m_claim.value = m_claim.value > (UINT64_MAX - digit) / 10 ? UINT64_MAX : m_claim.value * 10 + digit;
+        ++m_claim.digits;
+        return;
+    }
+    if (c == '+' && m_claim.digits > 0 && !m_claim.plus) {
+        m_claim.plus = true;
+        return;
+    }
+    m_inClaim = false;
+    if (c == '}' && m_claim.digits > 0 && m_claim.value > m_max)
+        m_error = tooLarge(m_claim.value);
+}
+
+QString ImapLiteralGuard::tooLarge(std::uint64_t claimed) const
+{
+    return QStringLiteral("the server announced %1 bytes of data, more than the limit of %2 MiB")
+        .arg(claimed)
+        .arg(m_max / (1024 * 1024));
 }
 
 void ImapLiteralGuard::endOfLine()
@@ -68,9 +105,7 @@ void ImapLiteralGuard::endOfLine()
         claimed = claimed * 10 + digit;
     }
     if (claimed > m_max) {
-        m_error = QStringLiteral("the server announced %1 bytes of data, more than the limit of %2 MiB")
-                      .arg(claimed)
-                      .arg(m_max / (1024 * 1024));
+        m_error = tooLarge(claimed);
         return;
     }
     m_literalLeft = claimed;

@@ -14,7 +14,8 @@ inline constexpr std::uint64_t kMaxLiteralBytes = 64ull * 1024 * 1024;
 // Follows the bytes a server sends, as they arrive, far enough to know where
 // literals start and end: outside a literal a line ending in "{n}" (or the
 // non-synchronising "{n+}") announces n bytes of literal data. A claim above
-// the cap is refused before the parser sees it.
+// the cap, anywhere outside literal data, is refused before the parser sees
+// it.
 class ImapLiteralGuard final
 {
 public:
@@ -25,7 +26,16 @@ public:
     const QString &error() const { return m_error; }
 
 private:
+    void scanClaim(char c);
     void endOfLine();
+    QString tooLarge(std::uint64_t claimed) const;
+
+    struct Claim
+    {
+        std::uint64_t value = 0;
+        int digits = 0;
+        bool plus = false;
+    };
 
     std::uint64_t m_max;
     std::uint64_t m_literalLeft = 0;
@@ -33,6 +43,8 @@ private:
     char m_tail[24] = {};
     std::size_t m_tailSize = 0;
     bool m_tailDropped = false;
+    bool m_inClaim = false; // inside "{digits" on the current line
+    Claim m_claim;
     QString m_error;
 };
 

@@ -130,7 +130,10 @@ void TestMailParsing::guardsLiteralSizes_data()
     // Literal data is skipped: a claim-like line inside it is only data.
     QTest::newRow("claim inside literal data")
         << QList<QByteArray>{"* 1 FETCH (BODY[] {22}\r\n", "{4294967295}\r\nmore\r\n", ")\r\n"} << true;
-    QTest::newRow("braces mid-line are no claim") << QList<QByteArray>{"* OK {99999999999} text\r\n"} << true;
+    QTest::newRow("small claim mid-line") << QList<QByteArray>{"* OK {12} text\r\n"} << true;
+    // Found by fuzzing: the parser reserves a claim that does not end the line.
+    QTest::newRow("huge claim mid-line")
+        << QList<QByteArray>{"* LIST () \"/\" {4294967295}eady\r\n"} << false;
 }
 
 void TestMailParsing::guardsLiteralSizes()
