@@ -1,0 +1,209 @@
+#include "spreadsheets/cellformat.h"
+#include "spreadsheets/gridstate.h"
+#include "spreadsheets/sheetmodel.h"
+
+#include <QAbstractItemModelTester>
+#include <QJsonDocument>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace Spreadsheets;
+
+namespace {
+
+CellFormat formatOf(const char *json)
+{
+    return QJsonDocument::fromJson(json).object();
+}
+
+} // namespace
+
+class TestSpreadsheetsGrid final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void displayFormats_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("currency default") << "5"
+                                          << R"({"numFmt":"currency"})"
+                                          << "€5.00";
+        QTest::newRow("currency 0 decimals") << "5"
+                                             << R"({"numFmt":"currency","decimals":0})"
+                                             << "€5";
+        QTest::newRow("currency negative") << "-5"
+                                           << R"({"numFmt":"currency"})"
+                                           << "€-5.00";
+        QTest::newRow("currency half away") << "2.5"
+                                            << R"({"numFmt":"currency","decimals":0})"
+                                            << "€3";
+        QTest::newRow("currency text") << "abc"
+                                       << R"({"numFmt":"currency"})"
+                                       << "abc";
+        QTest::newRow("percent") << "0.5"
+                                 << R"({"numFmt":"percent"})"
+                                 << "50%";
+        QTest::newRow("percent rounds") << "0.125"
+                                        << R"({"numFmt":"percent"})"
+                                        << "13%";
+        QTest::newRow("percent 3 decimals") << "0.5"
+                                            << R"({"numFmt":"percent","decimals":3})"
+                                            << "50.0%";
+        QTest::newRow("decimals only") << "1.23456"
+                                       << R"({"decimals":3})"
+                                       << "1.235";
+        QTest::newRow("leading number") << "12abc"
+                                        << R"({"decimals":1})"
+                                        << "12.0";
+        QTest::newRow("bold only") << "1.5"
+                                   << R"({"bold":true})"
+                                   << "1.5";
+        QTest::newRow("empty") << ""
+                               << R"({"numFmt":"currency"})"
+                               << "";
+    }
+
+    void displayFormats()
+    {
+        QFETCH(QString, value);
+        QFETCH(QString, format);
+        QFETCH(QString, shown);
+        QCOMPARE(displayText(value, formatOf(format.toUtf8())), shown);
+    }
+
+    void toolbarChanges()
+    {
+        const CellFormat percent = toggledNumberFormat(CellFormat(), u"percent"_qs);
+        QCOMPARE(displayText(u"0.5"_qs, withDecimalsStep(percent, 1)), u"50.0%"_qs);
+        QVERIFY(!toggledNumberFormat(percent, u"percent"_qs).contains(u"numFmt"_qs));
+        QCOMPARE(withDecimalsStep(formatOf(R"({"decimals":0})"), -1)[u"decimals"_qs].toInt(), 0);
+        CellFormat many;
+        for (int i = 0; i < 40; ++i)
+            many = withDecimalsStep(many, 1);
+        QCOMPARE(many[u"decimals"_qs].toInt(), kMaxDecimals);
+        QCOMPARE(withFontSizeStep(formatOf(R"({"fontSize":36})"), 1)[u"fontSize"_qs].toInt(), 36);
+        QCOMPARE(withFontSizeStep(CellFormat(), -1)[u"fontSize"_qs].toInt(), 12);
+    }
+
+    void editRecalculatesAndReportsChangedCells()
+    {
+        SheetModel model;
+        QAbstractItemModelTester tester(&model);
+        model.setRaw(0, 0, u"4"_qs);
+        model.setRaw(0, 1, u"=A1*2"_qs);
+        QCOMPARE(model.data(model.index(0, 1)).toString(), u"8"_qs);
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        model.setRaw(0, 0, u"5"_qs);
+        QCOMPARE(model.value(0, 1), u"10"_qs);
+        QSet<QPair<int, int>> cells;
+        for (const QList<QVariant> &args : changed) {
+            const QModelIndex topLeft = args[0].toModelIndex();
+            QCOMPARE(topLeft, args[1].toModelIndex());
+            cells.insert({topLeft.row(), topLeft.column()});
+        }
+        QCOMPARE(cells, (QSet<QPair<int, int>>{{0, 0}, {0, 1}}));
+    }
+
+    void storedCellsComputeOnLoad()
+    {
+        const QJsonArray data =
+            QJsonDocument::fromJson(R"([["2","=A1+1",{"raw":"5","fmt":{"numFmt":"currency"}}]])").array();
+        SheetModel model;
+        model.loadStored(readStoredData(data));
+        QCOMPARE(model.rowCount(), 1000);
+        QCOMPARE(model.data(model.index(0, 1)).toString(), u"3"_qs);
+        QCOMPARE(model.data(model.index(0, 2)).toString(), u"€5.00"_qs);
+        QCOMPARE(model.data(model.index(0, 1), SheetModel::RawRole).toString(), u"=A1+1"_qs);
+    }
+
+    void deleteKeepsFormats()
+    {
+        SheetModel model;
+        model.setRaw(1, 1, u"x"_qs);
+        model.formatCells(CellRange::between(1, 1, 1, 1), [](CellFormat fmt) {
+            return withMember(toggledFlag(fmt, u"bold"_qs), u"bgColor"_qs, u"#ff0000"_qs);
+        });
+        model.clearTexts(CellRange::between(0, 0, 2, 2));
+        QCOMPARE(model.raw(1, 1), QString());
+        QVERIFY(model.format(1, 1)[u"bold"_qs].toBool());
+        QCOMPARE(model.format(1, 1)[u"bgColor"_qs].toString(), u"#ff0000"_qs);
+    }
+
+    void pasteAppendsRowsAndDropsPastZ()
+    {
+        SheetModel model;
+        QAbstractItemModelTester tester(&model);
+        model.paste(999, 0, u"a\tb\r\n\r\nc\td\ne\tf\n"_qs);
+        QCOMPARE(model.rowCount(), 1002);
+        QCOMPARE(model.raw(1000, 1), u"d"_qs);
+        QCOMPARE(model.raw(1001, 0), u"e"_qs);
+        model.paste(0, 24, u"1\t2\t3"_qs);
+        QCOMPARE(model.raw(0, 25), u"2"_qs);
+        QCOMPARE(model.copyText(CellRange::between(999, 0, 1000, 1)), u"a\tb\nc\td"_qs);
+    }
+
+    void undoKeepsFiftySnapshots()
+    {
+        SheetModel model;
+        for (int i = 1; i <= 51; ++i)
+            model.setRaw(0, 0, QString::number(i));
+        int steps = 0;
+        while (model.canUndo()) {
+            model.undo();
+            ++steps;
+        }
+        QCOMPARE(steps, 50);
+        QCOMPARE(model.raw(0, 0), u"1"_qs); // the empty start was dropped
+        model.redo();
+        QCOMPARE(model.raw(0, 0), u"2"_qs);
+        model.setRaw(0, 1, u"x"_qs);
+        QVERIFY(!model.canRedo());
+    }
+
+    void undoRecalculatesFormulas()
+    {
+        SheetModel model;
+        model.setRaw(0, 0, u"1"_qs);
+        model.setRaw(0, 1, u"=A1+1"_qs);
+        model.setRaw(0, 0, u"5"_qs);
+        model.undo();
+        QCOMPARE(model.value(0, 1), u"2"_qs);
+    }
+
+    void addRowsLimits_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("zero") << 0 << 1000;
+        QTest::newRow("too many") << 100001 << 1000;
+        QTest::newRow("most") << 100000 << 101000;
+        QTest::newRow("some") << 500 << 1500;
+    }
+
+    void addRowsLimits()
+    {
+        QFETCH(int, count);
+        QFETCH(int, rows);
+        SheetModel model;
+        model.addRows(count);
+        QCOMPARE(model.rowCount(), rows);
+        QVERIFY(!model.canUndo());
+    }
+
+    void freshSheetSavesThousandEmptyRows()
+    {
+        SheetModel model;
+        const QJsonArray data = storedData(model.gridState());
+        QCOMPARE(data.size(), 1000);
+        for (const QJsonValue &row : data) {
+            QCOMPARE(row.toArray().size(), 26);
+            QCOMPARE(row.toArray()[7].toString(u"x"_qs), QString());
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSpreadsheetsGrid)
+#include "test_spreadsheets_grid.moc"

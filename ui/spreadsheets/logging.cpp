@@ -1,0 +1,3 @@
+#include "spreadsheets/logging.h"
+
+Q_LOGGING_CATEGORY(lcSpreadsheets, "quillnest.spreadsheets")

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "spreadsheets/gridstate.h"
+
+#include "formula/sheetcalculator.h"
+
+#include <QAbstractTableModel>
+#include <QList>
+#include <functional>
+
+namespace Spreadsheets {
+
+// A rectangle of cells, inclusive on both ends.
+struct CellRange
+{
+    int top = 0;
+    int left = 0;
+    int bottom = 0;
+    int right = 0;
+    static CellRange between(int row1, int col1, int row2, int col2);
+};
+
+// One sheet's cells for the grid: entered texts, computed values (kept up
+// to date by the incremental calculator, so an edit repaints only the cells
+// whose values changed), formats and the undo history.
+class SheetModel final : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kUndoLimit = 50;
+    static constexpr int kMaxAddedRows = 100000;
+    enum Role { RawRole = Qt::UserRole + 1, FormatRole };
+
+    explicit SheetModel(QObject *parent = nullptr);
+
+    // A sheet read from storage: values start as their texts and are computed.
+    void loadStored(const GridState &grid);
+    // A sheet from the cache or an import: the values it carries are kept.
+    void loadCarried(const GridState &grid);
+    // Entered texts, carried values and formats (what a save or the cache needs).
+    GridState gridState() const;
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+
+    const QString &raw(int row, int col) const;
+    const QString &value(int row, int col) const;
+    const CellFormat &format(int row, int col) const;
+
+    // Each a single undo step.
+    void setRaw(int row, int col, const QString &raw);
+    void clearTexts(const CellRange &range);
+    void formatCells(const CellRange &range, const std::function<CellFormat(CellFormat)> &change);
+    // Tab-separated rows written from (row, col); rows past the end are added first.
+    void paste(int row, int col, const QString &text);
+    // Computed values, tabs between cells, line feeds between rows.
+    QString copyText(const CellRange &range) const;
+
+    // Adds `count` empty rows (not an undo step); false when count is 0 or above 100000.
+    bool addRows(int count);
+
+    bool canUndo() const { return !m_undo.isEmpty(); }
+    bool canRedo() const { return !m_redo.isEmpty(); }
+    void undo();
+    void redo();
+    void clearHistory();
+
+Q_SIGNALS:
+    // The cells' texts or formats changed (not on a load): save later.
+    void cellsEdited();
+    void historyChanged();
+
+private:
+    void load(Formula::SheetCalculator calculator, QVector<CellFormat> formats);
+    void pushUndo();
+    void restore(const GridState &grid);
+    void applyEdits(const QList<Formula::SheetCalculator::Edit> &edits);
+    void notifyCells(const QList<Formula::CellPos> &cells);
+    void notifyRange(const CellRange &range);
+
+    Formula::SheetCalculator m_calculator;
+    QVector<CellFormat> m_formats;
+    QList<GridState> m_undo;
+    QList<GridState> m_redo;
+};
+
+} // namespace Spreadsheets
