@@ -65,7 +65,7 @@ public:
                     break;
             }
             std::free(buffer);
-        }).detach(); // at exit it may still wait in read(); it touches nothing then
+        }).detach(); // a signal may end the process while it waits in read()
     }
 
     // The next line, if one has arrived; `ended` tells the end of input.
@@ -92,9 +92,9 @@ private:
 int runBridgeLines(CommandBridge &bridge, std::FILE *in, std::FILE *out)
 {
     TerminationSignals::instance().setExitAtOnce(true);
-    // The queue lives for the whole process: the reader thread may outlive
-    // this call while it waits for input that never comes.
-    auto *queue = new LineQueue(in);
+    // The loop below ends only once the queue has told the end of input,
+    // after which the reader thread no longer touches it.
+    const auto queue = std::make_unique<LineQueue>(in);
     QEventLoop loop;
     // Deleting it at the end drops any notice still posted to it.
     auto receiver = std::make_unique<QObject>();
