@@ -53,7 +53,6 @@ AllLeadsTab::AllLeadsTab(LeadsController &controller, LeadFilter &filter, QWidge
       m_pages(new QStackedWidget), m_table(new QTableView), m_model(new LeadTableModel(this))
 {
     // Archived leads would otherwise be out of reach for good.
-    m_status->insertSeparator(m_status->count());
     m_status->addItem(tr("Archived"), kArchivedChoice);
 
     auto *layout = new QVBoxLayout(this);
