@@ -82,7 +82,53 @@ QCoro::Task<void> storeMovedTask(Db::Database &db, QString taskId, QString colum
         co_await board.updateTask(taskId, completionChange(*completion));
 }
 
+// Every task on the board, column by column.
+QList<Task> allTasks(const BoardModel &model)
+{
+    QList<Task> tasks;
+    for (const ProjectColumn &column : model.columns())
+        tasks += model.tasksIn(column.id);
+    return tasks;
+}
+
+// The answer of an action that has nothing left to wait for.
+QCoro::Task<void> settled()
+{
+    co_return;
+}
+
 } // namespace
+
+Common::UndoableDeletion BoardController::pendingDeletion(const QString &name, const QString &id, bool column)
+{
+    const QPointer<BoardController> self(this);
+    Db::Database *db = &m_db;
+    Common::UndoableDeletion deletion;
+    deletion.name = name;
+    // Nothing was deleted yet: reading the board again shows the item where it was.
+    deletion.undo = [self, id, column] {
+        if (!self)
+            return;
+        (column ? self->m_pendingColumns : self->m_pendingTasks).remove(id);
+        self->reloadColumns(true);
+    };
+    deletion.commit = [self, db, id, column] { return commitDeletion(*db, id, column, self); };
+    return deletion;
+}
+
+QCoro::Task<void> BoardController::commitDeletion(Db::Database &db, QString id, bool column,
+                                                  QPointer<BoardController> self)
+{
+    BoardStore board(db);
+    // One statement each: the column's tasks, and a task's subtasks, comments
+    // and labels go with it by the schema's cascades.
+    if (column)
+        co_await Common::attempt(board.deleteColumn(id), logged(u"deleting column"_s));
+    else
+        co_await Common::attempt(board.deleteTask(id), logged(u"deleting task"_s));
+    if (self)
+        (column ? self->m_pendingColumns : self->m_pendingTasks).remove(id);
+}
 
 BoardController::BoardController(Db::Database &db, QString userId, QString projectId, QObject *parent)
     : QObject(parent), m_db(db), m_userId(std::move(userId)), m_projectId(std::move(projectId))
@@ -112,7 +158,8 @@ QCoro::Task<void> BoardController::load()
     m_loading = false;
     m_project = project.value_or(std::nullopt);
     if (m_project)
-        m_model.reset(columns.value_or(QList<ProjectColumn>()), tasks.value_or(QList<Task>()));
+        m_model.reset(shownColumns(columns.value_or(QList<ProjectColumn>())),
+                      shownTasks(tasks.value_or(QList<Task>())));
     Q_EMIT loaded();
 }
 
@@ -125,7 +172,7 @@ QCoro::Task<void> BoardController::reloadTasks()
     if (!guard)
         co_return;
     if (tasks)
-        m_model.setTasks(*tasks);
+        m_model.setTasks(shownTasks(*tasks));
     Q_EMIT tasksReloaded();
 }
 
@@ -138,7 +185,7 @@ QCoro::Task<void> BoardController::reloadColumns(bool withTasks)
     if (!guard)
         co_return;
     if (columns)
-        m_model.setColumns(*columns);
+        m_model.setColumns(shownColumns(*columns));
     if (withTasks)
         co_await reloadTasks();
 }
@@ -154,6 +201,18 @@ QCoro::Task<bool> BoardController::saveColumn(QString columnId, QString name, QS
 }
 
 QCoro::Task<void> BoardController::deleteColumn(QString columnId)
+{
+    const ProjectColumn *column = m_model.column(columnId);
+    if (!m_toasts || !column)
+        return deleteColumnNow(std::move(columnId));
+    const QString name = column->name; // the model's copy goes with the reset
+    m_pendingColumns.insert(columnId);
+    m_model.reset(shownColumns(m_model.columns()), shownTasks(allTasks(m_model)));
+    m_toasts->offerUndo(pendingDeletion(name, columnId, true));
+    return settled();
+}
+
+QCoro::Task<void> BoardController::deleteColumnNow(QString columnId)
 {
     const Common::ViewGuard<BoardController> guard(this);
     BoardStore board(m_db);
@@ -203,12 +262,38 @@ QCoro::Task<bool> BoardController::updateTask(QString taskId, TaskForm form)
 
 QCoro::Task<void> BoardController::deleteTask(QString taskId)
 {
+    const Task *task = m_model.task(taskId);
+    if (!m_toasts || !task || isProvisional(taskId))
+        return deleteTaskNow(std::move(taskId));
+    const QString title = task->title;
+    m_pendingTasks.insert(taskId);
+    m_model.removeTask(taskId);
+    m_toasts->offerUndo(pendingDeletion(title, taskId, false));
+    return settled();
+}
+
+QCoro::Task<void> BoardController::deleteTaskNow(QString taskId)
+{
     const Common::ViewGuard<BoardController> guard(this);
     m_model.removeTask(taskId);
     BoardStore board(m_db);
     const bool deleted = co_await Common::attempt(board.deleteTask(taskId), logged(u"deleting task"_s));
     if (guard && !deleted)
         co_await reloadTasks();
+}
+
+QList<ProjectColumn> BoardController::shownColumns(QList<ProjectColumn> columns) const
+{
+    columns.removeIf([this](const ProjectColumn &column) { return m_pendingColumns.contains(column.id); });
+    return columns;
+}
+
+QList<Task> BoardController::shownTasks(QList<Task> tasks) const
+{
+    tasks.removeIf([this](const Task &task) {
+        return m_pendingTasks.contains(task.id) || m_pendingColumns.contains(task.columnId);
+    });
+    return tasks;
 }
 
 void BoardController::moveTaskToColumn(const QString &taskId, const QString &columnId)

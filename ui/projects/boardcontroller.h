@@ -1,10 +1,13 @@
 #pragma once
 
+#include "common/toasts.h"
 #include "projects/boardmodel.h"
 #include "projects/records.h"
 
 #include <QCoroTask>
 #include <QObject>
+#include <QPointer>
+#include <QSet>
 #include <optional>
 
 namespace Db {
@@ -37,6 +40,10 @@ public:
 
     // Answers whether the change was stored (the dialog stays open when not).
     QCoro::Task<bool> saveColumn(QString columnId, QString name, QString color);
+    // With toasts set, a column or task leaves the board at once and its rows
+    // stay until the undo window closes (Deleted "<name>" · Undo); Undo shows
+    // it again where it was. Without toasts it is deleted at once.
+    void setToasts(Common::Toasts *toasts) { m_toasts = toasts; }
     QCoro::Task<void> deleteColumn(QString columnId);
 
     // Shows a provisional card at once, stores the task (complete when made
@@ -64,7 +71,20 @@ Q_SIGNALS:
     void taskMoveStored(const QString &taskId);
 
 private:
+    Common::UndoableDeletion pendingDeletion(const QString &name, const QString &id, bool column);
+    static QCoro::Task<void> commitDeletion(Db::Database &db, QString id, bool column,
+                                            QPointer<BoardController> self);
+    QCoro::Task<void> deleteColumnNow(QString columnId);
+    QCoro::Task<void> deleteTaskNow(QString taskId);
+    // The lists without what waits in the undo window.
+    QList<ProjectColumn> shownColumns(QList<ProjectColumn> columns) const;
+    QList<Task> shownTasks(QList<Task> tasks) const;
+
     Db::Database &m_db;
+    Common::Toasts *m_toasts = nullptr;
+    // Deleted on the board, not yet in the database.
+    QSet<QString> m_pendingColumns;
+    QSet<QString> m_pendingTasks;
     QString m_userId;
     QString m_projectId;
     std::optional<Project> m_project;

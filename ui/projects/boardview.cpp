@@ -115,6 +115,8 @@ BoardView::BoardView(const Common::ModuleContext &context, QString projectId, QW
 
     m_ghost = new DragGhost(this);
     connect(&m_model, &BoardModel::columnsReset, this, &BoardView::rebuildColumns);
+    // Deleted columns and tasks can be taken back for a few seconds.
+    m_controller.setToasts(&m_context.toasts);
     connect(&m_controller, &BoardController::loaded, this, &BoardView::showLoaded);
     connect(&m_controller, &BoardController::tasksReloaded, this, &BoardView::tasksReloaded);
     connect(&m_controller, &BoardController::taskMoveStored, this, &BoardView::taskMoveStored);
