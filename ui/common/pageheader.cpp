@@ -1,5 +1,8 @@
 #include "common/pageheader.h"
 
+#include "common/spinner.h"
+#include "common/theme.h"
+
 #include <QBoxLayout>
 #include <QLabel>
 
@@ -33,6 +36,19 @@ void PageHeader::setCompact(bool compact)
 {
     m_layout->setDirection(compact ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
     m_controls->setAlignment(compact ? Qt::AlignLeft : Qt::Alignment());
+}
+
+QWidget *loadingPage(const QString &text)
+{
+    auto *page = new QWidget;
+    auto *layout = new QVBoxLayout(page);
+    layout->addStretch(1);
+    layout->addWidget(new Spinner(32, QColor(QLatin1String(Colors::kAccent))), 0, Qt::AlignHCenter);
+    auto *label = new QLabel(text);
+    label->setProperty("role", "muted");
+    layout->addWidget(label, 0, Qt::AlignHCenter);
+    layout->addStretch(1);
+    return page;
 }
 
 } // namespace Common

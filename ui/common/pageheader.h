@@ -24,4 +24,7 @@ private:
     QHBoxLayout *m_controls;
 };
 
+// A page's loading state: a spinner over `text` ("Loading habits..."), centred.
+QWidget *loadingPage(const QString &text);
+
 } // namespace Common

@@ -2,6 +2,7 @@
 
 #include "common/theme.h"
 
+#include <QFrame>
 #include <QPainter>
 #include <algorithm>
 
@@ -50,6 +51,23 @@ QString badgeStyle(const QColor &color, const QColor &background)
         .arg(tint.green())
         .arg(tint.blue())
         .arg(tint.alpha());
+}
+
+QFrame *colorDot(const QColor &color, int sizePx)
+{
+    auto *dot = new QFrame;
+    dot->setFixedSize(sizePx, sizePx);
+    setDotColor(dot, color);
+    return dot;
+}
+
+void setDotColor(QFrame *dot, const QColor &color)
+{
+    const QString style = QStringLiteral("QFrame { background-color: %1; border-radius: %2px; }")
+                              .arg(color.name())
+                              .arg(dot->width() / 2);
+    if (dot->styleSheet() != style)
+        dot->setStyleSheet(style);
 }
 
 } // namespace Common

@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QWidget>
 
+class QFrame;
+
 namespace Common {
 
 // A thin rounded progress bar in one colour on the theme's track; the
@@ -28,5 +30,9 @@ private:
 // The style of a small badge: coloured text on a faint tint of the colour
 // (or on `background` when given).
 QString badgeStyle(const QColor &color, const QColor &background = QColor());
+
+// A small round dot in `color` (a project's or a habit's colour mark).
+QFrame *colorDot(const QColor &color, int sizePx);
+void setDotColor(QFrame *dot, const QColor &color);
 
 } // namespace Common

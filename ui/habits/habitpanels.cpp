@@ -1,5 +1,7 @@
 #include "habits/habitpanels.h"
 
+#include "common/progressline.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -113,13 +115,11 @@ void ActiveStreaksPanel::setHabits(const QList<HabitStats> &habits)
     setVisible(!running.isEmpty());
     for (const HabitStats &habit : running) {
         auto *row = new QWidget;
+        row->setStyleSheet(QStringLiteral("background: transparent;"));
         auto *layout = new QHBoxLayout(row);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(8);
-        auto *dot = new QLabel;
-        dot->setFixedSize(10, 10);
-        dot->setStyleSheet(
-            QStringLiteral("QLabel { background-color: %1; border-radius: 5px; }").arg(habit.habit.color));
+        QFrame *dot = Common::colorDot(QColor(habit.habit.color), 10);
         layout->addWidget(dot);
         auto *name = new QLabel(habit.habit.name);
         name->setTextFormat(Qt::PlainText);

@@ -33,19 +33,6 @@ constexpr int kSidePanelWidthPx = 300;
 // A card is lifted for dragging once the pointer has moved this far.
 constexpr int kDragThresholdPx = 8;
 
-QWidget *loadingPage()
-{
-    auto *page = new QWidget;
-    auto *layout = new QVBoxLayout(page);
-    layout->addStretch(1);
-    layout->addWidget(new Common::Spinner(32, QColor(QStringLiteral("#3b82f6"))), 0, Qt::AlignHCenter);
-    auto *label = new QLabel(QObject::tr("Loading habits..."));
-    label->setProperty("role", "muted");
-    layout->addWidget(label, 0, Qt::AlignHCenter);
-    layout->addStretch(1);
-    return page;
-}
-
 } // namespace
 
 HabitsView::HabitsView(const Common::ModuleContext &context, QWidget *parent)
@@ -58,7 +45,7 @@ HabitsView::HabitsView(const Common::ModuleContext &context, QWidget *parent)
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(m_pages);
-    m_pages->addWidget(loadingPage());
+    m_pages->addWidget(Common::loadingPage(tr("Loading habits...")));
 
     auto *scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
