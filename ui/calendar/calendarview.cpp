@@ -194,9 +194,13 @@ QWidget *CalendarView::buildToolbar()
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(8);
     m_topRow = new QHBoxLayout;
-    m_secondRow = new QHBoxLayout;
     rows->addLayout(m_topRow);
-    rows->addLayout(m_secondRow);
+    m_secondRowBox = new QWidget;
+    m_secondRow = new QHBoxLayout(m_secondRowBox);
+    m_secondRow->setContentsMargins(0, 0, 0, 0);
+    m_secondRow->addStretch(1);
+    m_secondRowBox->hide();
+    rows->addWidget(m_secondRowBox);
 
     m_panelToggle = iconButton(QStringLiteral("calendar-days"), tr("Show calendars"));
     m_panelToggle->setCheckable(true);
@@ -247,13 +251,13 @@ QWidget *CalendarView::buildToolbar()
     actions->addWidget(switcher);
 
     m_repetitions = new QToolButton;
-    m_repetitions->setText(QStringLiteral("↻"));
+    m_repetitions->setText(tr("↻ Repeats"));
     m_repetitions->setCheckable(true);
     m_repetitions->setToolTip(tr("Show repetitions"));
     m_repetitions->setAccessibleName(tr("Show repetitions"));
     m_repetitions->setFocusPolicy(Qt::StrongFocus);
     m_repetitions->setStyleSheet(
-        QStringLiteral("QToolButton { font-size: 16px; padding: 4px 8px; }"
+        QStringLiteral("QToolButton { padding: 4px 8px; }"
                        "QToolButton:checked { background-color: #1e293b; color: #60a5fa; }"));
     connect(m_repetitions, &QToolButton::toggled, this,
             [this](bool on) { m_controller->setShowRepetitions(on); });
@@ -279,7 +283,9 @@ QWidget *CalendarView::buildToolbar()
     m_newEvent->setAccessibleName(tr("New Event"));
     connect(m_newEvent, &QPushButton::clicked, this, [this] { openNewEvent(m_controller->currentDate()); });
     actions->addWidget(m_newEvent);
+    m_actions->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_topRow->addWidget(m_actions);
+    m_toolbar->installEventFilter(this);
     return m_toolbar;
 }
 
@@ -309,6 +315,8 @@ void CalendarView::refreshHeader()
     m_next->setToolTip(tr("Next %1").arg(period));
     m_next->setAccessibleName(m_next->toolTip());
     m_panel->setCurrentDate(m_controller->currentDate());
+    if (m_toolbar)
+        arrangeForWidth();
 }
 
 void CalendarView::showMode(ViewMode mode)
@@ -330,26 +338,37 @@ void CalendarView::resizeEvent(QResizeEvent *event)
 void CalendarView::arrangeForWidth()
 {
     // Narrow pages (the 800 x 600 window) fold the side panel behind a
-    // toolbar button and put the actions on a second toolbar row.
+    // toolbar button.
     const bool narrow = width() < kPanelMinPage;
     if (narrow != m_narrow) {
         m_narrow = narrow;
         m_panelToggle->setVisible(narrow);
         m_panelBox->setVisible(!narrow || m_panelToggle->isChecked());
     }
-    const bool oneRow = width() - (m_panelBox->isVisible() ? kPanelWidth : 0) >= kWideToolbar - kPanelWidth;
+    // The actions share the title's row only while the whole title fits
+    // beside them; otherwise they take a second row.
+    const int spacing = m_topRow->spacing() > 0 ? m_topRow->spacing() : 6;
+    int needed = m_today->sizeHint().width() + m_previous->sizeHint().width() + m_next->sizeHint().width() +
+                 m_title->fontMetrics().horizontalAdvance(m_title->text()) + 16 +
+                 m_actions->sizeHint().width() + 5 * spacing;
+    if (m_panelToggle->isVisible())
+        needed += m_panelToggle->sizeHint().width() + spacing;
+    const bool oneRow = m_toolbar->width() >= needed;
     if (oneRow && m_secondRow->indexOf(m_actions) >= 0) {
         m_secondRow->removeWidget(m_actions);
         m_topRow->addWidget(m_actions);
+        m_secondRowBox->hide();
     } else if (!oneRow && m_topRow->indexOf(m_actions) >= 0) {
         m_topRow->removeWidget(m_actions);
-        m_secondRow->addWidget(m_actions);
-        m_secondRow->addStretch(0);
+        m_secondRow->insertWidget(0, m_actions);
+        m_secondRowBox->show();
     }
 }
 
 bool CalendarView::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_toolbar && event->type() == QEvent::Resize)
+        arrangeForWidth();
     // Month mode: a wheel turn goes to the next (down) or previous (up)
     // month, then rests a moment so one flick does not fly through a year.
     if (event->type() == QEvent::Wheel && watched == m_gridList[0]->viewport()) {

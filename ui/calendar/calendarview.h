@@ -88,6 +88,7 @@ private:
     QWidget *m_toolbar = nullptr;
     QHBoxLayout *m_topRow = nullptr;
     QHBoxLayout *m_secondRow = nullptr;
+    QWidget *m_secondRowBox = nullptr;
     QWidget *m_actions = nullptr;
     QToolButton *m_panelToggle = nullptr;
     QPushButton *m_today = nullptr;

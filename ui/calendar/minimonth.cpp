@@ -32,8 +32,9 @@ QToolButton *chevron(const QString &icon, const QString &name)
 
 MiniMonth::MiniMonth(QWidget *parent)
     : QWidget(parent), m_title(new QLabel),
-      m_previous(chevron(QStringLiteral("chevron-left"), tr("Previous month"))),
-      m_next(chevron(QStringLiteral("chevron-right"), tr("Next month"))), m_days(new MiniMonthDays)
+      m_previous(chevron(QStringLiteral("chevron-left"), tr("Mini calendar: previous month"))),
+      m_next(chevron(QStringLiteral("chevron-right"), tr("Mini calendar: next month"))),
+      m_days(new MiniMonthDays)
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

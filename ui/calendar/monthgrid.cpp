@@ -12,7 +12,9 @@ namespace Calendars {
 namespace {
 
 constexpr const char *kWeekdays[] = {"MON", "TUE", "WED", "THU", "FRI", "SAT", "SUN"};
-constexpr int kMoreLine = 16; // px
+constexpr int kMoreLine = 14;     // px
+constexpr int kChip = 18;         // px, an entry line
+constexpr int kTimedChipMin = 96; // px; narrower lines show the title alone
 
 } // namespace
 
@@ -53,9 +55,7 @@ int MonthGrid::layoutItems(QList<GridItem> &items, const QSize &viewport)
             const QList<ShownEntry> &entries = controller()->entriesOn(day);
             int lines = int(qMin<qsizetype>(kMaxEntries, entries.size()));
             const auto fits = [&](int count, bool more) {
-                return count * (GridPainter::kChipHeight + GridPainter::kChipSpacing) +
-                           (more ? kMoreLine : 0) <=
-                       room;
+                return count * (kChip + GridPainter::kChipSpacing) + (more ? kMoreLine : 0) <= room;
             };
             while (lines > 0 && !fits(lines, entries.size() > lines))
                 --lines;
@@ -63,12 +63,12 @@ int MonthGrid::layoutItems(QList<GridItem> &items, const QSize &viewport)
             for (int i = 0; i < lines; ++i) {
                 GridItem entry;
                 entry.kind = GridItem::Kind::Entry;
-                entry.rect = QRect(cell.left() + 3, y, width - 6, GridPainter::kChipHeight);
+                entry.rect = QRect(cell.left() + 3, y, width - 6, kChip);
                 entry.scrolls = true;
                 entry.date = day;
                 entry.shown = entries[i];
                 items.append(entry);
-                y += GridPainter::kChipHeight + GridPainter::kChipSpacing;
+                y += kChip + GridPainter::kChipSpacing;
             }
             if (entries.size() > lines) {
                 GridItem more;
@@ -130,7 +130,12 @@ void MonthGrid::paintGrid(QPainter &painter)
         }
         case GridItem::Kind::Entry:
             painter.setFont(small);
-            GridPainter::paintChip(painter, rect, item.shown, EntryText::monthLabel(item.shown), 0x30, false);
+            // In narrow cells (the smallest window) the time would leave no
+            // room for the title; it stays in the entry's name and popup.
+            GridPainter::paintChip(painter, rect, item.shown,
+                                   rect.width() < kTimedChipMin ? item.shown.entry->title
+                                                                : EntryText::monthLabel(item.shown),
+                                   0x30, false);
             break;
         case GridItem::Kind::More:
             painter.setFont(small);

@@ -22,7 +22,7 @@ protected:
 
 private:
     static constexpr int kHeader = 28;     // px, the weekday row
-    static constexpr int kNumberLine = 24; // px, the day number
+    static constexpr int kNumberLine = 22; // px, the day number
     static constexpr int kMinRow = 64;     // px; below this the weeks scroll
     int m_rowHeight = 0;
     int m_columnWidth = 0;
