@@ -27,5 +27,6 @@ findings="build-fuzz/findings/$target"
 mkdir -p "$work" "$findings"
 cp -n fuzz/corpus/"$target"/* "$work"/ 2>/dev/null || true
 export ASAN_OPTIONS="detect_leaks=1" UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+export LSAN_OPTIONS="suppressions=$PWD/scripts/sanitizer/lsan.supp:print_suppressions=0"
 "build-fuzz/fuzz/$target" -max_total_time="$seconds" -max_len=65536 -timeout=10 -rss_limit_mb=2048 \
   -artifact_prefix="$findings/" -print_final_stats=1 "$work"
