@@ -58,6 +58,11 @@ QStringList buildStatements()
         {u"finance_accounts"_s, {u"user_id"_s}},
         {u"finance_categories"_s, {u"parent_id"_s}},
         {u"finance_transactions"_s, {u"user_id"_s, u"date DESC"_s}},
+        // Covers the month sums (user, type, date LIKE month, SUM(amount)):
+        // the trend runs two of them per month, read from the index alone.
+        {u"finance_transactions"_s, {u"user_id"_s, u"type"_s, u"date"_s, u"amount"_s}},
+        // Covers the month's totals per category and a budget's spending.
+        {u"finance_transactions"_s, {u"category_id"_s, u"user_id"_s, u"type"_s, u"date"_s, u"amount"_s}},
         {u"finance_transactions"_s, {u"account_id"_s}},
         {u"finance_transactions"_s, {u"category_id"_s}},
         {u"finance_transactions"_s, {u"recurring_id"_s}},
