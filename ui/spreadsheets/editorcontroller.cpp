@@ -1,0 +1,432 @@
+#include "spreadsheets/editorcontroller.h"
+
+#include "common/report.h"
+#include "common/toasts.h"
+#include "spreadsheets/logging.h"
+#include "spreadsheets/spreadsheetstore.h"
+#include "workbookio/exportcells.h"
+#include "workbookio/importedworkbook.h"
+#include "workbookio/workbookerror.h"
+#include "workbookio/xlsxexport.h"
+
+#include <QCoroFuture>
+#include <QFileInfo>
+#include <QPointer>
+#include <QtConcurrent>
+
+namespace Spreadsheets {
+
+namespace {
+
+Common::Failure failure(const char *action, const char *toast)
+{
+    return {lcSpreadsheets(), QString::fromLatin1(action), QString::fromLatin1(toast)};
+}
+
+SheetPatch dataPatch(const GridState &grid)
+{
+    SheetPatch patch;
+    patch.data = storedData(grid);
+    return patch;
+}
+
+SheetPatch namePatch(const QString &name)
+{
+    SheetPatch patch;
+    patch.name = name;
+    return patch;
+}
+
+SheetPatch configPatch(const QJsonObject &config)
+{
+    SheetPatch patch;
+    patch.config = config;
+    return patch;
+}
+
+SheetPatch indexPatch(int index)
+{
+    SheetPatch patch;
+    patch.sheetIndex = index;
+    return patch;
+}
+
+// The result of reading a file off the UI thread: the workbook or the cause.
+struct ImportResult
+{
+    WorkbookIo::ImportedWorkbook workbook;
+    QString error;
+};
+
+QFuture<ImportResult> readInBackground(const QString &path)
+{
+    return QtConcurrent::run([path]() {
+        ImportResult result;
+        try {
+            result.workbook = WorkbookIo::readWorkbook(path);
+        } catch (const WorkbookIo::Error &error) {
+            result.error = error.message();
+        } catch (const std::exception &error) {
+            result.error = QString::fromUtf8(error.what());
+        }
+        return result;
+    });
+}
+
+QFuture<QString> writeInBackground(const QString &path, const QList<WorkbookIo::ExportSheet> &sheets)
+{
+    return QtConcurrent::run([path, sheets]() {
+        try {
+            WorkbookIo::writeXlsx(path, sheets);
+        } catch (const WorkbookIo::Error &error) {
+            return error.message();
+        } catch (const std::exception &error) {
+            return QString::fromUtf8(error.what());
+        }
+        return QString();
+    });
+}
+
+QList<SpreadsheetSheet> importedSheets(const WorkbookIo::ImportedWorkbook &workbook)
+{
+    QList<SpreadsheetSheet> sheets;
+    for (const WorkbookIo::ImportedSheet &imported : workbook.sheets) {
+        SpreadsheetSheet sheet;
+        sheet.name = imported.name;
+        sheet.data = WorkbookIo::storedData(imported.cells);
+        sheets.append(sheet);
+    }
+    return sheets;
+}
+
+void renumber(QList<SpreadsheetSheet> &sheets, QList<QPair<QString, int>> &changed)
+{
+    for (int i = 0; i < sheets.size(); ++i) {
+        if (sheets[i].sheetIndex != i)
+            changed.append({sheets[i].id, i});
+        sheets[i].sheetIndex = i;
+    }
+}
+
+} // namespace
+
+EditorController::EditorController(Db::Database &db, Common::Toasts &toasts, Spreadsheet workbook,
+                                   QObject *parent)
+    : QObject(parent), m_db(db), m_toasts(toasts), m_workbook(std::move(workbook))
+{
+    m_autosave.setSingleShot(true);
+    m_autosave.setInterval(kAutosaveDelayMs);
+    connect(&m_autosave, &QTimer::timeout, this, [this] { saveNow(); });
+    connect(&m_model, &SheetModel::cellsEdited, this, [this] {
+        m_dirty = true;
+        scheduleSave();
+    });
+}
+
+int EditorController::currentIndex() const
+{
+    for (int i = 0; i < m_sheets.size(); ++i)
+        if (m_sheets[i].id == m_currentId)
+            return i;
+    return -1;
+}
+
+void EditorController::scheduleSave()
+{
+    m_autosave.start();
+}
+
+void EditorController::setSaveFailed(bool failed)
+{
+    if (m_saveFailed == failed)
+        return;
+    m_saveFailed = failed;
+    Q_EMIT unsavedChanged(failed);
+}
+
+GridState EditorController::gridOfSheet(const SpreadsheetSheet &sheet) const
+{
+    if (sheet.id == m_currentId)
+        return m_model.gridState();
+    if (const auto cached = m_cache.constFind(sheet.id); cached != m_cache.constEnd())
+        return *cached;
+    return readStoredData(sheet.data);
+}
+
+QCoro::Task<bool> EditorController::open()
+{
+    const QPointer<EditorController> guard(this);
+    SpreadsheetStore store(m_db);
+    const auto sheets =
+        co_await Common::attempt(store.listSheets(m_workbook.id),
+                                 failure("loading spreadsheet", "Failed to load spreadsheet"), &m_toasts);
+    if (!guard || !sheets || sheets->isEmpty())
+        co_return false;
+    m_sheets = *sheets;
+    Q_EMIT sheetsChanged();
+    co_await showSheet(m_sheets.first().id);
+    co_return true;
+}
+
+QCoro::Task<void> EditorController::showSheet(QString sheetId)
+{
+    const QPointer<EditorController> guard(this);
+    if (!m_currentId.isEmpty() && sheetId != m_currentId) {
+        m_cache.insert(m_currentId, m_model.gridState());
+        co_await saveNow();
+        if (!guard)
+            co_return;
+    }
+    const auto target = std::find_if(m_sheets.cbegin(), m_sheets.cend(),
+                                     [&](const SpreadsheetSheet &sheet) { return sheet.id == sheetId; });
+    if (target == m_sheets.cend())
+        co_return;
+    m_currentId = sheetId;
+    if (const auto cached = m_cache.constFind(sheetId); cached != m_cache.constEnd())
+        m_model.loadCarried(*cached);
+    else
+        m_model.loadStored(readStoredData(target->data));
+    m_model.clearHistory();
+    // Showing a sheet saves it after the delay even without an edit: the
+    // stored form then holds every row, and the workbook moves up the list.
+    m_dirty = true;
+    scheduleSave();
+    Q_EMIT currentSheetChanged();
+}
+
+QCoro::Task<void> EditorController::saveNow()
+{
+    m_autosave.stop();
+    if (!m_dirty || m_currentId.isEmpty())
+        co_return;
+    const QPointer<EditorController> guard(this);
+    m_dirty = false;
+    const QString sheetId = m_currentId;
+    const GridState grid = m_model.gridState();
+    SpreadsheetStore store(m_db);
+    const bool ok =
+        co_await Common::attempt(store.updateSheet(sheetId, dataPatch(grid)), failure("saving sheet", ""));
+    if (!guard)
+        co_return;
+    if (!ok && sheetId == m_currentId)
+        m_dirty = true; // retried with the next change or the next switch
+    setSaveFailed(!ok);
+}
+
+QCoro::Task<void> EditorController::renameWorkbook(QString name)
+{
+    const QPointer<EditorController> guard(this);
+    name = name.trimmed();
+    if (name.isEmpty() || name == m_workbook.name)
+        co_return;
+    SpreadsheetPatch patch;
+    patch.name = name;
+    SpreadsheetStore store(m_db);
+    const bool ok = co_await Common::attempt(store.updateSpreadsheet(m_workbook.id, patch),
+                                             failure("renaming spreadsheet", "Failed to rename"), &m_toasts);
+    if (!guard)
+        co_return;
+    if (ok)
+        m_workbook.name = name;
+    Q_EMIT workbookChanged();
+}
+
+QCoro::Task<void> EditorController::addSheet()
+{
+    const QPointer<EditorController> guard(this);
+    const int count = int(m_sheets.size());
+    SpreadsheetStore store(m_db);
+    const auto created = co_await Common::attempt(
+        store.createSheet(m_workbook.id, QStringLiteral("Sheet%1").arg(count + 1), count),
+        failure("adding sheet", "Failed to add sheet"), &m_toasts);
+    if (!guard || !created)
+        co_return;
+    const auto sheets =
+        co_await Common::attempt(store.listSheets(m_workbook.id), failure("listing sheets", ""));
+    if (!guard || !sheets)
+        co_return;
+    m_sheets = *sheets;
+    Q_EMIT sheetsChanged();
+    co_await showSheet(created->id);
+}
+
+QCoro::Task<void> EditorController::duplicateSheet(QString sheetId)
+{
+    const QPointer<EditorController> guard(this);
+    const auto source = std::find_if(m_sheets.cbegin(), m_sheets.cend(),
+                                     [&](const SpreadsheetSheet &sheet) { return sheet.id == sheetId; });
+    if (source == m_sheets.cend())
+        co_return;
+    const QString name = source->name + QStringLiteral(" (Copy)");
+    SheetPatch copy = dataPatch(gridOfSheet(*source));
+    copy.config = source->config;
+    const int count = int(m_sheets.size());
+    SpreadsheetStore store(m_db);
+    const auto created =
+        co_await Common::attempt(store.createSheet(m_workbook.id, name, count),
+                                 failure("duplicating sheet", "Failed to duplicate sheet"), &m_toasts);
+    if (!guard || !created)
+        co_return;
+    const bool ok =
+        co_await Common::attempt(store.updateSheet(created->id, copy),
+                                 failure("duplicating sheet", "Failed to duplicate sheet"), &m_toasts);
+    if (!guard)
+        co_return;
+    const auto sheets =
+        co_await Common::attempt(store.listSheets(m_workbook.id), failure("listing sheets", ""));
+    if (!guard || !sheets)
+        co_return;
+    m_sheets = *sheets;
+    Q_EMIT sheetsChanged();
+    if (ok)
+        co_await showSheet(created->id);
+}
+
+QCoro::Task<void> EditorController::deleteSheet(QString sheetId)
+{
+    const QPointer<EditorController> guard(this);
+    if (m_sheets.size() <= 1)
+        co_return;
+    SpreadsheetStore store(m_db);
+    const bool ok = co_await Common::attempt(store.deleteSheet(sheetId),
+                                             failure("deleting sheet", "Failed to delete sheet"), &m_toasts);
+    if (!guard || !ok)
+        co_return;
+    m_cache.remove(sheetId);
+    const auto sheets =
+        co_await Common::attempt(store.listSheets(m_workbook.id), failure("listing sheets", ""));
+    if (!guard || !sheets || sheets->isEmpty())
+        co_return;
+    m_sheets = *sheets;
+    Q_EMIT sheetsChanged();
+    if (sheetId == m_currentId) {
+        m_currentId.clear(); // the deleted sheet is neither cached nor saved
+        m_dirty = false;
+        co_await showSheet(m_sheets.first().id);
+    }
+}
+
+QCoro::Task<void> EditorController::renameSheet(QString sheetId, QString name)
+{
+    const QPointer<EditorController> guard(this);
+    name = name.trimmed();
+    const auto it = std::find_if(m_sheets.begin(), m_sheets.end(),
+                                 [&](const SpreadsheetSheet &sheet) { return sheet.id == sheetId; });
+    if (it == m_sheets.end() || name.isEmpty() || name == it->name)
+        co_return;
+    SpreadsheetStore store(m_db);
+    const bool ok = co_await Common::attempt(store.updateSheet(sheetId, namePatch(name)),
+                                             failure("renaming sheet", "Failed to rename sheet"), &m_toasts);
+    if (!guard || !ok)
+        co_return;
+    for (SpreadsheetSheet &sheet : m_sheets)
+        if (sheet.id == sheetId)
+            sheet.name = name;
+    Q_EMIT sheetsChanged();
+}
+
+QCoro::Task<void> EditorController::setTabColor(QString sheetId, QString color)
+{
+    const QPointer<EditorController> guard(this);
+    const auto it = std::find_if(m_sheets.begin(), m_sheets.end(),
+                                 [&](const SpreadsheetSheet &sheet) { return sheet.id == sheetId; });
+    if (it == m_sheets.end())
+        co_return;
+    QJsonObject config = it->config;
+    if (color.isEmpty())
+        config.remove(QStringLiteral("tabColor"));
+    else
+        config.insert(QStringLiteral("tabColor"), color);
+    SpreadsheetStore store(m_db);
+    const bool ok =
+        co_await Common::attempt(store.updateSheet(sheetId, configPatch(config)),
+                                 failure("setting tab colour", "Failed to update color"), &m_toasts);
+    if (!guard || !ok)
+        co_return;
+    for (SpreadsheetSheet &sheet : m_sheets)
+        if (sheet.id == sheetId)
+            sheet.config = config;
+    Q_EMIT sheetsChanged();
+}
+
+QCoro::Task<void> EditorController::moveSheet(int from, int to)
+{
+    const QPointer<EditorController> guard(this);
+    if (from == to || from < 0 || to < 0 || from >= m_sheets.size() || to >= m_sheets.size())
+        co_return;
+    const QList<SpreadsheetSheet> previous = m_sheets;
+    m_sheets.move(from, to);
+    QList<QPair<QString, int>> changed;
+    renumber(m_sheets, changed);
+    Q_EMIT sheetsChanged();
+    SpreadsheetStore store(m_db);
+    for (const auto &[sheetId, index] : changed) {
+        const bool ok =
+            co_await Common::attempt(store.updateSheet(sheetId, indexPatch(index)),
+                                     failure("reordering sheets", "Failed to reorder sheets"), &m_toasts);
+        if (!guard)
+            co_return;
+        if (!ok) {
+            m_sheets = previous;
+            Q_EMIT sheetsChanged();
+            co_return;
+        }
+    }
+}
+
+QCoro::Task<void> EditorController::importFile(QString path, std::function<bool(int)> confirm)
+{
+    const QPointer<EditorController> guard(this);
+    const ImportResult result = co_await readInBackground(path);
+    if (!guard)
+        co_return;
+    if (!result.error.isEmpty()) {
+        m_toasts.error(QStringLiteral("Import failed: ") + result.error);
+        co_return;
+    }
+    if (confirm && !confirm(int(result.workbook.sheets.size())))
+        co_return;
+    co_await saveNow();
+    if (!guard)
+        co_return;
+    SpreadsheetStore store(m_db);
+    const auto created =
+        co_await Common::attempt(store.replaceSheets(m_workbook.id, importedSheets(result.workbook)),
+                                 failure("importing workbook", "Import failed"), &m_toasts);
+    if (!guard || !created)
+        co_return;
+    m_autosave.stop();
+    m_dirty = false;
+    m_cache.clear();
+    for (int i = 0; i < created->size(); ++i)
+        m_cache.insert(created->at(i).id, gridOf(result.workbook.sheets[i].cells));
+    m_sheets = *created;
+    m_currentId.clear();
+    Q_EMIT sheetsChanged();
+    const int count = int(created->size());
+    co_await showSheet(m_sheets.first().id);
+    if (guard)
+        m_toasts.success(QStringLiteral("Imported %1 sheet%2").arg(count).arg(count == 1 ? "" : "s"));
+}
+
+QString EditorController::exportFileName() const
+{
+    return WorkbookIo::exportFileName(m_workbook.name);
+}
+
+QCoro::Task<void> EditorController::exportFile(QString path)
+{
+    const QPointer<EditorController> guard(this);
+    QList<WorkbookIo::ExportSheet> sheets;
+    for (const SpreadsheetSheet &sheet : m_sheets)
+        sheets.append({sheet.name, gridOfSheet(sheet).cells});
+    const QString error = co_await writeInBackground(path, sheets);
+    if (!guard)
+        co_return;
+    if (error.isEmpty())
+        m_toasts.success(QStringLiteral("Exported as .xlsx"));
+    else
+        m_toasts.error(QStringLiteral("Export failed: ") + error);
+}
+
+} // namespace Spreadsheets
