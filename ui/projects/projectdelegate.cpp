@@ -119,7 +119,7 @@ void ProjectDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
         painter->setPen(muted);
         const QRect footerRect(textLeft, footer, textWidth, QFontMetrics(smallFont).height());
         painter->drawText(footerRect, Qt::AlignLeft | Qt::AlignVCenter,
-                          tr("%1 tasks").arg(project.todoCount) + QStringLiteral("   ")
+                          taskCountText(project.todoCount) + QStringLiteral("   ")
                               + tr("%1 done").arg(project.completedCount));
         painter->drawText(footerRect, Qt::AlignRight | Qt::AlignVCenter, created);
     } else {

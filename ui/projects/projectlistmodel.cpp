@@ -1,6 +1,14 @@
 #include "projects/projectlistmodel.h"
 
+#include <QCoreApplication>
+
 namespace Projects {
+
+QString taskCountText(int count)
+{
+    return count == 1 ? QCoreApplication::translate("Projects", "1 task")
+                      : QCoreApplication::translate("Projects", "%1 tasks").arg(count);
+}
 
 void ProjectListModel::setProjects(QList<Project> projects)
 {
@@ -24,7 +32,7 @@ QVariant ProjectListModel::data(const QModelIndex &index, int role) const
     case Qt::AccessibleTextRole:
         return project.name;
     case Qt::AccessibleDescriptionRole:
-        return tr("%1 tasks, %2 done").arg(project.todoCount).arg(project.completedCount);
+        return tr("%1, %2 done").arg(taskCountText(project.todoCount)).arg(project.completedCount);
     case Qt::ToolTipRole:
         return project.description;
     case ProjectRole:

@@ -6,6 +6,9 @@
 
 namespace Projects {
 
+// "1 task", "0 tasks", "12 tasks".
+QString taskCountText(int count);
+
 // The shown active projects for the projects view's list and grid.
 class ProjectListModel final : public QAbstractListModel
 {

@@ -56,7 +56,7 @@ TaskDialog::TaskDialog(Mode mode, QWidget *anchor)
     addField(tr("Description"), m_description);
 
     for (const Common::Priority &p : Common::priorities())
-        m_priority->addItem(p.mark + QLatin1Char(' ') + p.label, p.value);
+        m_priority->addItem(Common::priorityMarkIcon(p.value), p.label, p.value);
     m_priority->setCurrentIndex(m_priority->findData(QStringLiteral("medium")));
     addField(tr("Priority"), m_priority);
 
