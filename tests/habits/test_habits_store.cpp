@@ -241,8 +241,10 @@ private Q_SLOTS:
         QTEST(names, "due");
         QVERIFY(due[0].completed);
         QCOMPARE(due[0].value, 3.0);
-        QVERIFY(!due[1].completed);
-        QCOMPARE(due[1].value, 0.0);
+        for (qsizetype i = 1; i < due.size(); ++i) {
+            QVERIFY(!due[i].completed);
+            QCOMPARE(due[i].value, 0.0);
+        }
     }
 
     void summaryPanels()

@@ -5,6 +5,7 @@
 
 #include <QBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 
 namespace Common {
 
@@ -36,6 +37,25 @@ void PageHeader::setCompact(bool compact)
 {
     m_layout->setDirection(compact ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
     m_controls->setAlignment(compact ? Qt::AlignLeft : Qt::Alignment());
+}
+
+QWidget *emptyState(const QString &title, const QString &text, QPushButton *create)
+{
+    auto *box = new QWidget;
+    auto *layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 40, 0, 40);
+    layout->setSpacing(8);
+    auto *titleLabel = new QLabel(title);
+    titleLabel->setStyleSheet(QStringLiteral("QLabel { font-size: 16px; font-weight: 600; }"));
+    layout->addWidget(titleLabel, 0, Qt::AlignHCenter);
+    auto *textLabel = new QLabel(text);
+    textLabel->setProperty("role", "muted");
+    textLabel->setWordWrap(true);
+    textLabel->setAlignment(Qt::AlignCenter);
+    layout->addWidget(textLabel);
+    create->setProperty("variant", "primary");
+    layout->addWidget(create, 0, Qt::AlignHCenter);
+    return box;
 }
 
 QWidget *loadingPage(const QString &text)

@@ -4,6 +4,7 @@
 
 class QBoxLayout;
 class QHBoxLayout;
+class QPushButton;
 
 namespace Common {
 
@@ -23,6 +24,9 @@ private:
     QBoxLayout *m_layout;
     QHBoxLayout *m_controls;
 };
+
+// A list's empty state: a title, a line of text and the create button, centred.
+QWidget *emptyState(const QString &title, const QString &text, QPushButton *create);
 
 // A page's loading state: a spinner over `text` ("Loading habits..."), centred.
 QWidget *loadingPage(const QString &text);

@@ -53,10 +53,10 @@ GoalCard::GoalCard(QWidget *parent)
     titleRow->setSpacing(8);
     m_title->setTextFormat(Qt::PlainText); // stored text, never markup
     m_title->setStyleSheet(QStringLiteral("QLabel { font-size: 15px; font-weight: 600; }"));
-    m_title->setMinimumWidth(40);
+    m_title->setWordWrap(true);
     titleRow->addWidget(m_title, 1);
-    titleRow->addWidget(m_priority);
-    titleRow->addWidget(m_health);
+    titleRow->addWidget(m_priority, 0, Qt::AlignTop);
+    titleRow->addWidget(m_health, 0, Qt::AlignTop);
     column->addLayout(titleRow);
 
     auto *metaRow = new QHBoxLayout;

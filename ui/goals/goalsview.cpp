@@ -4,6 +4,7 @@
 #include "common/choicerow.h"
 #include "common/clock.h"
 #include "common/guard.h"
+#include "common/modulepage.h"
 #include "common/pageheader.h"
 #include "common/popupmenu.h"
 #include "common/stattile.h"
@@ -25,10 +26,6 @@ namespace Goals {
 
 namespace {
 
-// Below this page width the side panels move under the cards and the
-// figures take two rows.
-constexpr int kNarrowWidthPx = 900;
-constexpr int kSidePanelWidthPx = 300;
 // A card is lifted for dragging once the pointer has moved this far.
 constexpr int kDragThresholdPx = 5;
 
@@ -37,23 +34,13 @@ constexpr int kDragThresholdPx = 5;
 GoalsView::GoalsView(const Common::ModuleContext &context, QWidget *parent)
     : QWidget(parent), m_context(context),
       m_controller(new GoalsController(context.db, context.userId, this)), m_pages(new QStackedWidget),
-      m_cardList(new QVBoxLayout), m_empty(new QWidget),
-      m_reorder(new Common::CardReorder(kDragThresholdPx, this)), m_status(new StatusPanel),
-      m_categories(new CategoryPanel)
+      m_cardList(new QVBoxLayout), m_reorder(new Common::CardReorder(kDragThresholdPx, this)),
+      m_status(new StatusPanel), m_categories(new CategoryPanel)
 {
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(m_pages);
     m_pages->addWidget(Common::loadingPage(tr("Loading goals...")));
-
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto *content = new QWidget;
-    auto *layout = new QVBoxLayout(content);
-    layout->setContentsMargins(24, 24, 24, 24);
-    layout->setSpacing(20);
 
     m_header = new Common::PageHeader(tr("Goal Tracker"), tr("Set ambitious goals and track your progress"));
     m_filter = new Common::ChoiceRow;
@@ -69,100 +56,38 @@ GoalsView::GoalsView(const Common::ModuleContext &context, QWidget *parent)
     m_newGoal->setAccessibleName(tr("New Goal"));
     connect(m_newGoal, &QPushButton::clicked, this, &GoalsView::openNewGoalDialog);
     m_header->addControl(m_newGoal);
-    layout->addWidget(m_header);
-    layout->addWidget(buildStatistics());
-
-    m_columns = new QBoxLayout(QBoxLayout::LeftToRight);
-    m_columns->setSpacing(20);
-    auto *list = new QVBoxLayout;
-    list->setSpacing(12);
-    auto *heading = new QLabel(tr("Active Goals"));
-    heading->setProperty("role", "heading");
-    list->addWidget(heading);
-    m_cardList->setSpacing(10);
-    list->addLayout(m_cardList);
-
-    auto *emptyLayout = new QVBoxLayout(m_empty);
-    emptyLayout->setContentsMargins(0, 40, 0, 40);
-    emptyLayout->setSpacing(8);
-    auto *emptyTitle = new QLabel(tr("No goals yet"));
-    emptyTitle->setStyleSheet(QStringLiteral("QLabel { font-size: 16px; font-weight: 600; }"));
-    emptyLayout->addWidget(emptyTitle, 0, Qt::AlignHCenter);
-    auto *emptyText = new QLabel(tr("Start by setting your first goal to track your progress."));
-    emptyText->setProperty("role", "muted");
-    emptyText->setWordWrap(true);
-    emptyText->setAlignment(Qt::AlignCenter);
-    emptyLayout->addWidget(emptyText);
-    auto *emptyCreate = new QPushButton(QStringLiteral("+") + tr(" Create Goal"));
-    emptyCreate->setProperty("variant", "primary");
-    emptyCreate->setAccessibleName(tr("Create Goal"));
-    connect(emptyCreate, &QPushButton::clicked, this, &GoalsView::openNewGoalDialog);
-    emptyLayout->addWidget(emptyCreate, 0, Qt::AlignHCenter);
-    list->addWidget(m_empty);
-    list->addStretch(1);
-    m_columns->addLayout(list, 1);
-
-    m_side = new QWidget;
-    auto *side = new QVBoxLayout(m_side);
-    side->setContentsMargins(0, 0, 0, 0);
-    side->setSpacing(16);
-    side->addWidget(m_status);
-    side->addWidget(m_categories);
-    side->addStretch(1);
-    m_columns->addWidget(m_side);
-    layout->addLayout(m_columns, 1);
-    scroll->setWidget(content);
-    m_pages->addWidget(scroll);
-    m_categories->hide();
-    arrange();
-
-    connect(m_controller, &GoalsController::changed, this, &GoalsView::refresh);
-    connect(m_reorder, &Common::CardReorder::moveRequested, this,
-            [this](int from, int to) { m_controller->move(from, to); });
-    m_controller->reload();
-    m_controller->reloadProjects();
-}
-
-QWidget *GoalsView::buildStatistics()
-{
-    auto *box = new QWidget;
-    m_tileGrid = new QGridLayout(box);
-    m_tileGrid->setContentsMargins(0, 0, 0, 0);
-    m_tileGrid->setSpacing(12);
     m_tiles = {
         new Common::StatTile(tr("Total Goals"), tr("Global"), QStringLiteral("#f1f5f9")),
         new Common::StatTile(tr("Active Goals"), tr("Status"), QStringLiteral("#60a5fa")),
         new Common::StatTile(tr("Completed"), tr("Done"), QStringLiteral("#22c55e")),
         new Common::StatTile(tr("Completion Rate"), tr("Efficiency"), QStringLiteral("#a855f7")),
     };
-    return box;
-}
+    auto *page = new Common::ModulePage(m_header, m_tiles);
 
-void GoalsView::arrange()
-{
-    const int perRow = m_narrow ? 2 : 4;
-    for (int i = 0; i < m_tiles.size(); ++i)
-        m_tileGrid->addWidget(m_tiles[i], i / perRow, i % perRow);
-    for (int column = 0; column < 4; ++column)
-        m_tileGrid->setColumnStretch(column, column < perRow ? 1 : 0);
-    m_header->setCompact(m_narrow);
-    m_columns->setDirection(m_narrow ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
-    if (m_narrow) {
-        m_side->setMinimumWidth(0);
-        m_side->setMaximumWidth(QWIDGETSIZE_MAX);
-    } else {
-        m_side->setFixedWidth(kSidePanelWidthPx);
-    }
-}
+    QVBoxLayout *list = page->mainColumn();
+    auto *heading = new QLabel(tr("Active Goals"));
+    heading->setProperty("role", "heading");
+    list->addWidget(heading);
+    m_cardList->setSpacing(10);
+    list->addLayout(m_cardList);
+    auto *emptyCreate = new QPushButton(QStringLiteral("+") + tr(" Create Goal"));
+    emptyCreate->setAccessibleName(tr("Create Goal"));
+    connect(emptyCreate, &QPushButton::clicked, this, &GoalsView::openNewGoalDialog);
+    m_empty = Common::emptyState(tr("No goals yet"),
+                                 tr("Start by setting your first goal to track your progress."), emptyCreate);
+    list->addWidget(m_empty);
+    list->addStretch(1);
+    page->sideColumn()->addWidget(m_status);
+    page->sideColumn()->addWidget(m_categories);
+    page->sideColumn()->addStretch(1);
+    m_pages->addWidget(page);
+    m_categories->hide();
 
-void GoalsView::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    const bool narrow = width() < kNarrowWidthPx;
-    if (narrow != m_narrow) {
-        m_narrow = narrow;
-        arrange();
-    }
+    connect(m_controller, &GoalsController::changed, this, &GoalsView::refresh);
+    connect(m_reorder, &Common::CardReorder::moveRequested, this,
+            [this](int from, int to) { m_controller->move(from, to); });
+    m_controller->reload();
+    m_controller->reloadProjects();
 }
 
 bool GoalsView::isLoading() const

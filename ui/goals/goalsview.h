@@ -66,15 +66,10 @@ Q_SIGNALS:
     // After the detail dialog has drawn its milestones and log.
     void detailLoaded();
 
-protected:
-    void resizeEvent(QResizeEvent *event) override;
-
 private:
-    QWidget *buildStatistics();
     void refresh();
     void syncCards();
     void showMenu(const QString &goalId, const QPoint &globalPos);
-    void arrange();
     QCoro::Task<void> save(QPointer<GoalDialog> dialog, QString editedId, GoalForm form);
     QCoro::Task<void> logFromDialog(QPointer<ProgressDialog> dialog, QString goalId, double value,
                                     QString note);
@@ -88,11 +83,8 @@ private:
     Common::ChoiceRow *m_filter = nullptr;
     QPushButton *m_newGoal = nullptr;
     QList<Common::StatTile *> m_tiles;
-    QGridLayout *m_tileGrid = nullptr;
-    QBoxLayout *m_columns = nullptr;
-    QWidget *m_side = nullptr;
     QVBoxLayout *m_cardList;
-    QWidget *m_empty;
+    QWidget *m_empty = nullptr;
     QHash<QString, GoalCard *> m_cards;
     QList<GoalCard *> m_order;
     Common::CardReorder *m_reorder;
@@ -101,7 +93,6 @@ private:
     QPointer<GoalDialog> m_goalDialog;
     QPointer<GoalDetailDialog> m_detail;
     QPointer<ProgressDialog> m_progress;
-    bool m_narrow = false;
 };
 
 } // namespace Goals

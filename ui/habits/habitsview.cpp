@@ -3,6 +3,7 @@
 #include "common/cardreorder.h"
 #include "common/choicerow.h"
 #include "common/guard.h"
+#include "common/modulepage.h"
 #include "common/pageheader.h"
 #include "common/popupmenu.h"
 #include "common/spinner.h"
@@ -26,10 +27,6 @@ namespace Habits {
 
 namespace {
 
-// Below this page width the side panels move under the cards and the
-// figures take two rows.
-constexpr int kNarrowWidthPx = 900;
-constexpr int kSidePanelWidthPx = 300;
 // A card is lifted for dragging once the pointer has moved this far.
 constexpr int kDragThresholdPx = 8;
 
@@ -38,69 +35,42 @@ constexpr int kDragThresholdPx = 8;
 HabitsView::HabitsView(const Common::ModuleContext &context, QWidget *parent)
     : QWidget(parent), m_context(context),
       m_controller(new HabitsController(context.db, context.userId, this)), m_pages(new QStackedWidget),
-      m_cardList(new QVBoxLayout), m_empty(new QWidget),
-      m_reorder(new Common::CardReorder(kDragThresholdPx, this)), m_overview(new WeeklyOverviewPanel),
-      m_streaks(new ActiveStreaksPanel), m_milestones(new MilestonesPanel)
+      m_cardList(new QVBoxLayout), m_reorder(new Common::CardReorder(kDragThresholdPx, this)),
+      m_overview(new WeeklyOverviewPanel), m_streaks(new ActiveStreaksPanel),
+      m_milestones(new MilestonesPanel)
 {
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(m_pages);
     m_pages->addWidget(Common::loadingPage(tr("Loading habits...")));
 
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto *content = new QWidget;
-    auto *layout = new QVBoxLayout(content);
-    layout->setContentsMargins(24, 24, 24, 24);
-    layout->setSpacing(20);
-    layout->addWidget(buildHeader());
-    layout->addWidget(buildStatistics());
+    m_tiles = {
+        new Common::StatTile(tr("Total Habits"), tr("Global"), QStringLiteral("#f1f5f9")),
+        new Common::StatTile(tr("Today's Progress"), tr("Status"), QStringLiteral("#60a5fa")),
+        new Common::StatTile(tr("Best Streak"), tr("Momentum"), QStringLiteral("#f97316")),
+        new Common::StatTile(tr("Avg Completion Rate"), tr("Efficiency"), QStringLiteral("#22c55e")),
+    };
+    auto *page = new Common::ModulePage(buildHeader(), m_tiles);
 
-    m_columns = new QBoxLayout(QBoxLayout::LeftToRight);
-    m_columns->setSpacing(20);
-    auto *routines = new QVBoxLayout;
-    routines->setSpacing(12);
+    QVBoxLayout *routines = page->mainColumn();
     auto *heading = new QLabel(tr("Active Routines"));
     heading->setProperty("role", "heading");
     routines->addWidget(heading);
     m_cardList->setSpacing(10);
     routines->addLayout(m_cardList);
-
-    auto *emptyLayout = new QVBoxLayout(m_empty);
-    emptyLayout->setContentsMargins(0, 40, 0, 40);
-    emptyLayout->setSpacing(8);
-    auto *emptyTitle = new QLabel(tr("No habits yet"));
-    emptyTitle->setStyleSheet(QStringLiteral("QLabel { font-size: 16px; font-weight: 600; }"));
-    emptyLayout->addWidget(emptyTitle, 0, Qt::AlignHCenter);
-    auto *emptyText = new QLabel(tr("Start building positive routines by creating your first habit."));
-    emptyText->setProperty("role", "muted");
-    emptyText->setWordWrap(true);
-    emptyText->setAlignment(Qt::AlignCenter);
-    emptyLayout->addWidget(emptyText);
     auto *emptyCreate = new QPushButton(tr("Create Habit"));
-    emptyCreate->setProperty("variant", "primary");
     emptyCreate->setAccessibleName(emptyCreate->text());
     connect(emptyCreate, &QPushButton::clicked, this, &HabitsView::openNewHabitDialog);
-    emptyLayout->addWidget(emptyCreate, 0, Qt::AlignHCenter);
+    m_empty =
+        Common::emptyState(tr("No habits yet"),
+                           tr("Start building positive routines by creating your first habit."), emptyCreate);
     routines->addWidget(m_empty);
     routines->addStretch(1);
-    m_columns->addLayout(routines, 1);
-
-    m_side = new QWidget;
-    auto *side = new QVBoxLayout(m_side);
-    side->setContentsMargins(0, 0, 0, 0);
-    side->setSpacing(16);
-    side->addWidget(m_overview);
-    side->addWidget(m_streaks);
-    side->addWidget(m_milestones);
-    side->addStretch(1);
-    m_side->setFixedWidth(kSidePanelWidthPx);
-    m_columns->addWidget(m_side);
-    layout->addLayout(m_columns, 1);
-    scroll->setWidget(content);
-    m_pages->addWidget(scroll);
+    page->sideColumn()->addWidget(m_overview);
+    page->sideColumn()->addWidget(m_streaks);
+    page->sideColumn()->addWidget(m_milestones);
+    page->sideColumn()->addStretch(1);
+    m_pages->addWidget(page);
     m_streaks->hide();
 
     connect(m_controller, &HabitsController::changed, this, &HabitsView::refresh);
@@ -113,7 +83,7 @@ HabitsView::HabitsView(const Common::ModuleContext &context, QWidget *parent)
     m_controller->reload();
 }
 
-QWidget *HabitsView::buildHeader()
+Common::PageHeader *HabitsView::buildHeader()
 {
     m_header =
         new Common::PageHeader(tr("Habit Tracker"), tr("Precision tracking for high-performance routines"));
@@ -133,53 +103,6 @@ QWidget *HabitsView::buildHeader()
     connect(m_newHabit, &QPushButton::clicked, this, &HabitsView::openNewHabitDialog);
     m_header->addControl(m_newHabit);
     return m_header;
-}
-
-QWidget *HabitsView::buildStatistics()
-{
-    auto *box = new QWidget;
-    m_tileGrid = new QGridLayout(box);
-    m_tileGrid->setContentsMargins(0, 0, 0, 0);
-    m_tileGrid->setSpacing(12);
-    m_tiles = {
-        new Common::StatTile(tr("Total Habits"), tr("Global"), QStringLiteral("#f1f5f9")),
-        new Common::StatTile(tr("Today's Progress"), tr("Status"), QStringLiteral("#60a5fa")),
-        new Common::StatTile(tr("Best Streak"), tr("Momentum"), QStringLiteral("#f97316")),
-        new Common::StatTile(tr("Avg Completion Rate"), tr("Efficiency"), QStringLiteral("#22c55e")),
-    };
-    arrange();
-    return box;
-}
-
-void HabitsView::arrange()
-{
-    const int perRow = m_narrow ? 2 : 4;
-    for (int i = 0; i < m_tiles.size(); ++i)
-        m_tileGrid->addWidget(m_tiles[i], i / perRow, i % perRow);
-    for (int column = 0; column < 4; ++column)
-        m_tileGrid->setColumnStretch(column, column < perRow ? 1 : 0);
-    if (m_header)
-        m_header->setCompact(m_narrow);
-    if (m_columns)
-        m_columns->setDirection(m_narrow ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
-    if (m_side) {
-        if (m_narrow) {
-            m_side->setMinimumWidth(0);
-            m_side->setMaximumWidth(QWIDGETSIZE_MAX);
-        } else {
-            m_side->setFixedWidth(kSidePanelWidthPx);
-        }
-    }
-}
-
-void HabitsView::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    const bool narrow = width() < kNarrowWidthPx;
-    if (narrow != m_narrow) {
-        m_narrow = narrow;
-        arrange();
-    }
 }
 
 bool HabitsView::isLoading() const

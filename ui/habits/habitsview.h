@@ -66,16 +66,11 @@ Q_SIGNALS:
     // After the view has drawn a change of the controller's state.
     void refreshed();
 
-protected:
-    void resizeEvent(QResizeEvent *event) override;
-
 private:
-    QWidget *buildHeader();
-    QWidget *buildStatistics();
+    Common::PageHeader *buildHeader();
     void refresh();
     void syncCards();
     void showMenu(const QString &habitId, const QPoint &globalPos);
-    void arrange();
     QCoro::Task<void> save(QPointer<HabitDialog> dialog, QString editedId, HabitForm form);
 
     Common::ModuleContext m_context;
@@ -85,11 +80,8 @@ private:
     Common::ChoiceRow *m_range = nullptr;
     QPushButton *m_newHabit = nullptr;
     QList<Common::StatTile *> m_tiles;
-    QGridLayout *m_tileGrid = nullptr;
-    QBoxLayout *m_columns = nullptr;
-    QWidget *m_side = nullptr;
     QVBoxLayout *m_cardList;
-    QWidget *m_empty;
+    QWidget *m_empty = nullptr;
     QHash<QString, HabitCard *> m_cards;
     QList<HabitCard *> m_order;
     Common::CardReorder *m_reorder;
@@ -97,7 +89,6 @@ private:
     ActiveStreaksPanel *m_streaks;
     MilestonesPanel *m_milestones;
     QPointer<HabitDialog> m_dialog;
-    bool m_narrow = false;
 };
 
 } // namespace Habits
