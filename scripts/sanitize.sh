@@ -17,7 +17,7 @@ TARGETS=(
   quillnest-accounts test_account_service
   fuzz_bridge_line fuzz_mime fuzz_imap_response fuzz_formula
 )
-TESTS='^(test_formula|test_schema|test_windowstate|test_bridge|test_store|test_http|test_sql|test_mail_parsing|test_mail_imap|test_mail_send|test_account_service|fuzz_[a-z_]+_corpus)$'
+TESTS='^(test_formula|test_schema|test_windowstate|test_bridge|test_store|test_http|test_sql|test_mail_parsing|test_mail_imap|test_mail_send|test_account_service|fuzz_(bridge_line|mime|imap_response|formula)_corpus)$'
 
 sanitizers="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
 if [ ! -f build-asan/build.ninja ]; then

@@ -490,6 +490,9 @@ void BridgeTest::assetsDecompressOrFailByName()
 
 void BridgeTest::bridgeLinesFromStandardInput()
 {
+    // The sanitizer lane builds the tests without the application.
+    if (!QFile::exists(QStringLiteral(QUILLNEST_EXECUTABLE)))
+        QSKIP("the quillnest executable is not built here");
     QTemporaryDir home;
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
