@@ -10,6 +10,7 @@
 #include "finance/planningrules.h"
 #include "finance/transactiontablemodel.h"
 
+#include <QAction>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -49,8 +50,13 @@ TransactionsTab::TransactionsTab(FinanceController &controller, FinanceDialogs &
     m_search->setPlaceholderText(tr("Search transactions..."));
     m_search->setAccessibleName(tr("Search transactions"));
     m_search->setClearButtonEnabled(true);
-    m_search->addAction(Common::Icons::icon(QStringLiteral("search"), QColor(Common::Colors::kMuted)),
-                        QLineEdit::LeadingPosition);
+    QAction *searchIcon =
+        m_search->addAction(Common::Icons::icon(QStringLiteral("search"), QColor(Common::Colors::kMuted)),
+                            QLineEdit::LeadingPosition);
+    searchIcon->setText(tr("Search"));
+    // The line edit's own clear button is named after its action.
+    if (auto *clear = m_search->findChild<QAction *>(QStringLiteral("_q_qlineeditclearaction")))
+        clear->setText(tr("Clear search"));
     toolbar->addWidget(m_search, 1);
     auto *categories = iconButton(QStringLiteral("tags"), tr("Categories"));
     categories->setToolTip(tr("Manage Categories"));
