@@ -24,6 +24,8 @@ struct ModuleContext
     QString userId;
     Toasts &toasts;
     Navigator &navigator;
+    // The signed-in user's name as the session holds it (greetings).
+    QString userName = QString();
 };
 
 } // namespace Common

@@ -53,7 +53,7 @@ MainFrame::MainFrame(Db::Database &db, Host::CommandBridge &bridge, const Sessio
       m_db(db),
       m_pages(pages),
       m_user(user),
-      m_context{db, bridge, user.id, toasts, *this},
+      m_context{db, bridge, user.id, toasts, *this, user.name},
       m_sidebar(new Sidebar),
       m_stack(new QStackedWidget)
 {
