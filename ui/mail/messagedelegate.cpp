@@ -1,0 +1,89 @@
+#include "mail/messagedelegate.h"
+
+#include "common/clock.h"
+#include "common/theme.h"
+#include "mail/maildate.h"
+#include "mail/messagelistmodel.h"
+
+#include <QPainter>
+
+namespace MailView {
+
+namespace {
+
+constexpr int kPadding = 12;    // px around the row's text
+constexpr int kMarkColumn = 14; // px left for the unread dot
+constexpr char kUnreadDot[] = "#3b82f6";
+constexpr char kFlagMark[] = "#f97316";
+constexpr char kSelected[] = "#1e293b";
+
+} // namespace
+
+QSize MessageDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    const QFontMetrics metrics(option.font);
+    const int lines = index.data(MessageListModel::UnifiedRole).toBool() ? 3 : 2;
+    return QSize(200, kPadding * 2 + lines * metrics.lineSpacing() + (lines - 1) * 2);
+}
+
+void MessageDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                            const QModelIndex &index) const
+{
+    const MessageHeader h = index.data(MessageListModel::HeaderRole).value<MessageHeader>();
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    const QRect rect = option.rect;
+    if (option.state & (QStyle::State_Selected | QStyle::State_MouseOver))
+        painter->fillRect(rect, QColor(QLatin1String(kSelected)));
+    painter->setPen(QColor(QLatin1String(Common::Colors::kBorder)));
+    painter->drawLine(rect.bottomLeft(), rect.bottomRight());
+
+    const QFontMetrics metrics(option.font);
+    const int line = metrics.lineSpacing();
+    const int top = rect.top() + kPadding;
+    const int left = rect.left() + kPadding + kMarkColumn;
+    const int right = rect.right() - kPadding;
+
+    if (!h.isRead) {
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(QColor(QLatin1String(kUnreadDot)));
+        painter->drawEllipse(QPoint(rect.left() + kPadding + 4, top + line / 2), 4, 4);
+    }
+
+    const QString date = displayDate(h.date, Common::Clock::now());
+    const int dateWidth = metrics.horizontalAdvance(date);
+    painter->setPen(QColor(QLatin1String(Common::Colors::kMuted)));
+    painter->drawText(QRect(right - dateWidth, top, dateWidth, line), Qt::AlignRight | Qt::AlignVCenter,
+                      date);
+
+    int nameRight = right - dateWidth - 8;
+    if (h.isFlagged) {
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(QColor(QLatin1String(kFlagMark)));
+        painter->drawRect(QRect(nameRight - 4, top + line / 2 - 5, 4, 10));
+        nameRight -= 12;
+    }
+
+    QFont nameFont = option.font;
+    nameFont.setBold(!h.isRead);
+    painter->setFont(nameFont);
+    painter->setPen(QColor(QLatin1String(Common::Colors::kText)));
+    const QFontMetrics nameMetrics(nameFont);
+    painter->drawText(QRect(left, top, nameRight - left, line), Qt::AlignLeft | Qt::AlignVCenter,
+                      nameMetrics.elidedText(h.fromName, Qt::ElideRight, nameRight - left));
+
+    painter->setFont(option.font);
+    const QString subject = h.subject.isEmpty() ? QObject::tr("(No subject)") : h.subject;
+    painter->setPen(QColor(QLatin1String(h.isRead ? Common::Colors::kMuted : Common::Colors::kText)));
+    painter->drawText(QRect(left, top + line + 2, right - left, line), Qt::AlignLeft | Qt::AlignVCenter,
+                      metrics.elidedText(subject, Qt::ElideRight, right - left));
+    if (!h.accountEmail.isEmpty()) {
+        painter->setPen(QColor(QLatin1String(Common::Colors::kAccentText)));
+        painter->drawText(QRect(left, top + 2 * (line + 2), right - left, line),
+                          Qt::AlignLeft | Qt::AlignVCenter,
+                          metrics.elidedText(h.accountEmail, Qt::ElideRight, right - left));
+    }
+    painter->restore();
+}
+
+} // namespace MailView

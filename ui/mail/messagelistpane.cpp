@@ -1,0 +1,152 @@
+#include "mail/messagelistpane.h"
+
+#include "common/clock.h"
+#include "common/icons.h"
+#include "common/spinner.h"
+#include "common/theme.h"
+#include "mail/mailcontroller.h"
+#include "mail/messagedelegate.h"
+#include "mail/messagelistmodel.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace MailView {
+
+namespace {
+
+constexpr int kSyncLabelMs = 30 * 1000; // the last-sync label is re-read every 30 s
+
+QColor muted()
+{
+    return QColor(QLatin1String(Common::Colors::kMuted));
+}
+
+} // namespace
+
+MessageListPane::MessageListPane(MailController &controller, QWidget *parent)
+    : QWidget(parent), m_controller(controller), m_model(new MessageListModel(controller, this)),
+      m_title(new QLabel), m_count(new QLabel), m_sync(new QLabel),
+      m_newEmail(new QPushButton(tr("New Email"))), m_refresh(new QPushButton), m_search(new QLineEdit),
+      m_clearSearch(new QToolButton), m_states(new QStackedWidget), m_empty(new QLabel),
+      m_list(new QListView), m_paging(new QWidget), m_previous(new QPushButton(tr("Previous"))),
+      m_pageLabel(new QLabel), m_next(new QPushButton(tr("Next"))), m_syncTimer(new QTimer(this))
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 8, 8, 8);
+
+    auto *header = new QHBoxLayout;
+    m_title->setProperty("role", "heading");
+    m_count->setStyleSheet(QStringLiteral("color: %1;").arg(QLatin1String(Common::Colors::kMuted)));
+    m_sync->setStyleSheet(m_count->styleSheet());
+    header->addWidget(m_title);
+    header->addWidget(m_count);
+    header->addStretch();
+    header->addWidget(m_sync);
+    m_newEmail->setProperty("variant", "primary");
+    header->addWidget(m_newEmail);
+    m_refresh->setIcon(Common::Icons::icon(QStringLiteral("repeat"), muted()));
+    m_refresh->setToolTip(tr("Refresh"));
+    m_refresh->setAccessibleName(tr("Refresh"));
+    m_refresh->setFlat(true);
+    header->addWidget(m_refresh);
+    layout->addLayout(header);
+
+    auto *searchRow = new QHBoxLayout;
+    m_search->setPlaceholderText(tr("Search emails..."));
+    m_search->setAccessibleName(tr("Search emails"));
+    m_search->setClearButtonEnabled(false);
+    m_clearSearch->setText(QStringLiteral("✕"));
+    m_clearSearch->setToolTip(tr("Clear search"));
+    m_clearSearch->setAccessibleName(tr("Clear search"));
+    searchRow->addWidget(m_search, 1);
+    searchRow->addWidget(m_clearSearch);
+    layout->addLayout(searchRow);
+
+    auto *loading = new QWidget;
+    auto *loadingLayout = new QVBoxLayout(loading);
+    loadingLayout->addStretch();
+    loadingLayout->addWidget(new Common::Spinner(24, muted()), 0, Qt::AlignHCenter);
+    loadingLayout->addStretch();
+    loading->setAccessibleName(tr("Loading messages"));
+    m_empty->setAlignment(Qt::AlignCenter);
+    m_empty->setWordWrap(true);
+    m_list->setModel(m_model);
+    m_list->setItemDelegate(new MessageDelegate(m_list));
+    m_list->setUniformItemSizes(false);
+    m_list->setMouseTracking(true);
+    m_list->setAccessibleName(tr("Messages"));
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_states->addWidget(loading);
+    m_states->addWidget(m_empty);
+    m_states->addWidget(m_list);
+    layout->addWidget(m_states, 1);
+
+    auto *paging = new QHBoxLayout(m_paging);
+    paging->setContentsMargins(0, 0, 0, 0);
+    paging->addWidget(m_previous);
+    paging->addStretch();
+    paging->addWidget(m_pageLabel);
+    paging->addStretch();
+    paging->addWidget(m_next);
+    layout->addWidget(m_paging);
+
+    connect(m_newEmail, &QPushButton::clicked, this, &MessageListPane::newEmailRequested);
+    connect(m_refresh, &QPushButton::clicked, this, [this] { m_controller.refresh(); });
+    connect(m_search, &QLineEdit::returnPressed, this, [this] { m_controller.runSearch(m_search->text()); });
+    connect(m_clearSearch, &QToolButton::clicked, this, [this] { m_controller.clearSearch(); });
+    connect(m_previous, &QPushButton::clicked, this,
+            [this] { m_controller.setPage(m_controller.page() - 1); });
+    connect(m_next, &QPushButton::clicked, this, [this] { m_controller.setPage(m_controller.page() + 1); });
+    connect(&controller, &MailController::listChanged, this, &MessageListPane::refreshState);
+    connect(&controller, &MailController::foldersChanged, this, &MessageListPane::refreshState);
+    connect(&controller, &MailController::syncChanged, this, &MessageListPane::refreshState);
+    connect(m_syncTimer, &QTimer::timeout, this, &MessageListPane::refreshSync);
+    m_syncTimer->start(kSyncLabelMs);
+    refreshState();
+}
+
+void MessageListPane::refreshState()
+{
+    const bool unified = m_controller.unifiedMode() != UnifiedMode::None;
+    const bool hasTarget = unified || !m_controller.selectedAccountId().isEmpty();
+    m_title->setText(unified || hasTarget ? m_controller.listTitle() : tr("Inbox"));
+    m_count->setText(m_controller.countText());
+    m_newEmail->setEnabled(hasTarget);
+    m_refresh->setEnabled(hasTarget && !m_controller.refreshing());
+    m_refresh->setToolTip(m_controller.refreshing() ? tr("Refreshing…") : tr("Refresh"));
+    m_clearSearch->setVisible(m_controller.isSearching());
+    if (m_search->text() != m_controller.searchText() && !m_search->hasFocus())
+        m_search->setText(m_controller.searchText());
+    m_search->setEnabled(!m_controller.searchRunning());
+    if (m_controller.listLoading())
+        m_states->setCurrentIndex(0);
+    else if (m_controller.shownMessages().isEmpty()) {
+        m_empty->setText(m_controller.emptyText());
+        m_states->setCurrentIndex(1);
+    } else
+        m_states->setCurrentIndex(2);
+    m_paging->setVisible(m_controller.pagingShown());
+    m_previous->setEnabled(m_controller.page() > 0);
+    m_next->setEnabled((m_controller.page() + 1) * MailController::kPerPage < m_controller.total());
+    m_pageLabel->setText(tr("Page ") + QString::number(m_controller.page() + 1));
+    refreshSync();
+}
+
+void MessageListPane::refreshSync()
+{
+    const auto last = m_controller.lastSync();
+    m_sync->setVisible(last.has_value());
+    if (last)
+        m_sync->setText(lastSyncText(*last, Common::Clock::now()));
+}
+
+} // namespace MailView

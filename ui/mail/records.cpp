@@ -1,0 +1,54 @@
+#include "mail/records.h"
+
+namespace MailView {
+
+MailAccount MailAccount::fromRow(const Db::Row &row)
+{
+    MailAccount a;
+    a.id = row.text(0);
+    a.email = row.text(1);
+    a.displayName = row.text(2);
+    a.imapHost = row.text(3);
+    a.imapPort = int(row.integer(4));
+    a.smtpHost = row.text(5);
+    const int smtpPort = row.isNull(6) ? 0 : int(row.integer(6));
+    a.smtpPort = smtpPort == 0 ? 587 : smtpPort;
+    a.username = row.text(7);
+    a.storedPassword = row.text(8);
+    a.password = a.storedPassword;
+    if (!row.isNull(9) && !row.text(9).isEmpty())
+        a.color = row.text(9);
+    return a;
+}
+
+QJsonObject MailAccount::connection() const
+{
+    QJsonObject args;
+    args.insert(QStringLiteral("host"), imapHost);
+    args.insert(QStringLiteral("port"), imapPort);
+    args.insert(QStringLiteral("username"), username);
+    args.insert(QStringLiteral("password"), password);
+    return args;
+}
+
+MailFolder MailFolder::fromJson(const QJsonObject &object)
+{
+    return MailFolder{object.value(QStringLiteral("name")).toString(),
+                      object.value(QStringLiteral("path")).toString(),
+                      object.value(QStringLiteral("folderType")).toString()};
+}
+
+MessageHeader MessageHeader::fromJson(const QJsonObject &object)
+{
+    MessageHeader h;
+    h.uid = quint32(object.value(QStringLiteral("uid")).toDouble());
+    h.subject = object.value(QStringLiteral("subject")).toString();
+    h.fromName = object.value(QStringLiteral("fromName")).toString();
+    h.fromEmail = object.value(QStringLiteral("fromEmail")).toString();
+    h.date = object.value(QStringLiteral("date")).toString();
+    h.isRead = object.value(QStringLiteral("isRead")).toBool();
+    h.isFlagged = object.value(QStringLiteral("isFlagged")).toBool();
+    return h;
+}
+
+} // namespace MailView
