@@ -6,6 +6,7 @@
 #include <QBoxLayout>
 #include <QGridLayout>
 #include <QResizeEvent>
+#include <QScrollBar>
 
 namespace Common {
 
@@ -25,6 +26,7 @@ ModulePage::ModulePage(PageHeader *header, const QList<StatTile *> &tiles, QWidg
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    verticalScrollBar()->setAccessibleName(tr("Scroll page"));
     auto *content = new QWidget;
     auto *layout = new QVBoxLayout(content);
     layout->setContentsMargins(24, 24, 24, 24);
