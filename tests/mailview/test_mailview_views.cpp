@@ -247,6 +247,23 @@ private Q_SLOTS:
         QVERIFY(again.isFavorite(id, QStringLiteral("INBOX")));
     }
 
+    void accountWithoutItsSecretSaysSoInsteadOfFailing()
+    {
+        MailFixture fx;
+        const QString id = fx.addAccount(MailTest::env("QN_IMAP_USER"));
+        TestSupport::await(fx.secrets.remove(id));
+        MailController controller(fx.context());
+        AccountsPanel panel(controller);
+        TestSupport::await(controller.reloadAccounts());
+        QVERIFY(settled(controller));
+        QCOMPARE(controller.selectedAccountId(), id);
+        QCOMPARE(controller.emptyText(), QStringLiteral("Password missing — open Account Settings"));
+        QVERIFY(
+            !panel.entryTexts().filter(QStringLiteral("Password missing — open Account Settings")).isEmpty());
+        QTest::qWait(300);
+        QVERIFY2(fx.toasts.errors.isEmpty(), qPrintable(fx.toasts.errors.join(u'|')));
+    }
+
     void removingTheSelectedAccountEmptiesTheList()
     {
         MailFixture fx;

@@ -65,6 +65,13 @@ QCoro::Task<void> saveFavoriteFile(Host::CommandBridge &bridge, QList<FavoriteFo
     co_await Common::attempt(file.save(favorites), logged(QStringLiteral("saving favourites")));
 }
 
+// An account whose secret is missing is not sent to the server: every command
+// would fail with a login error; the panel and list say what to do instead.
+bool canConnect(const MailAccount &account)
+{
+    return account.passwordState != PasswordState::Missing;
+}
+
 } // namespace
 
 QString lastSyncText(const QDateTime &lastSync, const QDateTime &now)
@@ -189,8 +196,11 @@ QString MailController::emptyText() const
         return QStringLiteral("No results found");
     if (m_unified != UnifiedMode::None)
         return QStringLiteral("No messages");
-    if (!m_selectedAccount.isEmpty())
+    if (const MailAccount *selected = account(m_selectedAccount)) {
+        if (selected->passwordState == PasswordState::Missing)
+            return QStringLiteral("Password missing — open Account Settings");
         return QStringLiteral("No messages in this folder");
+    }
     return QStringLiteral("Select an account");
 }
 
@@ -269,7 +279,9 @@ QCoro::Task<void> MailController::loadPage()
     m_searchResults.reset();
     m_searchText.clear();
     m_unifiedMessages.clear();
-    if (!selected) {
+    if (!selected || !canConnect(*selected)) {
+        ++m_listRequest;
+        m_listLoading = false;
         m_folderMessages.clear();
         m_total = 0;
         Q_EMIT listChanged();
@@ -300,7 +312,7 @@ QList<Tagged> MailController::unifiedTargets(const QList<MailAccount> &accounts,
 {
     QList<Tagged> targets;
     for (const MailAccount &a : accounts) {
-        if (!m_folders.contains(a.id))
+        if (!m_folders.contains(a.id) || !canConnect(a))
             continue;
         const QString folder = folderOfType(a.id, typeOf(mode));
         if (!folder.isEmpty())
@@ -397,7 +409,7 @@ void MailController::clearSearch()
 QCoro::Task<void> MailController::loadFolders(QString accountId, bool toastOnFailure)
 {
     const MailAccount *found = account(accountId);
-    if (!found || m_folderLoads.contains(accountId))
+    if (!found || !canConnect(*found) || m_folderLoads.contains(accountId))
         co_return;
     const MailAccount target = *found;
     m_folderLoads.insert(accountId);
@@ -433,7 +445,7 @@ QCoro::Task<void> MailController::refreshCounters()
     QPointer<MailController> self(this);
     const QList<MailAccount> accounts = m_accounts;
     for (const MailAccount &a : accounts) {
-        if (!m_folders.contains(a.id))
+        if (!m_folders.contains(a.id) || !canConnect(a))
             continue;
         QStringList paths;
         for (const MailFolder &folder : m_folders.value(a.id))
@@ -467,7 +479,7 @@ QCoro::Task<void> MailController::poll()
         co_return;
     }
     const MailAccount *selected = account(m_selectedAccount);
-    if (!selected)
+    if (!selected || !canConnect(*selected))
         co_return;
     const quint64 request = m_listRequest;
     const MailAccount target = *selected;

@@ -23,10 +23,10 @@ MailPage::MailPage(const Common::ModuleContext &context, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     auto *columns = new QSplitter(Qt::Horizontal);
     columns->setChildrenCollapsible(false);
-    m_panel->setMinimumWidth(200);
-    m_listPane->setMinimumWidth(280);
+    m_panel->setMinimumWidth(160); // px; with the list and pane the page fits 800 px beside the sidebar
+    m_listPane->setMinimumWidth(240);
     m_readingPane->setAlignment(Qt::AlignCenter);
-    m_readingPane->setMinimumWidth(200);
+    m_readingPane->setMinimumWidth(100);
     columns->addWidget(m_panel);
     columns->addWidget(m_listPane);
     columns->addWidget(m_readingPane);
