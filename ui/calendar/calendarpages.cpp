@@ -1,9 +1,6 @@
 #include "calendar/calendarpages.h"
 
-#include "calendar/calendardialog.h"
 #include "calendar/calendarview.h"
-#include "calendar/eventdialog.h"
-#include "calendar/eventpopup.h"
 
 namespace Calendars {
 

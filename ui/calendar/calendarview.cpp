@@ -299,6 +299,21 @@ QPushButton *CalendarView::modeButton(ViewMode mode) const
     return static_cast<QPushButton *>(m_modes->button(int(mode)));
 }
 
+EventDialog *CalendarView::eventDialog() const
+{
+    return m_eventDialog;
+}
+
+EventPopup *CalendarView::eventPopup() const
+{
+    return m_popup;
+}
+
+CalendarDialog *CalendarView::calendarDialog() const
+{
+    return m_calendarDialog;
+}
+
 bool CalendarView::isLoadingShown() const
 {
     return m_pages->currentIndex() == 0;

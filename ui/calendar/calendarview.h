@@ -44,9 +44,10 @@ public:
     QToolButton *moreButton() const { return m_more; }
     bool isLoadingShown() const;
 
-    EventDialog *eventDialog() const { return m_eventDialog; }
-    EventPopup *eventPopup() const { return m_popup; }
-    CalendarDialog *calendarDialog() const { return m_calendarDialog; }
+    // The open dialogs, or null.
+    EventDialog *eventDialog() const;
+    EventPopup *eventPopup() const;
+    CalendarDialog *calendarDialog() const;
 
     void openNewEvent(const QDate &day, std::optional<int> hour = std::nullopt,
                       std::optional<Recurrence> recurrence = std::nullopt);
