@@ -262,7 +262,8 @@ private Q_SLOTS:
         for (const QSize size : {QSize(1200 - 220, 800), QSize(800 - 220, 600)}) {
             view->resize(size);
             QApplication::processEvents();
-            QCOMPARE(TestSupport::layoutFaults(view.get()), QStringList());
+            const QStringList faults = TestSupport::layoutFaults(view.get());
+            QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
         }
         view->findChild<QToolButton *>(QString(), Qt::FindChildrenRecursively);
         QToolButton *remove = nullptr;

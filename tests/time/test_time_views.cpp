@@ -180,10 +180,14 @@ private Q_SLOTS:
         QCOMPARE(view->rangeLabel()->text(), QStringLiteral("February 2025"));
         view->controller()->setMode(RangeMode::Week);
         QCOMPARE(view->rangeLabel()->text(), QStringLiteral("Jan 27 - Feb 2, 2025"));
+        // The week's rows arrive after its load; check the layout once they are placed.
+        QTest::qWaitFor([&view] { return !view->controller()->isRangeLoading(); }, 5000);
+        QApplication::processEvents();
         for (const QSize size : {QSize(1200 - 220, 800), QSize(800 - 220, 600)}) {
             view->resize(size);
             QApplication::processEvents();
-            QCOMPARE(TestSupport::layoutFaults(view.get()), QStringList());
+            const QStringList faults = TestSupport::layoutFaults(view.get());
+            QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
         }
     }
 };

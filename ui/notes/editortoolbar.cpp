@@ -1,7 +1,7 @@
 #include "notes/editortoolbar.h"
 
+#include "common/flowlayout.h"
 #include "common/modaldialog.h"
-#include "notes/flowlayout.h"
 #include "notes/noteeditor.h"
 
 #include <QFrame>
@@ -16,7 +16,7 @@ using Format::ListKind;
 EditorToolbar::EditorToolbar(NoteEditor *editor, QWidget *parent) : QWidget(parent), m_editor(editor)
 {
     setAccessibleName(tr("Formatting"));
-    auto *flow = new FlowLayout(this, 2);
+    auto *flow = new Common::FlowLayout(this, 2);
     Q_UNUSED(flow);
 
     add(QStringLiteral("B"), tr("Bold (Cmd+B)"), true, [editor] { editor->toggleStrong(); });
