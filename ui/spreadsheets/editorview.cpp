@@ -182,9 +182,9 @@ QWidget *EditorView::buildToolbar()
         toggle->setCheckable(true);
     auto *textColor = toolButton(QStringLiteral("A"), QStringLiteral("Text color"));
     auto *fillColor = toolButton(QStringLiteral("▧"), QStringLiteral("Fill color"));
-    auto *left = toolButton(QStringLiteral("⯇"), QStringLiteral("Align left"));
-    auto *center = toolButton(QStringLiteral("≡"), QStringLiteral("Align center"));
-    auto *right = toolButton(QStringLiteral("⯈"), QStringLiteral("Align right"));
+    auto *left = toolButton(QStringLiteral("⇤"), QStringLiteral("Align left"));
+    auto *center = toolButton(QStringLiteral("↔"), QStringLiteral("Align center"));
+    auto *right = toolButton(QStringLiteral("⇥"), QStringLiteral("Align right"));
     for (QWidget *button : std::initializer_list<QWidget *>{
              m_undo, m_redo, importButton, exportButton, currency, percent, fewer, more, m_fontFamily,
              smaller, larger, m_bold, m_italic, m_strike, textColor, fillColor, left, center, right})
