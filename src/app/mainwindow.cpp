@@ -23,7 +23,8 @@ MainWindow::MainWindow(Host::HostServices &services, QWidget *content) : m_servi
 
 void MainWindow::restoreAndShow()
 {
-    const std::optional<Host::WindowState> state = m_services.windowState().read(m_services.config().window.label);
+    const std::optional<Host::WindowState> state =
+        m_services.windowState().read(m_services.config().window.label);
     if (state)
         Host::WindowStateFile::apply(*this, *state);
     if (state && state->fullscreen)

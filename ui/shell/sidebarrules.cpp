@@ -9,7 +9,8 @@ const QList<NavEntry> &navEntries()
     static const QList<NavEntry> entries = {
         {QStringLiteral("Dashboard"), QStringLiteral("/dashboard"), QStringLiteral("layout-grid"), false},
         {QStringLiteral("Mails"), QStringLiteral("/mails"), QStringLiteral("mail"), false},
-        {QStringLiteral("Projects"), QString::fromLatin1(kProjectsPath), QStringLiteral("folder-kanban"), false},
+        {QStringLiteral("Projects"), QString::fromLatin1(kProjectsPath), QStringLiteral("folder-kanban"),
+         false},
         {QStringLiteral("Notes"), QStringLiteral("/notes"), QStringLiteral("sticky-note"), false},
         {QStringLiteral("Calendar"), QStringLiteral("/calendar"), QStringLiteral("calendar-days"), false},
         {QStringLiteral("Time Tracking"), QStringLiteral("/time"), QStringLiteral("timer"), false},
