@@ -12,8 +12,8 @@
 #include "projects/boardmodel.h"
 #include "projects/boardstore.h"
 #include "projects/boardview.h"
-#include "projects/projectsview.h"
 #include "projects/projectstore.h"
+#include "projects/projectsview.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -52,18 +52,20 @@ struct Data
     {
         host.openDatabase();
         Db::Database &db = host.db();
-        await(db.execute(QStringLiteral("INSERT INTO users (id, name, email) VALUES ($1, 'Bench', 'bench@example.com')"),
-                         Common::sqlValues(userId)));
+        await(db.execute(
+            QStringLiteral("INSERT INTO users (id, name, email) VALUES ($1, 'Bench', 'bench@example.com')"),
+            Common::sqlValues(userId)));
         Projects::ProjectStore projects(db);
-        const Projects::Project board =
-            await(projects.createProject(userId, QStringLiteral("Big board"), QStringLiteral("5,000 tasks"), QString()));
+        const Projects::Project board = await(projects.createProject(
+            userId, QStringLiteral("Big board"), QStringLiteral("5,000 tasks"), QString()));
         boardId = board.id;
         await(db.execute(
-            QStringLiteral("INSERT INTO projects (id, user_id, name, description, color, sort_order, archived) "
-                           "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 499) "
-                           "SELECT lower(hex(randomblob(16))), $1, 'Project ' || i, "
-                           "CASE WHEN i % 2 = 0 THEN 'Description of project ' || i END, '#6366f1', i, "
-                           "CASE WHEN i % 50 = 0 THEN 1 ELSE 0 END FROM n"),
+            QStringLiteral(
+                "INSERT INTO projects (id, user_id, name, description, color, sort_order, archived) "
+                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 499) "
+                "SELECT lower(hex(randomblob(16))), $1, 'Project ' || i, "
+                "CASE WHEN i % 2 = 0 THEN 'Description of project ' || i END, '#6366f1', i, "
+                "CASE WHEN i % 50 = 0 THEN 1 ELSE 0 END FROM n"),
             Common::sqlValues(userId)));
 
         Projects::BoardStore store(db);
@@ -71,17 +73,18 @@ struct Data
         await(store.createColumn(boardId, QStringLiteral("Blocked"), QString()));
         const QList<Projects::ProjectColumn> columns = await(store.listColumns(boardId));
         await(db.execute(
-            QStringLiteral("INSERT INTO todos (id, project_id, column_id, user_id, title, description, priority, "
-                           "due_date, sort_order) "
-                           "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 4999) "
-                           "SELECT lower(hex(randomblob(16))), $1, "
-                           "CASE i % 5 WHEN 0 THEN $2 WHEN 1 THEN $3 WHEN 2 THEN $4 WHEN 3 THEN $5 ELSE $6 END, $7, "
-                           "'Task number ' || i || ' with a title that sometimes runs long', "
-                           "CASE WHEN i % 3 = 0 THEN 'A description for task ' || i END, "
-                           "CASE i % 4 WHEN 0 THEN 'urgent' WHEN 1 THEN 'high' WHEN 2 THEN 'medium' ELSE 'low' END, "
-                           "CASE WHEN i % 2 = 0 THEN '2024-05-10T14:30' END, i / 5 FROM n"),
-            Common::sqlValues(boardId, columns[0].id, columns[1].id, columns[2].id, columns[3].id, columns[4].id,
-                              userId)));
+            QStringLiteral(
+                "INSERT INTO todos (id, project_id, column_id, user_id, title, description, priority, "
+                "due_date, sort_order) "
+                "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 4999) "
+                "SELECT lower(hex(randomblob(16))), $1, "
+                "CASE i % 5 WHEN 0 THEN $2 WHEN 1 THEN $3 WHEN 2 THEN $4 WHEN 3 THEN $5 ELSE $6 END, $7, "
+                "'Task number ' || i || ' with a title that sometimes runs long', "
+                "CASE WHEN i % 3 = 0 THEN 'A description for task ' || i END, "
+                "CASE i % 4 WHEN 0 THEN 'urgent' WHEN 1 THEN 'high' WHEN 2 THEN 'medium' ELSE 'low' END, "
+                "CASE WHEN i % 2 = 0 THEN '2024-05-10T14:30' END, i / 5 FROM n"),
+            Common::sqlValues(boardId, columns[0].id, columns[1].id, columns[2].id, columns[3].id,
+                              columns[4].id, userId)));
     }
 
     Common::ModuleContext context()
@@ -96,8 +99,7 @@ Data &data()
     return instance;
 }
 
-template<typename View, typename Signal>
-void waitUntil(View *view, Signal signal, bool done)
+template <typename View, typename Signal> void waitUntil(View *view, Signal signal, bool done)
 {
     if (done)
         return;

@@ -48,10 +48,12 @@ Options parseOptions(const QStringList &arguments)
     parser.setApplicationDescription(QStringLiteral("Quillnest, a desktop productivity suite"));
     parser.addHelpOption();
     parser.addVersionOption();
-    const QCommandLineOption bridge(QStringLiteral("bridge"),
-                                    QStringLiteral("Run commands read as JSON lines from standard input; no window."));
-    const QCommandLineOption report(QStringLiteral("startup-report"),
-                                    QStringLiteral("Print the time to the first screen and peak memory, then quit."));
+    const QCommandLineOption bridge(
+        QStringLiteral("bridge"),
+        QStringLiteral("Run commands read as JSON lines from standard input; no window."));
+    const QCommandLineOption report(
+        QStringLiteral("startup-report"),
+        QStringLiteral("Print the time to the first screen and peak memory, then quit."));
     const QCommandLineOption screenshot(QStringLiteral("screenshot"),
                                         QStringLiteral("Save a picture of the first screen to <file>."),
                                         QStringLiteral("file"));
@@ -164,32 +166,35 @@ int main(int argc, char **argv)
 
     // The first screen after loading (sign-in or main frame) is what the
     // start-up report and the screenshot show.
-    QObject::connect(root, &Shell::AppRoot::screenChanged, &window, [&window, options](Shell::AppRoot::Screen) {
-        static bool once = false;
-        if (once)
-            return;
-        once = true;
-        QTimer::singleShot(0, &window, [&window, options] {
-            window.repaint();
-            if (options.startupReport) {
-                std::printf("startup: first screen after %.0f ms, peak memory %.1f MiB\n",
-                            App::millisecondsSinceProcessStart(), App::peakMemoryMiB());
-                std::fflush(stdout);
-            }
-            if (!options.screenshot.isEmpty()) {
-                // Give fonts and layouts a moment to settle before the picture.
-                QTimer::singleShot(500, &window, [&window, options] {
-                    if (window.grab().save(options.screenshot))
-                        std::printf("screenshot saved to %s\n", qPrintable(QDir(options.screenshot).absolutePath()));
-                    else
-                        std::fprintf(stderr, "could not save a screenshot to %s\n", qPrintable(options.screenshot));
+    QObject::connect(
+        root, &Shell::AppRoot::screenChanged, &window, [&window, options](Shell::AppRoot::Screen) {
+            static bool once = false;
+            if (once)
+                return;
+            once = true;
+            QTimer::singleShot(0, &window, [&window, options] {
+                window.repaint();
+                if (options.startupReport) {
+                    std::printf("startup: first screen after %.0f ms, peak memory %.1f MiB\n",
+                                App::millisecondsSinceProcessStart(), App::peakMemoryMiB());
                     std::fflush(stdout);
-                });
-            }
-            if (options.startupReport)
-                QTimer::singleShot(options.screenshot.isEmpty() ? 0 : 700, qApp, &QCoreApplication::quit);
+                }
+                if (!options.screenshot.isEmpty()) {
+                    // Give fonts and layouts a moment to settle before the picture.
+                    QTimer::singleShot(500, &window, [&window, options] {
+                        if (window.grab().save(options.screenshot))
+                            std::printf("screenshot saved to %s\n",
+                                        qPrintable(QDir(options.screenshot).absolutePath()));
+                        else
+                            std::fprintf(stderr, "could not save a screenshot to %s\n",
+                                         qPrintable(options.screenshot));
+                        std::fflush(stdout);
+                    });
+                }
+                if (options.startupReport)
+                    QTimer::singleShot(options.screenshot.isEmpty() ? 0 : 700, qApp, &QCoreApplication::quit);
+            });
         });
-    });
     QObject::connect(&window, &App::MainWindow::firstFrame, &window, [options] {
         if (options.startupReport) {
             std::printf("startup: first frame after %.0f ms\n", App::millisecondsSinceProcessStart());

@@ -46,7 +46,8 @@ struct Body final : Resource
 
 qint64 steadyMs()
 {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
@@ -63,8 +64,8 @@ QString originOf(const QString &url)
 {
     const QUrl parsed(url);
     const QString scheme = parsed.scheme().toLower();
-    return scheme + QStringLiteral("://") + parsed.host().toLower() + QLatin1Char(':')
-           + QString::number(parsed.port(scheme == QLatin1String("https") ? 443 : 80));
+    return scheme + QStringLiteral("://") + parsed.host().toLower() + QLatin1Char(':') +
+           QString::number(parsed.port(scheme == QLatin1String("https") ? 443 : 80));
 }
 
 struct CurlDeleter
@@ -114,7 +115,8 @@ QString statusText(const QByteArray &statusLine)
 {
     // "HTTP/1.1 404 Not Found" -> "Not Found"
     const QList<QByteArray> parts = statusLine.split(' ');
-    return parts.size() > 2 ? QString::fromLatin1(statusLine.mid(parts[0].size() + parts[1].size() + 2)) : QString();
+    return parts.size() > 2 ? QString::fromLatin1(statusLine.mid(parts[0].size() + parts[1].size() + 2))
+                            : QString();
 }
 
 // One exchange, without following redirects: the caller checks each hop
@@ -128,8 +130,8 @@ struct Exchange
 
 using HeaderList = QList<QPair<QByteArray, QByteArray>>;
 
-Exchange exchangeOnce(Request &request, const HeaderList &headers, const QByteArray &method, const QString &url,
-                      bool sendBody)
+Exchange exchangeOnce(Request &request, const HeaderList &headers, const QByteArray &method,
+                      const QString &url, bool sendBody)
 {
     std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
     if (!curl)
@@ -180,11 +182,13 @@ Exchange exchangeOnce(Request &request, const HeaderList &headers, const QByteAr
     if (rc == CURLE_ABORTED_BY_CALLBACK)
         throw BridgeError(QStringLiteral("Request canceled"));
     if (rc == CURLE_WRITE_ERROR && exchange.received.body.size() > kMaxBodyBytes)
-        throw BridgeError(QStringLiteral("response body of %1 is larger than %2 bytes").arg(url).arg(kMaxBodyBytes));
+        throw BridgeError(
+            QStringLiteral("response body of %1 is larger than %2 bytes").arg(url).arg(kMaxBodyBytes));
     // libcurl reports a header line beyond its 100 kB limit as out of memory;
     // bodies are capped far below anything that would really exhaust it.
     if (rc == CURLE_OUT_OF_MEMORY)
-        throw BridgeError(QStringLiteral("error sending request for url (%1): response header too large").arg(url));
+        throw BridgeError(
+            QStringLiteral("error sending request for url (%1): response header too large").arg(url));
     if (rc != CURLE_OK)
         throw BridgeError(QStringLiteral("error sending request for url (%1): %2")
                               .arg(url, QString::fromUtf8(curl_easy_strerror(rc))));
@@ -206,16 +210,19 @@ QJsonObject perform(Request &request, ResourceTable &resources, quint32 *bodyRid
     bool sendBody = request.hasBody;
     HeaderList sent = request.headers;
     Exchange exchange = exchangeOnce(request, sent, method, url, sendBody);
-    for (int hops = 0; exchange.status >= 300 && exchange.status < 400 && !exchange.redirectUrl.isEmpty(); ++hops) {
+    for (int hops = 0; exchange.status >= 300 && exchange.status < 400 && !exchange.redirectUrl.isEmpty();
+         ++hops) {
         if (hops == kMaxRedirects)
-            throw BridgeError(QStringLiteral("error following redirect for url (%1): too many redirects").arg(request.url));
+            throw BridgeError(
+                QStringLiteral("error following redirect for url (%1): too many redirects").arg(request.url));
         const QString next = QString::fromUtf8(exchange.redirectUrl);
         // Every hop stays inside the same scope as the first request.
         if (const QString refusal = checkHttpScope(next); !refusal.isEmpty())
             throw BridgeError(refusal);
         // 303, and 301/302 after a POST, continue as a GET without the body,
         // as browsers do; 307 and 308 repeat the request as it was.
-        if (exchange.status == 303 || ((exchange.status == 301 || exchange.status == 302) && method == "POST")) {
+        if (exchange.status == 303 ||
+            ((exchange.status == 301 || exchange.status == 302) && method == "POST")) {
             if (method != "HEAD")
                 method = "GET";
             sendBody = false;
@@ -249,8 +256,8 @@ bool isMethodToken(const QByteArray &method)
     if (method.isEmpty())
         return false;
     for (const char c : method) {
-        const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')
-                        || QByteArrayView("!#$%&'*+-.^_`|~").contains(c);
+        const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                        QByteArrayView("!#$%&'*+-.^_`|~").contains(c);
         if (!ok)
             return false;
     }
@@ -295,7 +302,8 @@ void HttpService::dropUnreadBodies()
         if (!body) {
             it = m_bodyOfRequest.erase(it);
         } else if (now - body->lastUsedMs.load() > m_unreadBodyLifetime.count()) {
-            qCInfo(lcHttp).noquote() << "dropped a response body left unread for" << m_unreadBodyLifetime.count() << "ms";
+            qCInfo(lcHttp).noquote() << "dropped a response body left unread for"
+                                     << m_unreadBodyLifetime.count() << "ms";
             m_resources.remove(it.value());
             it = m_bodyOfRequest.erase(it);
         } else {
@@ -337,7 +345,10 @@ void HttpService::registerCommands(CommandBridge &bridge)
         const QJsonObject config = args.object(QStringLiteral("clientConfig"));
         const Args fields(QStringLiteral("plugin:http|fetch"), config);
         auto request = std::make_shared<Request>();
-        request->method = fields.optionalString(QStringLiteral("method")).value_or(QStringLiteral("GET")).toUpper().toLatin1();
+        request->method = fields.optionalString(QStringLiteral("method"))
+                              .value_or(QStringLiteral("GET"))
+                              .toUpper()
+                              .toLatin1();
         if (!isMethodToken(request->method))
             throw fields.error(QStringLiteral("method"), QStringLiteral("invalid HTTP method"));
         request->url = fields.string(QStringLiteral("url"));
@@ -349,8 +360,8 @@ void HttpService::registerCommands(CommandBridge &bridge)
                 const QByteArray name = nameValue.at(0).toString().toLatin1();
                 const QByteArray value = nameValue.at(1).toString().toUtf8();
                 // A line break would let a header value smuggle in other headers.
-                if (name.isEmpty() || name.contains('\n') || name.contains('\r') || name.contains(':')
-                    || value.contains('\n') || value.contains('\r'))
+                if (name.isEmpty() || name.contains('\n') || name.contains('\r') || name.contains(':') ||
+                    value.contains('\n') || value.contains('\r'))
                     throw fields.error(QStringLiteral("headers"), QStringLiteral("invalid header"));
                 request->headers.append({name, value});
             }
@@ -361,59 +372,63 @@ void HttpService::registerCommands(CommandBridge &bridge)
         }
         return double(m_resources.add(request));
     });
-    bridge.addBlockingCommand(QStringLiteral("plugin:http|fetch_send"), [this](const QJsonObject &object) -> QJsonValue {
-        const Args args(QStringLiteral("plugin:http|fetch_send"), object);
-        const quint32 rid = args.u32(QStringLiteral("rid"));
-        auto request = m_resources.get<Request>(rid);
-        if (!request)
-            throw BridgeError(QStringLiteral("resource id %1 is invalid").arg(rid));
-        // The request's handle is used up whether the exchange succeeds or
-        // not; while it runs, shutdown can cancel it.
-        {
-            QMutexLocker lock(&m_inFlightMutex);
-            m_inFlight.append(request);
-        }
-        struct Release
-        {
-            HttpService &service;
-            quint32 rid;
-            ~Release() { service.finished(rid); }
-        } release{*this, rid};
-        quint32 bodyRid = 0;
-        const QJsonObject response = perform(*request, m_resources, &bodyRid);
-        QMutexLocker lock(&m_bodiesMutex);
-        m_bodyOfRequest.insert(rid, bodyRid);
-        return response;
-    });
-    bridge.addCommand(QStringLiteral("plugin:http|fetch_read_body"), [this](const QJsonObject &object) -> QJsonValue {
-        const Args args(QStringLiteral("plugin:http|fetch_read_body"), object);
-        const quint32 rid = args.u32(QStringLiteral("rid"));
-        auto body = m_resources.get<Body>(rid);
-        if (!body)
-            throw BridgeError(QStringLiteral("resource id %1 is invalid").arg(rid));
-        body->lastUsedMs = steadyMs();
-        const QByteArray chunk = body->data.mid(body->offset, kChunkBytes);
-        body->offset += chunk.size();
-        const bool done = body->offset >= body->data.size();
-        if (done)
-            m_resources.remove(rid);
-        return QJsonObject{{QStringLiteral("chunk"), QString::fromLatin1(chunk.toBase64())},
-                           {QStringLiteral("done"), done}};
-    });
-    bridge.addCommand(QStringLiteral("plugin:http|fetch_cancel"), [this](const QJsonObject &object) -> QJsonValue {
-        const Args args(QStringLiteral("plugin:http|fetch_cancel"), object);
-        const quint32 rid = args.u32(QStringLiteral("rid"));
-        if (auto request = m_resources.get<Request>(rid))
-            request->cancelled = true;
-        // A request already answered: its body is no longer wanted.
-        dropBodyOf(rid);
-        return QJsonValue::Null;
-    });
-    bridge.addCommand(QStringLiteral("plugin:http|fetch_cancel_body"), [this](const QJsonObject &object) -> QJsonValue {
-        const Args args(QStringLiteral("plugin:http|fetch_cancel_body"), object);
-        m_resources.remove(args.u32(QStringLiteral("rid")));
-        return QJsonValue::Null;
-    });
+    bridge.addBlockingCommand(QStringLiteral("plugin:http|fetch_send"),
+                              [this](const QJsonObject &object) -> QJsonValue {
+                                  const Args args(QStringLiteral("plugin:http|fetch_send"), object);
+                                  const quint32 rid = args.u32(QStringLiteral("rid"));
+                                  auto request = m_resources.get<Request>(rid);
+                                  if (!request)
+                                      throw BridgeError(QStringLiteral("resource id %1 is invalid").arg(rid));
+                                  // The request's handle is used up whether the exchange succeeds or
+                                  // not; while it runs, shutdown can cancel it.
+                                  {
+                                      QMutexLocker lock(&m_inFlightMutex);
+                                      m_inFlight.append(request);
+                                  }
+                                  struct Release
+                                  {
+                                      HttpService &service;
+                                      quint32 rid;
+                                      ~Release() { service.finished(rid); }
+                                  } release{*this, rid};
+                                  quint32 bodyRid = 0;
+                                  const QJsonObject response = perform(*request, m_resources, &bodyRid);
+                                  QMutexLocker lock(&m_bodiesMutex);
+                                  m_bodyOfRequest.insert(rid, bodyRid);
+                                  return response;
+                              });
+    bridge.addCommand(QStringLiteral("plugin:http|fetch_read_body"),
+                      [this](const QJsonObject &object) -> QJsonValue {
+                          const Args args(QStringLiteral("plugin:http|fetch_read_body"), object);
+                          const quint32 rid = args.u32(QStringLiteral("rid"));
+                          auto body = m_resources.get<Body>(rid);
+                          if (!body)
+                              throw BridgeError(QStringLiteral("resource id %1 is invalid").arg(rid));
+                          body->lastUsedMs = steadyMs();
+                          const QByteArray chunk = body->data.mid(body->offset, kChunkBytes);
+                          body->offset += chunk.size();
+                          const bool done = body->offset >= body->data.size();
+                          if (done)
+                              m_resources.remove(rid);
+                          return QJsonObject{{QStringLiteral("chunk"), QString::fromLatin1(chunk.toBase64())},
+                                             {QStringLiteral("done"), done}};
+                      });
+    bridge.addCommand(QStringLiteral("plugin:http|fetch_cancel"),
+                      [this](const QJsonObject &object) -> QJsonValue {
+                          const Args args(QStringLiteral("plugin:http|fetch_cancel"), object);
+                          const quint32 rid = args.u32(QStringLiteral("rid"));
+                          if (auto request = m_resources.get<Request>(rid))
+                              request->cancelled = true;
+                          // A request already answered: its body is no longer wanted.
+                          dropBodyOf(rid);
+                          return QJsonValue::Null;
+                      });
+    bridge.addCommand(QStringLiteral("plugin:http|fetch_cancel_body"),
+                      [this](const QJsonObject &object) -> QJsonValue {
+                          const Args args(QStringLiteral("plugin:http|fetch_cancel_body"), object);
+                          m_resources.remove(args.u32(QStringLiteral("rid")));
+                          return QJsonValue::Null;
+                      });
 }
 
 } // namespace Host

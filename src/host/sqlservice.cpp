@@ -24,7 +24,9 @@ QString fileNameOf(const QString &connection)
         throw BridgeError(QStringLiteral("unsupported database connection string: %1").arg(connection));
     const QString name = connection.mid(scheme.size());
     if (!isPlainFileName(name))
-        throw BridgeError(QStringLiteral("database path must be a file name inside the configuration folder: %1").arg(name));
+        throw BridgeError(
+            QStringLiteral("database path must be a file name inside the configuration folder: %1")
+                .arg(name));
     return name;
 }
 
@@ -51,18 +53,21 @@ QString SqlService::load(const QString &connection)
     if (!m_pools.contains(connection)) {
         if (!QDir().mkpath(m_folder))
             throw BridgeError(QStringLiteral("unable to create the database folder %1").arg(m_folder));
-        auto pool = std::make_shared<ConnectionPool>(m_folder + QLatin1Char('/') + name, kPoolSize, m_timeLimitMs);
+        auto pool =
+            std::make_shared<ConnectionPool>(m_folder + QLatin1Char('/') + name, kPoolSize, m_timeLimitMs);
         // Open one connection now so that an unusable file fails the load.
         // Readers and a writer work side by side under write-ahead logging;
         // a file already in another persistent mode (or one that cannot
         // change, read-only) is left as it is.
         pool->with([&](SqlConnection &c) {
             const QJsonArray mode = c.select(QStringLiteral("PRAGMA journal_mode"), {});
-            if (mode.first().toObject().value(QStringLiteral("journal_mode")).toString() == QLatin1String("delete")) {
+            if (mode.first().toObject().value(QStringLiteral("journal_mode")).toString() ==
+                QLatin1String("delete")) {
                 try {
                     c.select(QStringLiteral("PRAGMA journal_mode=WAL"), {});
                 } catch (const BridgeError &e) {
-                    qCWarning(lcSql).noquote() << "database" << name << "stays in rollback journaling:" << e.message();
+                    qCWarning(lcSql).noquote()
+                        << "database" << name << "stays in rollback journaling:" << e.message();
                 }
             }
             return 0;
@@ -105,10 +110,13 @@ bool SqlService::close(const QString &connection)
 
 void SqlService::registerCommands(CommandBridge &bridge)
 {
-    bridge.addBlockingCommand(QStringLiteral("plugin:sql|load"), [this](const QJsonObject &object) -> QJsonValue {
-        const Args args(QStringLiteral("plugin:sql|load"), object);
-        return load(args.string(QStringLiteral("db")));
-    }, CommandBridge::Lane::Database);
+    bridge.addBlockingCommand(
+        QStringLiteral("plugin:sql|load"),
+        [this](const QJsonObject &object) -> QJsonValue {
+            const Args args(QStringLiteral("plugin:sql|load"), object);
+            return load(args.string(QStringLiteral("db")));
+        },
+        CommandBridge::Lane::Database);
     const auto statementArgs = [](const QString &command, const QJsonObject &object) {
         const Args args(command, object);
         QJsonArray values;
@@ -116,18 +124,27 @@ void SqlService::registerCommands(CommandBridge &bridge)
             values = args.array(QStringLiteral("values"));
         return std::tuple{args.string(QStringLiteral("db")), args.string(QStringLiteral("query")), values};
     };
-    bridge.addBlockingCommand(QStringLiteral("plugin:sql|execute"), [this, statementArgs](const QJsonObject &object) -> QJsonValue {
-        const auto [db, query, values] = statementArgs(QStringLiteral("plugin:sql|execute"), object);
-        return execute(db, query, values);
-    }, CommandBridge::Lane::Database);
-    bridge.addBlockingCommand(QStringLiteral("plugin:sql|select"), [this, statementArgs](const QJsonObject &object) -> QJsonValue {
-        const auto [db, query, values] = statementArgs(QStringLiteral("plugin:sql|select"), object);
-        return select(db, query, values);
-    }, CommandBridge::Lane::Database);
-    bridge.addBlockingCommand(QStringLiteral("plugin:sql|close"), [this](const QJsonObject &object) -> QJsonValue {
-        const Args args(QStringLiteral("plugin:sql|close"), object);
-        return close(args.optionalString(QStringLiteral("db")).value_or(QString()));
-    }, CommandBridge::Lane::Database);
+    bridge.addBlockingCommand(
+        QStringLiteral("plugin:sql|execute"),
+        [this, statementArgs](const QJsonObject &object) -> QJsonValue {
+            const auto [db, query, values] = statementArgs(QStringLiteral("plugin:sql|execute"), object);
+            return execute(db, query, values);
+        },
+        CommandBridge::Lane::Database);
+    bridge.addBlockingCommand(
+        QStringLiteral("plugin:sql|select"),
+        [this, statementArgs](const QJsonObject &object) -> QJsonValue {
+            const auto [db, query, values] = statementArgs(QStringLiteral("plugin:sql|select"), object);
+            return select(db, query, values);
+        },
+        CommandBridge::Lane::Database);
+    bridge.addBlockingCommand(
+        QStringLiteral("plugin:sql|close"),
+        [this](const QJsonObject &object) -> QJsonValue {
+            const Args args(QStringLiteral("plugin:sql|close"), object);
+            return close(args.optionalString(QStringLiteral("db")).value_or(QString()));
+        },
+        CommandBridge::Lane::Database);
 }
 
 } // namespace Host

@@ -52,17 +52,28 @@ void AppRootTest::routeForPath_data()
     QTest::addColumn<bool>("matches");
     QTest::addColumn<QString>("page");
     QTest::addColumn<QString>("projectId");
-    QTest::newRow("dashboard") << "/dashboard" << true << "dashboard" << "";
-    QTest::newRow("mails") << "/mails" << true << "mails" << "";
-    QTest::newRow("time") << "/time" << true << "time" << "";
-    QTest::newRow("spreadsheets") << "/spreadsheets" << true << "spreadsheets" << "";
-    QTest::newRow("project") << "/projects/abc123" << true << "project" << "abc123";
-    QTest::newRow("project without id") << "/projects/" << true << "project" << "";
-    QTest::newRow("projects list") << "/projects" << true << "projects" << "";
-    QTest::newRow("unknown page") << "/documents" << false << "" << "";
-    QTest::newRow("trailing slash") << "/notes/" << false << "" << "";
-    QTest::newRow("case differs") << "/Dashboard" << false << "" << "";
-    QTest::newRow("empty") << "" << false << "" << "";
+    QTest::newRow("dashboard") << "/dashboard" << true << "dashboard"
+                               << "";
+    QTest::newRow("mails") << "/mails" << true << "mails"
+                           << "";
+    QTest::newRow("time") << "/time" << true << "time"
+                          << "";
+    QTest::newRow("spreadsheets") << "/spreadsheets" << true << "spreadsheets"
+                                  << "";
+    QTest::newRow("project") << "/projects/abc123" << true << "project"
+                             << "abc123";
+    QTest::newRow("project without id") << "/projects/" << true << "project"
+                                        << "";
+    QTest::newRow("projects list") << "/projects" << true << "projects"
+                                   << "";
+    QTest::newRow("unknown page") << "/documents" << false << ""
+                                  << "";
+    QTest::newRow("trailing slash") << "/notes/" << false << ""
+                                    << "";
+    QTest::newRow("case differs") << "/Dashboard" << false << ""
+                                  << "";
+    QTest::newRow("empty") << "" << false << ""
+                           << "";
 }
 
 void AppRootTest::routeForPath()
@@ -84,10 +95,18 @@ void AppRootTest::activePath_data()
     QTest::addColumn<QString>("page");
     QTest::addColumn<QString>("projectId");
     QTest::addColumn<QString>("path");
-    QTest::newRow("settings") << "settings" << "" << "/settings";
-    QTest::newRow("finance") << "finance" << "" << "/finance";
-    QTest::newRow("project") << "project" << "p1" << "/projects/p1";
-    QTest::newRow("unknown page") << "whiteboards" << "" << "/dashboard";
+    QTest::newRow("settings") << "settings"
+                              << ""
+                              << "/settings";
+    QTest::newRow("finance") << "finance"
+                             << ""
+                             << "/finance";
+    QTest::newRow("project") << "project"
+                             << "p1"
+                             << "/projects/p1";
+    QTest::newRow("unknown page") << "whiteboards"
+                                  << ""
+                                  << "/dashboard";
 }
 
 void AppRootTest::activePath()
@@ -102,13 +121,20 @@ void AppRootTest::normalizeName_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("normalized");
-    QTest::newRow("lower") << "ada lovelace" << "Ada Lovelace";
-    QTest::newRow("shouting") << "ADA LOVELACE" << "Ada Lovelace";
-    QTest::newRow("runs of spaces survive") << "ada  lovelace" << "Ada  Lovelace";
-    QTest::newRow("leading space") << " ada" << " Ada";
-    QTest::newRow("hyphen is not a break") << "jean-luc PICARD" << "Jean-luc Picard";
-    QTest::newRow("umlaut") << "ölaf ÜBER" << "Ölaf Über";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("lower") << "ada lovelace"
+                           << "Ada Lovelace";
+    QTest::newRow("shouting") << "ADA LOVELACE"
+                              << "Ada Lovelace";
+    QTest::newRow("runs of spaces survive") << "ada  lovelace"
+                                            << "Ada  Lovelace";
+    QTest::newRow("leading space") << " ada"
+                                   << " Ada";
+    QTest::newRow("hyphen is not a break") << "jean-luc PICARD"
+                                           << "Jean-luc Picard";
+    QTest::newRow("umlaut") << "ölaf ÜBER"
+                            << "Ölaf Über";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void AppRootTest::normalizeName()
@@ -122,19 +148,26 @@ void AppRootTest::findOrCreateUserMatchesByExactEmail()
 {
     TestHost host;
     host.openDatabase();
-    const Shell::SessionUser first = await(Shell::findOrCreateUser(host.db(), QStringLiteral("ada lovelace"), QStringLiteral("ada@example.org")));
+    const Shell::SessionUser first = await(Shell::findOrCreateUser(host.db(), QStringLiteral("ada lovelace"),
+                                                                   QStringLiteral("ada@example.org")));
     QCOMPARE(first.id.size(), 32);
     QCOMPARE(first.name, QStringLiteral("Ada Lovelace"));
 
     // Same e-mail: same row, name brought to the new normalised form.
-    const Shell::SessionUser again = await(Shell::findOrCreateUser(host.db(), QStringLiteral("ADA KING"), QStringLiteral("ada@example.org")));
+    const Shell::SessionUser again = await(
+        Shell::findOrCreateUser(host.db(), QStringLiteral("ADA KING"), QStringLiteral("ada@example.org")));
     QCOMPARE(again.id, first.id);
     QCOMPARE(again.name, QStringLiteral("Ada King"));
-    QCOMPARE(usersWithEmail(host, QStringLiteral("ada@example.org")).first().toObject().value(QStringLiteral("name")).toString(),
+    QCOMPARE(usersWithEmail(host, QStringLiteral("ada@example.org"))
+                 .first()
+                 .toObject()
+                 .value(QStringLiteral("name"))
+                 .toString(),
              QStringLiteral("Ada King"));
 
     // E-mail matching is case-sensitive: another address is another row.
-    const Shell::SessionUser other = await(Shell::findOrCreateUser(host.db(), QStringLiteral("Ada"), QStringLiteral("Ada@example.org")));
+    const Shell::SessionUser other =
+        await(Shell::findOrCreateUser(host.db(), QStringLiteral("Ada"), QStringLiteral("Ada@example.org")));
     QVERIFY(other.id != first.id);
     QCOMPARE(usersWithEmail(host, QStringLiteral("ada@example.org")).size(), 1);
 }
@@ -142,7 +175,9 @@ void AppRootTest::findOrCreateUserMatchesByExactEmail()
 void AppRootTest::restoresASessionWhoseRowWasDeleted()
 {
     TestHost host;
-    writeSession(host, R"({"user": {"id": "0123456789abcdef0123456789abcdef", "name": "grace hopper", "email": "grace@example.org"}})");
+    writeSession(
+        host,
+        R"({"user": {"id": "0123456789abcdef0123456789abcdef", "name": "grace hopper", "email": "grace@example.org"}})");
     Shell::AppRoot root(host.db(), host.bridge(), Shell::PageRegistry{});
     await(root.start());
     QCOMPARE(root.screen(), Shell::AppRoot::Screen::Main);

@@ -9,7 +9,8 @@
 
 namespace {
 
-struct StatementDeleter {
+struct StatementDeleter
+{
     void operator()(sqlite3_stmt *stmt) const { sqlite3_finalize(stmt); }
 };
 using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
@@ -76,9 +77,8 @@ QVariant columnValue(sqlite3_stmt *stmt, int column)
     case SQLITE_NULL:
         return QVariant();
     default:
-        return QVariant(QString::fromUtf8(
-            reinterpret_cast<const char *>(sqlite3_column_text(stmt, column)),
-            sqlite3_column_bytes(stmt, column)));
+        return QVariant(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, column)),
+                                          sqlite3_column_bytes(stmt, column)));
     }
 }
 
@@ -91,8 +91,8 @@ QString render(const QVariant &value)
 
 SqliteFile::SqliteFile(const QString &path)
 {
-    if (sqlite3_open_v2(path.toUtf8().constData(), &m_db,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                        nullptr) != SQLITE_OK) {
         sqlite3_close(m_db);
         m_db = nullptr;
     }
@@ -177,8 +177,8 @@ QString SqliteFile::dump()
     const QList<QVariantList> entries =
         rows(QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY rowid"));
     for (const QVariantList &entry : entries) {
-        lines << render(entry.at(0)) + u' ' + render(entry.at(1)) + u' ' + render(entry.at(2))
-                     + u' ' + render(entry.at(3));
+        lines << render(entry.at(0)) + u' ' + render(entry.at(1)) + u' ' + render(entry.at(2)) + u' ' +
+                     render(entry.at(3));
     }
     for (const QVariantList &entry : entries) {
         if (entry.at(0).toString() != QLatin1String("table"))

@@ -12,14 +12,39 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QStringList kTablesInOrder = {
-    u"users"_s, u"projects"_s, u"project_columns"_s, u"todos"_s, u"subtasks"_s,
-    u"todo_comments"_s, u"labels"_s, u"todo_labels"_s, u"calendar_events"_s, u"notes"_s,
-    u"calendars"_s, u"time_entries"_s, u"habits"_s, u"habit_completions"_s, u"goals"_s,
-    u"goal_milestones"_s, u"goal_progress_log"_s, u"active_timer"_s, u"finance_accounts"_s,
-    u"finance_categories"_s, u"finance_transactions"_s, u"finance_tags"_s,
-    u"finance_transaction_tags"_s, u"finance_recurring"_s, u"finance_budgets"_s,
-    u"finance_savings_goals"_s, u"spreadsheets"_s, u"spreadsheet_sheets"_s, u"mail_accounts"_s,
-    u"leads"_s, u"lead_keywords"_s, u"lead_keyword_map"_s, u"lead_activities"_s,
+    u"users"_s,
+    u"projects"_s,
+    u"project_columns"_s,
+    u"todos"_s,
+    u"subtasks"_s,
+    u"todo_comments"_s,
+    u"labels"_s,
+    u"todo_labels"_s,
+    u"calendar_events"_s,
+    u"notes"_s,
+    u"calendars"_s,
+    u"time_entries"_s,
+    u"habits"_s,
+    u"habit_completions"_s,
+    u"goals"_s,
+    u"goal_milestones"_s,
+    u"goal_progress_log"_s,
+    u"active_timer"_s,
+    u"finance_accounts"_s,
+    u"finance_categories"_s,
+    u"finance_transactions"_s,
+    u"finance_tags"_s,
+    u"finance_transaction_tags"_s,
+    u"finance_recurring"_s,
+    u"finance_budgets"_s,
+    u"finance_savings_goals"_s,
+    u"spreadsheets"_s,
+    u"spreadsheet_sheets"_s,
+    u"mail_accounts"_s,
+    u"leads"_s,
+    u"lead_keywords"_s,
+    u"lead_keyword_map"_s,
+    u"lead_activities"_s,
 };
 
 // Column forms as PRAGMA table_info reports them: name|type|notnull|default|pk.
@@ -95,8 +120,7 @@ private:
 
     std::unique_ptr<SqliteFile> newFile()
     {
-        auto file = std::make_unique<SqliteFile>(
-            m_dir.filePath(u"quillnest-%1.db"_s.arg(++m_fileCount)));
+        auto file = std::make_unique<SqliteFile>(m_dir.filePath(u"quillnest-%1.db"_s.arg(++m_fileCount)));
         if (!file->isOpen())
             qFatal("cannot open a database file in %s", qPrintable(m_dir.path()));
         return file;
@@ -130,7 +154,8 @@ private:
     {
         const QList<Db::SchemaStep> &steps = Db::schemaSteps();
         for (int i = 0; i < steps.size(); ++i) {
-            if (steps.at(i).sql.startsWith(sql) && (values.isEmpty() || steps.at(i).values == values.toVariantList()))
+            if (steps.at(i).sql.startsWith(sql) &&
+                (values.isEmpty() || steps.at(i).values == values.toVariantList()))
                 return i;
         }
         return -1;
@@ -158,73 +183,165 @@ private Q_SLOTS:
         QTest::addColumn<QString>("table");
         QTest::addColumn<QStringList>("expected");
 
-        QTest::newRow("users") << u"users"_s << QStringList{
-            kIdColumn, u"name|TEXT|0||0"_s, u"email|TEXT|1||0"_s, u"password|TEXT|0||0"_s,
-            kCreatedColumn, kUpdatedColumn};
-        QTest::newRow("todos") << u"todos"_s << QStringList{
-            kIdColumn, u"project_id|TEXT|1||0"_s, u"column_id|TEXT|1||0"_s, u"user_id|TEXT|1||0"_s,
-            u"title|TEXT|1||0"_s, u"description|TEXT|0||0"_s, u"priority|TEXT|0|'medium'|0"_s,
-            u"due_date|TEXT|0||0"_s, u"completed_at|TEXT|0||0"_s, u"sort_order|INTEGER|0|0|0"_s,
-            u"archived|INTEGER|0|0|0"_s, kCreatedColumn, kUpdatedColumn};
+        QTest::newRow("users") << u"users"_s << QStringList{kIdColumn,
+                                                            u"name|TEXT|0||0"_s,
+                                                            u"email|TEXT|1||0"_s,
+                                                            u"password|TEXT|0||0"_s,
+                                                            kCreatedColumn,
+                                                            kUpdatedColumn};
+        QTest::newRow("todos") << u"todos"_s
+                               << QStringList{kIdColumn,
+                                              u"project_id|TEXT|1||0"_s,
+                                              u"column_id|TEXT|1||0"_s,
+                                              u"user_id|TEXT|1||0"_s,
+                                              u"title|TEXT|1||0"_s,
+                                              u"description|TEXT|0||0"_s,
+                                              u"priority|TEXT|0|'medium'|0"_s,
+                                              u"due_date|TEXT|0||0"_s,
+                                              u"completed_at|TEXT|0||0"_s,
+                                              u"sort_order|INTEGER|0|0|0"_s,
+                                              u"archived|INTEGER|0|0|0"_s,
+                                              kCreatedColumn,
+                                              kUpdatedColumn};
         // calendar_id comes from the migration, so it is last on every database.
-        QTest::newRow("calendar_events") << u"calendar_events"_s << QStringList{
-            kIdColumn, u"user_id|TEXT|1||0"_s, u"project_id|TEXT|0||0"_s, u"todo_id|TEXT|0||0"_s,
-            u"title|TEXT|1||0"_s, u"description|TEXT|0||0"_s, u"start_date|TEXT|1||0"_s,
-            u"end_date|TEXT|0||0"_s, u"all_day|INTEGER|0|0|0"_s, u"color|TEXT|0|'#3b82f6'|0"_s,
-            u"recurrence|TEXT|0|'none'|0"_s, u"recurrence_end|TEXT|0||0"_s, u"category|TEXT|0||0"_s,
-            kCreatedColumn, kUpdatedColumn, u"calendar_id|TEXT|0||0"_s};
-        QTest::newRow("habits") << u"habits"_s << QStringList{
-            kIdColumn, u"user_id|TEXT|1||0"_s, u"name|TEXT|1||0"_s, u"description|TEXT|0||0"_s,
-            u"frequency|TEXT|0|'daily'|0"_s, u"color|TEXT|0|'#3b82f6'|0"_s,
-            u"target_count|INTEGER|0|1|0"_s, u"unit|TEXT|0|'check'|0"_s, u"unit_label|TEXT|0|''|0"_s,
-            u"goal_value|REAL|0|0|0"_s, u"archived|INTEGER|0|0|0"_s, u"sort_order|INTEGER|0|0|0"_s,
-            kCreatedColumn};
-        QTest::newRow("habit_completions") << u"habit_completions"_s << QStringList{
-            kIdColumn, u"habit_id|TEXT|1||0"_s, u"completed_date|TEXT|1||0"_s,
-            u"value|REAL|0|0|0"_s, kCreatedColumn};
-        QTest::newRow("goals") << u"goals"_s << QStringList{
-            kIdColumn, u"user_id|TEXT|1||0"_s, u"project_id|TEXT|0||0"_s, u"title|TEXT|1||0"_s,
-            u"description|TEXT|0||0"_s, u"category|TEXT|0|'business'|0"_s,
-            u"goal_type|TEXT|0|'numeric'|0"_s, u"target_value|REAL|0|0|0"_s,
-            u"current_value|REAL|0|0|0"_s, u"unit|TEXT|0|''|0"_s, u"timeframe|TEXT|0|'yearly'|0"_s,
-            u"start_date|TEXT|0||0"_s, u"end_date|TEXT|0||0"_s, u"priority|TEXT|0|'medium'|0"_s,
-            u"color|TEXT|0|'#3b82f6'|0"_s, u"status|TEXT|0|'active'|0"_s, kCreatedColumn,
-            kUpdatedColumn, u"sort_order|INTEGER|0|0|0"_s};
-        QTest::newRow("active_timer") << u"active_timer"_s << QStringList{
-            kIdColumn, u"user_id|TEXT|1||0"_s, u"project_id|TEXT|0||0"_s, u"todo_id|TEXT|0||0"_s,
-            u"title|TEXT|1||0"_s, u"start_time|TEXT|1||0"_s, u"billable|INTEGER|0|1|0"_s,
-            u"hourly_rate|REAL|0|0|0"_s};
-        QTest::newRow("finance_transactions") << u"finance_transactions"_s << QStringList{
-            kIdColumn, u"user_id|TEXT|1||0"_s, u"account_id|TEXT|1||0"_s, u"category_id|TEXT|0||0"_s,
-            u"type|TEXT|1|'expense'|0"_s, u"amount|REAL|1|0|0"_s, u"currency|TEXT|0|'EUR'|0"_s,
-            u"description|TEXT|1||0"_s, u"notes|TEXT|0||0"_s, u"date|TEXT|1||0"_s,
-            u"recurring_id|TEXT|0||0"_s, u"transfer_account_id|TEXT|0||0"_s, kCreatedColumn,
-            kUpdatedColumn};
-        QTest::newRow("finance_savings_goals") << u"finance_savings_goals"_s << QStringList{
-            kIdColumn, u"user_id|TEXT|1||0"_s, u"account_id|TEXT|0||0"_s, u"name|TEXT|1||0"_s,
-            u"target_amount|REAL|1|0|0"_s, u"current_amount|REAL|0|0|0"_s, u"deadline|TEXT|0||0"_s,
-            u"color|TEXT|0|'#22c55e'|0"_s, u"icon|TEXT|0|'piggy-bank'|0"_s,
-            u"status|TEXT|0|'active'|0"_s, kCreatedColumn, kUpdatedColumn,
-            u"description|TEXT|0||0"_s, u"category|TEXT|0||0"_s};
-        QTest::newRow("spreadsheet_sheets") << u"spreadsheet_sheets"_s << QStringList{
-            kIdColumn, u"spreadsheet_id|TEXT|1||0"_s, u"name|TEXT|1|'Sheet1'|0"_s,
-            u"sheet_index|INTEGER|0|0|0"_s, u"data|TEXT|0|'[]'|0"_s, u"config|TEXT|0|'{}'|0"_s,
-            kCreatedColumn, kUpdatedColumn};
-        QTest::newRow("mail_accounts") << u"mail_accounts"_s << QStringList{
-            kIdColumn, u"user_id|TEXT|1||0"_s, u"email|TEXT|1||0"_s, u"display_name|TEXT|0||0"_s,
-            u"imap_host|TEXT|1||0"_s, u"imap_port|INTEGER|1|993|0"_s, u"smtp_host|TEXT|0|''|0"_s,
-            u"smtp_port|INTEGER|1|587|0"_s, u"username|TEXT|1||0"_s, u"password|TEXT|1||0"_s,
-            u"color|TEXT|0|'#3b82f6'|0"_s, u"sort_order|INTEGER|0|0|0"_s, kCreatedColumn,
-            kUpdatedColumn};
-        QTest::newRow("leads") << u"leads"_s << QStringList{
-            kIdColumn, u"user_id|TEXT|1||0"_s, u"name|TEXT|1||0"_s,
-            u"platform|TEXT|1|'custom'|0"_s, u"profile_url|TEXT|0||0"_s, u"email|TEXT|0||0"_s,
-            u"phone|TEXT|0||0"_s, u"status|TEXT|1|'new'|0"_s, u"priority|TEXT|1|'medium'|0"_s,
-            u"source_detail|TEXT|0||0"_s, u"notes|TEXT|0||0"_s, u"color|TEXT|0|'#3b82f6'|0"_s,
-            u"pain_points|TEXT|0|'[]'|0"_s, u"lead_message|TEXT|0||0"_s,
-            u"archived|INTEGER|0|0|0"_s, kCreatedColumn, kUpdatedColumn};
-        QTest::newRow("lead_keyword_map") << u"lead_keyword_map"_s << QStringList{
-            u"lead_id|TEXT|1||1"_s, u"keyword_id|TEXT|1||2"_s};
+        QTest::newRow("calendar_events") << u"calendar_events"_s
+                                         << QStringList{kIdColumn,
+                                                        u"user_id|TEXT|1||0"_s,
+                                                        u"project_id|TEXT|0||0"_s,
+                                                        u"todo_id|TEXT|0||0"_s,
+                                                        u"title|TEXT|1||0"_s,
+                                                        u"description|TEXT|0||0"_s,
+                                                        u"start_date|TEXT|1||0"_s,
+                                                        u"end_date|TEXT|0||0"_s,
+                                                        u"all_day|INTEGER|0|0|0"_s,
+                                                        u"color|TEXT|0|'#3b82f6'|0"_s,
+                                                        u"recurrence|TEXT|0|'none'|0"_s,
+                                                        u"recurrence_end|TEXT|0||0"_s,
+                                                        u"category|TEXT|0||0"_s,
+                                                        kCreatedColumn,
+                                                        kUpdatedColumn,
+                                                        u"calendar_id|TEXT|0||0"_s};
+        QTest::newRow("habits") << u"habits"_s
+                                << QStringList{kIdColumn,
+                                               u"user_id|TEXT|1||0"_s,
+                                               u"name|TEXT|1||0"_s,
+                                               u"description|TEXT|0||0"_s,
+                                               u"frequency|TEXT|0|'daily'|0"_s,
+                                               u"color|TEXT|0|'#3b82f6'|0"_s,
+                                               u"target_count|INTEGER|0|1|0"_s,
+                                               u"unit|TEXT|0|'check'|0"_s,
+                                               u"unit_label|TEXT|0|''|0"_s,
+                                               u"goal_value|REAL|0|0|0"_s,
+                                               u"archived|INTEGER|0|0|0"_s,
+                                               u"sort_order|INTEGER|0|0|0"_s,
+                                               kCreatedColumn};
+        QTest::newRow("habit_completions")
+            << u"habit_completions"_s
+            << QStringList{kIdColumn, u"habit_id|TEXT|1||0"_s, u"completed_date|TEXT|1||0"_s,
+                           u"value|REAL|0|0|0"_s, kCreatedColumn};
+        QTest::newRow("goals") << u"goals"_s
+                               << QStringList{kIdColumn,
+                                              u"user_id|TEXT|1||0"_s,
+                                              u"project_id|TEXT|0||0"_s,
+                                              u"title|TEXT|1||0"_s,
+                                              u"description|TEXT|0||0"_s,
+                                              u"category|TEXT|0|'business'|0"_s,
+                                              u"goal_type|TEXT|0|'numeric'|0"_s,
+                                              u"target_value|REAL|0|0|0"_s,
+                                              u"current_value|REAL|0|0|0"_s,
+                                              u"unit|TEXT|0|''|0"_s,
+                                              u"timeframe|TEXT|0|'yearly'|0"_s,
+                                              u"start_date|TEXT|0||0"_s,
+                                              u"end_date|TEXT|0||0"_s,
+                                              u"priority|TEXT|0|'medium'|0"_s,
+                                              u"color|TEXT|0|'#3b82f6'|0"_s,
+                                              u"status|TEXT|0|'active'|0"_s,
+                                              kCreatedColumn,
+                                              kUpdatedColumn,
+                                              u"sort_order|INTEGER|0|0|0"_s};
+        QTest::newRow("active_timer") << u"active_timer"_s
+                                      << QStringList{kIdColumn,
+                                                     u"user_id|TEXT|1||0"_s,
+                                                     u"project_id|TEXT|0||0"_s,
+                                                     u"todo_id|TEXT|0||0"_s,
+                                                     u"title|TEXT|1||0"_s,
+                                                     u"start_time|TEXT|1||0"_s,
+                                                     u"billable|INTEGER|0|1|0"_s,
+                                                     u"hourly_rate|REAL|0|0|0"_s};
+        QTest::newRow("finance_transactions") << u"finance_transactions"_s
+                                              << QStringList{kIdColumn,
+                                                             u"user_id|TEXT|1||0"_s,
+                                                             u"account_id|TEXT|1||0"_s,
+                                                             u"category_id|TEXT|0||0"_s,
+                                                             u"type|TEXT|1|'expense'|0"_s,
+                                                             u"amount|REAL|1|0|0"_s,
+                                                             u"currency|TEXT|0|'EUR'|0"_s,
+                                                             u"description|TEXT|1||0"_s,
+                                                             u"notes|TEXT|0||0"_s,
+                                                             u"date|TEXT|1||0"_s,
+                                                             u"recurring_id|TEXT|0||0"_s,
+                                                             u"transfer_account_id|TEXT|0||0"_s,
+                                                             kCreatedColumn,
+                                                             kUpdatedColumn};
+        QTest::newRow("finance_savings_goals") << u"finance_savings_goals"_s
+                                               << QStringList{kIdColumn,
+                                                              u"user_id|TEXT|1||0"_s,
+                                                              u"account_id|TEXT|0||0"_s,
+                                                              u"name|TEXT|1||0"_s,
+                                                              u"target_amount|REAL|1|0|0"_s,
+                                                              u"current_amount|REAL|0|0|0"_s,
+                                                              u"deadline|TEXT|0||0"_s,
+                                                              u"color|TEXT|0|'#22c55e'|0"_s,
+                                                              u"icon|TEXT|0|'piggy-bank'|0"_s,
+                                                              u"status|TEXT|0|'active'|0"_s,
+                                                              kCreatedColumn,
+                                                              kUpdatedColumn,
+                                                              u"description|TEXT|0||0"_s,
+                                                              u"category|TEXT|0||0"_s};
+        QTest::newRow("spreadsheet_sheets") << u"spreadsheet_sheets"_s
+                                            << QStringList{kIdColumn,
+                                                           u"spreadsheet_id|TEXT|1||0"_s,
+                                                           u"name|TEXT|1|'Sheet1'|0"_s,
+                                                           u"sheet_index|INTEGER|0|0|0"_s,
+                                                           u"data|TEXT|0|'[]'|0"_s,
+                                                           u"config|TEXT|0|'{}'|0"_s,
+                                                           kCreatedColumn,
+                                                           kUpdatedColumn};
+        QTest::newRow("mail_accounts") << u"mail_accounts"_s
+                                       << QStringList{kIdColumn,
+                                                      u"user_id|TEXT|1||0"_s,
+                                                      u"email|TEXT|1||0"_s,
+                                                      u"display_name|TEXT|0||0"_s,
+                                                      u"imap_host|TEXT|1||0"_s,
+                                                      u"imap_port|INTEGER|1|993|0"_s,
+                                                      u"smtp_host|TEXT|0|''|0"_s,
+                                                      u"smtp_port|INTEGER|1|587|0"_s,
+                                                      u"username|TEXT|1||0"_s,
+                                                      u"password|TEXT|1||0"_s,
+                                                      u"color|TEXT|0|'#3b82f6'|0"_s,
+                                                      u"sort_order|INTEGER|0|0|0"_s,
+                                                      kCreatedColumn,
+                                                      kUpdatedColumn};
+        QTest::newRow("leads") << u"leads"_s
+                               << QStringList{kIdColumn,
+                                              u"user_id|TEXT|1||0"_s,
+                                              u"name|TEXT|1||0"_s,
+                                              u"platform|TEXT|1|'custom'|0"_s,
+                                              u"profile_url|TEXT|0||0"_s,
+                                              u"email|TEXT|0||0"_s,
+                                              u"phone|TEXT|0||0"_s,
+                                              u"status|TEXT|1|'new'|0"_s,
+                                              u"priority|TEXT|1|'medium'|0"_s,
+                                              u"source_detail|TEXT|0||0"_s,
+                                              u"notes|TEXT|0||0"_s,
+                                              u"color|TEXT|0|'#3b82f6'|0"_s,
+                                              u"pain_points|TEXT|0|'[]'|0"_s,
+                                              u"lead_message|TEXT|0||0"_s,
+                                              u"archived|INTEGER|0|0|0"_s,
+                                              kCreatedColumn,
+                                              kUpdatedColumn};
+        QTest::newRow("lead_keyword_map")
+            << u"lead_keyword_map"_s << QStringList{u"lead_id|TEXT|1||1"_s, u"keyword_id|TEXT|1||2"_s};
     }
 
     void freshDatabaseColumns()
@@ -240,32 +357,42 @@ private Q_SLOTS:
         QTest::addColumn<QString>("table");
         QTest::addColumn<QStringList>("expected"); // column -> parent (rule), in declaration order
 
-        QTest::newRow("todos") << u"todos"_s << QStringList{
-            u"project_id -> projects (CASCADE)"_s, u"column_id -> project_columns (CASCADE)"_s,
-            u"user_id -> users (CASCADE)"_s};
-        QTest::newRow("calendar_events") << u"calendar_events"_s << QStringList{
-            u"user_id -> users (CASCADE)"_s, u"project_id -> projects (SET NULL)"_s,
-            u"todo_id -> todos (SET NULL)"_s, u"calendar_id -> calendars (SET NULL)"_s};
-        QTest::newRow("calendars") << u"calendars"_s << QStringList{
-            u"user_id -> users (CASCADE)"_s, u"project_id -> projects (CASCADE)"_s};
-        QTest::newRow("time_entries") << u"time_entries"_s << QStringList{
-            u"user_id -> users (CASCADE)"_s, u"project_id -> projects (SET NULL)"_s,
-            u"todo_id -> todos (SET NULL)"_s};
-        QTest::newRow("finance_categories") << u"finance_categories"_s << QStringList{
-            u"user_id -> users (CASCADE)"_s, u"parent_id -> finance_categories (CASCADE)"_s};
-        QTest::newRow("finance_transactions") << u"finance_transactions"_s << QStringList{
-            u"user_id -> users (CASCADE)"_s, u"account_id -> finance_accounts (CASCADE)"_s,
-            u"category_id -> finance_categories (SET NULL)"_s,
-            u"recurring_id -> finance_recurring (SET NULL)"_s,
-            u"transfer_account_id -> finance_accounts (SET NULL)"_s};
-        QTest::newRow("finance_budgets") << u"finance_budgets"_s << QStringList{
-            u"user_id -> users (CASCADE)"_s, u"category_id -> finance_categories (CASCADE)"_s};
-        QTest::newRow("finance_savings_goals") << u"finance_savings_goals"_s << QStringList{
-            u"user_id -> users (CASCADE)"_s, u"account_id -> finance_accounts (SET NULL)"_s};
-        QTest::newRow("lead_keyword_map") << u"lead_keyword_map"_s << QStringList{
-            u"lead_id -> leads (CASCADE)"_s, u"keyword_id -> lead_keywords (CASCADE)"_s};
-        QTest::newRow("lead_activities") << u"lead_activities"_s << QStringList{
-            u"lead_id -> leads (CASCADE)"_s, u"user_id -> users (CASCADE)"_s};
+        QTest::newRow("todos") << u"todos"_s
+                               << QStringList{u"project_id -> projects (CASCADE)"_s,
+                                              u"column_id -> project_columns (CASCADE)"_s,
+                                              u"user_id -> users (CASCADE)"_s};
+        QTest::newRow("calendar_events")
+            << u"calendar_events"_s
+            << QStringList{u"user_id -> users (CASCADE)"_s, u"project_id -> projects (SET NULL)"_s,
+                           u"todo_id -> todos (SET NULL)"_s, u"calendar_id -> calendars (SET NULL)"_s};
+        QTest::newRow("calendars") << u"calendars"_s
+                                   << QStringList{u"user_id -> users (CASCADE)"_s,
+                                                  u"project_id -> projects (CASCADE)"_s};
+        QTest::newRow("time_entries")
+            << u"time_entries"_s
+            << QStringList{u"user_id -> users (CASCADE)"_s, u"project_id -> projects (SET NULL)"_s,
+                           u"todo_id -> todos (SET NULL)"_s};
+        QTest::newRow("finance_categories")
+            << u"finance_categories"_s
+            << QStringList{u"user_id -> users (CASCADE)"_s, u"parent_id -> finance_categories (CASCADE)"_s};
+        QTest::newRow("finance_transactions")
+            << u"finance_transactions"_s
+            << QStringList{u"user_id -> users (CASCADE)"_s, u"account_id -> finance_accounts (CASCADE)"_s,
+                           u"category_id -> finance_categories (SET NULL)"_s,
+                           u"recurring_id -> finance_recurring (SET NULL)"_s,
+                           u"transfer_account_id -> finance_accounts (SET NULL)"_s};
+        QTest::newRow("finance_budgets")
+            << u"finance_budgets"_s
+            << QStringList{u"user_id -> users (CASCADE)"_s, u"category_id -> finance_categories (CASCADE)"_s};
+        QTest::newRow("finance_savings_goals")
+            << u"finance_savings_goals"_s
+            << QStringList{u"user_id -> users (CASCADE)"_s, u"account_id -> finance_accounts (SET NULL)"_s};
+        QTest::newRow("lead_keyword_map")
+            << u"lead_keyword_map"_s
+            << QStringList{u"lead_id -> leads (CASCADE)"_s, u"keyword_id -> lead_keywords (CASCADE)"_s};
+        QTest::newRow("lead_activities")
+            << u"lead_activities"_s
+            << QStringList{u"lead_id -> leads (CASCADE)"_s, u"user_id -> users (CASCADE)"_s};
     }
 
     void foreignKeyRules()
@@ -277,8 +404,8 @@ private Q_SLOTS:
         QStringList keys;
         for (const QVariantList &row : db->rows(u"PRAGMA foreign_key_list(%1)"_s.arg(table))) {
             QCOMPARE(row.at(4).toString(), u"id"_s);
-            keys.prepend(u"%1 -> %2 (%3)"_s.arg(row.at(3).toString(), row.at(2).toString(),
-                                                 row.at(6).toString()));
+            keys.prepend(
+                u"%1 -> %2 (%3)"_s.arg(row.at(3).toString(), row.at(2).toString(), row.at(6).toString()));
         }
         QCOMPARE(keys, expected);
     }
@@ -292,8 +419,7 @@ private Q_SLOTS:
             << u"ALTER TABLE calendar_events ADD COLUMN calendar_id"_s
             << u"CREATE TABLE IF NOT EXISTS calendars "_s;
         QTest::newRow("habit unit after habit_completions")
-            << u"ALTER TABLE habits ADD COLUMN unit "_s
-            << u"CREATE TABLE IF NOT EXISTS habit_completions "_s;
+            << u"ALTER TABLE habits ADD COLUMN unit "_s << u"CREATE TABLE IF NOT EXISTS habit_completions "_s;
         QTest::newRow("completion value after habit goal value")
             << u"ALTER TABLE habit_completions ADD COLUMN value"_s
             << u"ALTER TABLE habits ADD COLUMN goal_value"_s;
@@ -302,20 +428,17 @@ private Q_SLOTS:
         QTest::newRow("goal milestones after goal sort order")
             << u"CREATE TABLE IF NOT EXISTS goal_milestones "_s
             << u"ALTER TABLE goals ADD COLUMN sort_order"_s;
-        QTest::newRow("smtp host after the last table")
-            << u"ALTER TABLE mail_accounts ADD COLUMN smtp_host"_s
-            << u"CREATE TABLE IF NOT EXISTS lead_activities "_s;
-        QTest::newRow("timer rate after smtp port")
-            << u"ALTER TABLE active_timer ADD COLUMN hourly_rate"_s
-            << u"ALTER TABLE mail_accounts ADD COLUMN smtp_port"_s;
+        QTest::newRow("smtp host after the last table") << u"ALTER TABLE mail_accounts ADD COLUMN smtp_host"_s
+                                                        << u"CREATE TABLE IF NOT EXISTS lead_activities "_s;
+        QTest::newRow("timer rate after smtp port") << u"ALTER TABLE active_timer ADD COLUMN hourly_rate"_s
+                                                    << u"ALTER TABLE mail_accounts ADD COLUMN smtp_port"_s;
         QTest::newRow("renaming after lead message")
             << u"UPDATE finance_categories"_s << u"ALTER TABLE leads ADD COLUMN lead_message"_s;
         QTest::newRow("savings description after the renaming")
             << u"ALTER TABLE finance_savings_goals ADD COLUMN description"_s
             << u"UPDATE finance_categories"_s;
         QTest::newRow("indexes after savings category")
-            << u"CREATE INDEX IF NOT EXISTS"_s
-            << u"ALTER TABLE finance_savings_goals ADD COLUMN category"_s;
+            << u"CREATE INDEX IF NOT EXISTS"_s << u"ALTER TABLE finance_savings_goals ADD COLUMN category"_s;
         QTest::newRow("foreign keys after WAL")
             << u"PRAGMA foreign_keys=ON"_s << u"PRAGMA journal_mode=WAL"_s;
     }
@@ -392,18 +515,19 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("added"); // the last columns, in order
 
         QTest::newRow("calendar_events") << u"calendar_events"_s << QStringList{u"calendar_id|TEXT|0||0"_s};
-        QTest::newRow("habits") << u"habits"_s << QStringList{
-            u"unit|TEXT|0|'check'|0"_s, u"unit_label|TEXT|0|''|0"_s, u"goal_value|REAL|0|0|0"_s};
+        QTest::newRow("habits") << u"habits"_s
+                                << QStringList{u"unit|TEXT|0|'check'|0"_s, u"unit_label|TEXT|0|''|0"_s,
+                                               u"goal_value|REAL|0|0|0"_s};
         QTest::newRow("habit_completions") << u"habit_completions"_s << QStringList{u"value|REAL|0|0|0"_s};
         QTest::newRow("goals") << u"goals"_s << QStringList{u"sort_order|INTEGER|0|0|0"_s};
         // Added later, smtp_port cannot carry the NOT NULL of a new table.
-        QTest::newRow("mail_accounts") << u"mail_accounts"_s << QStringList{
-            u"smtp_host|TEXT|0|''|0"_s, u"smtp_port|INTEGER|0|587|0"_s};
+        QTest::newRow("mail_accounts")
+            << u"mail_accounts"_s << QStringList{u"smtp_host|TEXT|0|''|0"_s, u"smtp_port|INTEGER|0|587|0"_s};
         QTest::newRow("active_timer") << u"active_timer"_s << QStringList{u"hourly_rate|REAL|0|0|0"_s};
-        QTest::newRow("leads") << u"leads"_s << QStringList{
-            u"pain_points|TEXT|0|'[]'|0"_s, u"lead_message|TEXT|0||0"_s};
-        QTest::newRow("finance_savings_goals") << u"finance_savings_goals"_s << QStringList{
-            u"description|TEXT|0||0"_s, u"category|TEXT|0||0"_s};
+        QTest::newRow("leads") << u"leads"_s
+                               << QStringList{u"pain_points|TEXT|0|'[]'|0"_s, u"lead_message|TEXT|0||0"_s};
+        QTest::newRow("finance_savings_goals")
+            << u"finance_savings_goals"_s << QStringList{u"description|TEXT|0||0"_s, u"category|TEXT|0||0"_s};
     }
 
     void oldDatabaseGainsMissingColumns()
@@ -441,14 +565,12 @@ private Q_SLOTS:
         auto db = oldFormDatabase();
         QCOMPARE(db->applySchema(), QString());
         const QList<QVariantList> expected = {
-            {u"c1"_s, u"Rent"_s},            // seeded "Miete"
-            {u"c2"_s, u"Rent"_s},            // already English: untouched
-            {u"c3"_s, u"Rent"_s},            // another user's "Miete"
-            {u"c4"_s, u"Public Transit"_s},
-            {u"c5"_s, u"Books"_s},
-            {u"c6"_s, u"Subscriptions"_s},
-            {u"c7"_s, u"Mietkaution"_s},     // only starts like an old name
-            {u"c8"_s, u"miete"_s},           // case differs: not the old name
+            {u"c1"_s, u"Rent"_s}, // seeded "Miete"
+            {u"c2"_s, u"Rent"_s}, // already English: untouched
+            {u"c3"_s, u"Rent"_s}, // another user's "Miete"
+            {u"c4"_s, u"Public Transit"_s}, {u"c5"_s, u"Books"_s},
+            {u"c6"_s, u"Subscriptions"_s},  {u"c7"_s, u"Mietkaution"_s}, // only starts like an old name
+            {u"c8"_s, u"miete"_s},                                       // case differs: not the old name
             {u"c9"_s, u"Other"_s},
         };
         QCOMPARE(db->rows(u"SELECT id, name FROM finance_categories ORDER BY id"_s), expected);
@@ -468,7 +590,8 @@ private Q_SLOTS:
         QCOMPARE(db->applySchema(), QString());
         if (!oldForm) {
             QVERIFY(db->execute(u"INSERT INTO users (id, email) VALUES ('u1', 'ada@example.com')"_s));
-            QVERIFY(db->execute(u"INSERT INTO finance_categories (id, user_id, name) VALUES ('c1', 'u1', 'Rent')"_s));
+            QVERIFY(db->execute(
+                u"INSERT INTO finance_categories (id, user_id, name) VALUES ('c1', 'u1', 'Rent')"_s));
         }
         const QString first = db->dump();
         QCOMPARE(db->applySchema(), QString());
@@ -506,7 +629,8 @@ private Q_SLOTS:
             u"INSERT INTO todo_labels (id, todo_id, label_id) VALUES ('tl1', 't1', 'lb1')"_s,
             u"INSERT INTO calendars (id, user_id, project_id, name) VALUES "
             "('cal1', 'u1', 'p1', 'Launch'), ('cal0', 'u1', NULL, 'Personal')"_s,
-            u"INSERT INTO calendar_events (id, user_id, project_id, todo_id, title, start_date, calendar_id) VALUES "
+            u"INSERT INTO calendar_events (id, user_id, project_id, todo_id, title, start_date, calendar_id) "
+            u"VALUES "
             "('e1', 'u1', 'p1', 't1', 'Review', '2024-05-10', 'cal1'), "
             "('e0', 'u1', NULL, NULL, 'Dentist', '2024-05-11', 'cal0')"_s,
             u"INSERT INTO notes (id, user_id, project_id, title) VALUES ('n1', 'u1', 'p1', 'Plan')"_s,
@@ -537,8 +661,10 @@ private Q_SLOTS:
         QCOMPARE(db->rows(u"SELECT id, project_id, todo_id, calendar_id FROM calendar_events ORDER BY id"_s),
                  (QList<QVariantList>{{u"e0"_s, null, null, u"cal0"_s}, {u"e1"_s, null, null, null}}));
         QCOMPARE(db->rows(u"SELECT project_id FROM notes"_s), (QList<QVariantList>{{null}}));
-        QCOMPARE(db->rows(u"SELECT project_id, todo_id FROM time_entries"_s), (QList<QVariantList>{{null, null}}));
-        QCOMPARE(db->rows(u"SELECT project_id, todo_id FROM active_timer"_s), (QList<QVariantList>{{null, null}}));
+        QCOMPARE(db->rows(u"SELECT project_id, todo_id FROM time_entries"_s),
+                 (QList<QVariantList>{{null, null}}));
+        QCOMPARE(db->rows(u"SELECT project_id, todo_id FROM active_timer"_s),
+                 (QList<QVariantList>{{null, null}}));
         QCOMPARE(db->rows(u"SELECT project_id FROM goals"_s), (QList<QVariantList>{{null}}));
     }
 
@@ -572,7 +698,8 @@ private Q_SLOTS:
         QVERIFY(!db->execute(u"INSERT INTO users (email) VALUES ('ada@example.com')"_s));
         // The id default has the form the application's own ids have.
         QVERIFY(QRegularExpression(u"^[0-9a-f]{32}$"_s)
-                    .match(db->scalar(u"SELECT id FROM users"_s).toString()).hasMatch());
+                    .match(db->scalar(u"SELECT id FROM users"_s).toString())
+                    .hasMatch());
     }
 
     void everyIndexIsCreated_data()
@@ -662,7 +789,8 @@ private Q_SLOTS:
             << u"SELECT t.*, p.name as project_name, p.color as project_color FROM todos t LEFT JOIN projects p ON p.id = t.project_id WHERE t.user_id = $1 AND t.due_date IS NOT NULL AND t.due_date >= $2 AND t.due_date <= $3"_s
             << QJsonArray{u"u1"_s, u"2024-05-01"_s, u"2024-05-31T23:59"_s};
         QTest::newRow("dashboard upcoming tasks")
-            << todayTasks + u"t.due_date > $2 AND t.due_date <= $3 AND t.completed_at IS NULL ORDER BY t.due_date LIMIT 5"_s
+            << todayTasks +
+                   u"t.due_date > $2 AND t.due_date <= $3 AND t.completed_at IS NULL ORDER BY t.due_date LIMIT 5"_s
             << QJsonArray{u"u1"_s, u"2024-05-01"_s, u"2024-05-08"_s};
         QTest::newRow("dashboard open tasks")
             << todayTasks + u"t.completed_at IS NULL ORDER BY t.updated_at DESC LIMIT 8"_s
@@ -716,7 +844,8 @@ private Q_SLOTS:
             u"INSERT INTO users (id, email) VALUES ('u1', 'ada@example.com'), ('u2', 'bob@example.com')"_s,
             u"INSERT INTO projects (id, user_id, name) VALUES ('p2', 'u1', 'Beta'), ('p1', 'u1', 'Alpha')"_s,
             u"INSERT INTO project_columns (id, project_id, name) VALUES ('c2', 'p1', 'Done'), ('c1', 'p1', 'Todo'), ('c3', 'p2', 'Todo')"_s,
-            u"INSERT INTO todos (id, project_id, column_id, user_id, title, due_date, sort_order, updated_at) VALUES "
+            u"INSERT INTO todos (id, project_id, column_id, user_id, title, due_date, sort_order, "
+            u"updated_at) VALUES "
             "('t5', 'p1', 'c1', 'u1', 'E', '2024-05-03', 0, '2024-05-01T10:00:00.000Z'), "
             "('t2', 'p1', 'c2', 'u1', 'B', '2024-05-02T10:00', 0, '2024-05-01T10:00:00.000Z'), "
             "('t9', 'p2', 'c3', 'u1', 'I', '2024-05-02', 1, '2024-05-01T09:00:00.000Z'), "
@@ -728,20 +857,25 @@ private Q_SLOTS:
             "('t6', 'p1', 'c1', 'u1', 'F', '2024-05-02', 0, '2024-05-01T10:00:00.000Z')"_s,
             u"INSERT INTO subtasks (id, todo_id, title) VALUES ('s1', 't1', 'x'), ('s2', 't1', 'y'), ('s3', 't5', 'z')"_s,
             u"INSERT INTO calendars (id, user_id, project_id, name, is_default) VALUES "
-            "('k3', 'u1', NULL, 'Personal', 1), ('k1', 'u1', NULL, 'Personal', 1), ('k2', 'u1', 'p1', 'Alpha', 0), "
+            "('k3', 'u1', NULL, 'Personal', 1), ('k1', 'u1', NULL, 'Personal', 1), ('k2', 'u1', 'p1', "
+            "'Alpha', 0), "
             "('k0', 'u1', 'p1', 'Alpha', 0), ('k4', 'u2', NULL, 'Personal', 1)"_s,
             u"INSERT INTO calendar_events (id, user_id, title, start_date) VALUES "
-            "('e4', 'u1', 'D', '2024-05-10'), ('e2', 'u1', 'B', '2024-05-10'), ('e9', 'u2', 'I', '2024-05-10'), "
+            "('e4', 'u1', 'D', '2024-05-10'), ('e2', 'u1', 'B', '2024-05-10'), ('e9', 'u2', 'I', "
+            "'2024-05-10'), "
             "('e1', 'u1', 'A', '2024-05-09T08:00'), ('e3', 'u1', 'C', '2024-05-10'), ('e5', 'u1', 'E', '2024-06-01')"_s,
             u"INSERT INTO time_entries (id, user_id, project_id, title, start_time, duration_seconds) VALUES "
-            "('te3', 'u1', 'p1', 'C', '2024-05-10T08:00:00.000Z', 60), ('te1', 'u1', 'p2', 'A', '2024-05-10T08:00:00.000Z', 60), "
-            "('te2', 'u1', NULL, 'B', '2024-05-10T08:00:00.000Z', 60), ('te4', 'u2', 'p1', 'D', '2024-05-10T08:00:00.000Z', 60), "
+            "('te3', 'u1', 'p1', 'C', '2024-05-10T08:00:00.000Z', 60), ('te1', 'u1', 'p2', 'A', "
+            "'2024-05-10T08:00:00.000Z', 60), "
+            "('te2', 'u1', NULL, 'B', '2024-05-10T08:00:00.000Z', 60), ('te4', 'u2', 'p1', 'D', "
+            "'2024-05-10T08:00:00.000Z', 60), "
             "('te5', 'u1', 'p1', 'E', '2024-05-11T08:00:00.000Z', 60)"_s,
             u"INSERT INTO finance_accounts (id, user_id, name) VALUES ('a1', 'u1', 'Cash')"_s,
             u"INSERT INTO finance_categories (id, user_id, parent_id, name, sort_order, icon) VALUES "
             "('fc3', 'u1', NULL, 'Food', 0, 'first'), ('fc1', 'u1', NULL, 'Food', 0, 'second'), "
             "('fc2', 'u1', 'fc3', 'Snacks', 1, 'x'), ('fc4', 'u1', NULL, 'Rent', 0, 'y'), ('fc5', 'u2', NULL, 'Food', 0, 'z')"_s,
-            u"INSERT INTO finance_transactions (id, user_id, account_id, category_id, amount, description, date, created_at) VALUES "
+            u"INSERT INTO finance_transactions (id, user_id, account_id, category_id, amount, description, "
+            u"date, created_at) VALUES "
             "('tx4', 'u1', 'a1', 'fc3', 10, 'D', '2024-05-10', '2024-05-10T08:00:00.000Z'), "
             "('tx2', 'u1', 'a1', 'fc1', 10, 'B', '2024-05-10', '2024-05-10T08:00:00.000Z'), "
             "('tx1', 'u1', 'a1', 'fc4', 10, 'A', '2024-05-10', '2024-05-10T08:00:00.000Z'), "
@@ -753,7 +887,8 @@ private Q_SLOTS:
             u"INSERT INTO lead_keywords (id, user_id, name) VALUES ('kw2', 'u1', 'saas'), ('kw1', 'u1', 'saas'), ('kw3', 'u1', 'b2b')"_s,
             u"INSERT INTO lead_keyword_map (lead_id, keyword_id) VALUES ('l2', 'kw1'), ('l1', 'kw3'), ('l1', 'kw2'), ('l2', 'kw3')"_s,
             u"INSERT INTO lead_activities (id, lead_id, user_id, description, created_at) VALUES "
-            "('la3', 'l1', 'u1', 'C', '2024-05-10T08:00:00.000Z'), ('la1', 'l2', 'u1', 'A', '2024-05-10T08:00:00.000Z'), "
+            "('la3', 'l1', 'u1', 'C', '2024-05-10T08:00:00.000Z'), ('la1', 'l2', 'u1', 'A', "
+            "'2024-05-10T08:00:00.000Z'), "
             "('la2', 'l1', 'u1', 'B', '2024-05-10T08:00:00.000Z'), ('la4', 'l2', 'u1', 'D', '2024-05-10T08:00:00.000Z')"_s,
         };
         for (const QString &sql : data) {
@@ -763,8 +898,8 @@ private Q_SLOTS:
 
         const QList<QVariantList> withIndexes = db->rows(query, values);
         QVERIFY(!withIndexes.isEmpty());
-        for (const QVariantList &row : db->rows(
-                 u"SELECT name FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL"_s))
+        for (const QVariantList &row :
+             db->rows(u"SELECT name FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL"_s))
             QVERIFY(db->execute(u"DROP INDEX "_s + row.first().toString()));
         QCOMPARE(db->rows(query, values), withIndexes);
     }
