@@ -3,26 +3,27 @@
 #include "common/colorblock.h"
 #include "common/modulecontext.h"
 #include "common/navigator.h"
-#include "common/toasts.h"
 #include "common/sqlvalues.h"
+#include "common/toasts.h"
 #include "projects/boardcolumn.h"
 #include "projects/boardstore.h"
 #include "projects/boardview.h"
 #include "projects/projectdialog.h"
 #include "projects/projectlistview.h"
-#include "projects/projectsview.h"
 #include "projects/projectstore.h"
+#include "projects/projectsview.h"
 #include "projects/taskcardlist.h"
 #include "projects/taskdetaildialog.h"
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QProgressBar>
-#include <QToolButton>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
+#include <QWindow>
 
 using Common::sqlValues;
 using TestSupport::await;
@@ -46,11 +47,11 @@ struct SilentToasts final : Common::Toasts
     void offerUndo(Common::UndoableDeletion) override {}
 };
 
-void sendMouse(QWidget *target, QEvent::Type type, const QPoint &local, Qt::MouseButton button,
-               Qt::MouseButtons buttons)
+// A point of a child widget in its top-level window's coordinates: pointer
+// events sent to the window are routed (and grabbed) as a user's are.
+QPoint inWindow(QWidget &window, QWidget *child, const QPoint &local)
 {
-    QMouseEvent event(type, QPointF(local), QPointF(target->mapToGlobal(local)), button, buttons, Qt::NoModifier);
-    QApplication::sendEvent(target, &event);
+    return window.mapFromGlobal(child->mapToGlobal(local));
 }
 
 } // namespace
@@ -142,7 +143,8 @@ private Q_SLOTS:
         const Project created = view.allProjects().first();
         QCOMPARE(created.name, QStringLiteral("   Larkmoor ")); // stored as typed
         QCOMPARE(created.color, QStringLiteral("#ec4899"));
-        QCOMPARE(m_fx->scalar(QStringLiteral("SELECT description FROM projects")), QJsonValue(QJsonValue::Null));
+        QCOMPARE(m_fx->scalar(QStringLiteral("SELECT description FROM projects")),
+                 QJsonValue(QJsonValue::Null));
         QCOMPARE(m_navigator.changes, 1);
         QCOMPARE(view.listView()->model()->rowCount(), 1);
 
@@ -174,14 +176,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("fieldText");
         QTest::addColumn<QString>("colour");
 
-        QTest::newRow("full value") << QStringLiteral("a1B2c3") << QStringLiteral("#a1B2c3") << QStringLiteral("#a1b2c3");
-        QTest::newRow("partial value waits") << QStringLiteral("12") << QStringLiteral("#12") << QStringLiteral("#3b82f6");
-        QTest::newRow("non-hex letter refused") << QStringLiteral("12g4") << QStringLiteral("#124") << QStringLiteral("#3b82f6");
-        QTest::newRow("seventh digit refused") << QStringLiteral("1234567") << QStringLiteral("#123456")
-                                               << QStringLiteral("#123456");
-        QTest::newRow("second hash refused") << QStringLiteral("#ff0000") << QStringLiteral("#ff0000")
-                                             << QStringLiteral("#ff0000");
-        QTest::newRow("space refused") << QStringLiteral(" abc") << QStringLiteral("#abc") << QStringLiteral("#3b82f6");
+        QTest::newRow("full value") << QStringLiteral("a1B2c3") << QStringLiteral("#a1B2c3")
+                                    << QStringLiteral("#a1b2c3");
+        QTest::newRow("partial value waits")
+            << QStringLiteral("12") << QStringLiteral("#12") << QStringLiteral("#3b82f6");
+        QTest::newRow("non-hex letter refused")
+            << QStringLiteral("12g4") << QStringLiteral("#124") << QStringLiteral("#3b82f6");
+        QTest::newRow("seventh digit refused")
+            << QStringLiteral("1234567") << QStringLiteral("#123456") << QStringLiteral("#123456");
+        QTest::newRow("second hash refused")
+            << QStringLiteral("#ff0000") << QStringLiteral("#ff0000") << QStringLiteral("#ff0000");
+        QTest::newRow("space refused")
+            << QStringLiteral(" abc") << QStringLiteral("#abc") << QStringLiteral("#3b82f6");
     }
 
     void customHexField()
@@ -219,28 +225,31 @@ private Q_SLOTS:
         TaskCardList *to = board->columnWidget(columns[2].id)->cardList();
         QCOMPARE(from->cardRects().size(), 1);
 
-        const QPoint press = from->cardRects().first().center();
+        QWindow *window = board->windowHandle();
+        const QPoint press = inWindow(*board, from, from->cardRects().first().center());
         // Aim the dragged card at the second card of "Done".
-        const QPoint grabOffset = press - from->cardRects().first().topLeft();
-        const QPoint aim = to->mapToGlobal(to->cardRects().at(1).topLeft() + grabOffset);
+        const QPoint grabOffset = from->cardRects().first().center() - from->cardRects().first().topLeft();
+        const QPoint aim = inWindow(*board, to, to->cardRects().at(1).topLeft() + grabOffset);
 
         QSignalSpy stored(board.get(), &BoardView::taskMoveStored);
-        sendMouse(from, QEvent::MouseButtonPress, press, Qt::LeftButton, Qt::LeftButton);
-        sendMouse(from, QEvent::MouseMove, press + QPoint(2, 1), Qt::NoButton, Qt::LeftButton);
+        QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, press);
+        QTest::mouseMove(window, press + QPoint(2, 1));
+        QVERIFY(!board->detailDialog());
         QCOMPARE(board->model().tasksIn(columns[0].id).size(), 1); // under the threshold: no drag yet
-        sendMouse(from, QEvent::MouseMove, press + QPoint(12, 0), Qt::NoButton, Qt::LeftButton);
-        sendMouse(from, QEvent::MouseMove, from->mapFromGlobal(aim), Qt::NoButton, Qt::LeftButton);
+        QTest::mouseMove(window, press + QPoint(12, 0));
+        QTest::mouseMove(window, aim);
         // Over another column's card the card moves there at once.
         QCOMPARE(board->model().tasksIn(columns[2].id).size(), 3);
         QCOMPARE(board->model().tasksIn(columns[2].id).at(1).id, dragged.id);
-        sendMouse(from, QEvent::MouseButtonRelease, from->mapFromGlobal(aim), Qt::LeftButton, Qt::NoButton);
+        QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, aim);
         QTRY_COMPARE(stored.size(), 1);
 
-        const QJsonObject row = m_fx->rows(QStringLiteral("SELECT column_id, sort_order, completed_at FROM todos "
-                                                          "WHERE id = $1"),
-                                           sqlValues(dragged.id))
-                                    .first()
-                                    .toObject();
+        const QJsonObject row =
+            m_fx->rows(QStringLiteral("SELECT column_id, sort_order, completed_at FROM todos "
+                                      "WHERE id = $1"),
+                       sqlValues(dragged.id))
+                .first()
+                .toObject();
         QCOMPARE(row.value(QLatin1String("column_id")).toString(), columns[2].id);
         QCOMPARE(row.value(QLatin1String("sort_order")).toInt(), 1);
         // Landing in the done column marks it complete.
@@ -249,14 +258,88 @@ private Q_SLOTS:
         // Moving it out again (the card menu's "Move to") clears the stamp.
         board->moveTaskToColumn(dragged.id, columns[1].id);
         QTRY_COMPARE(stored.size(), 2);
-        const QJsonObject moved = m_fx->rows(QStringLiteral("SELECT column_id, sort_order, completed_at FROM todos "
-                                                            "WHERE id = $1"),
-                                             sqlValues(dragged.id))
-                                      .first()
-                                      .toObject();
+        const QJsonObject moved =
+            m_fx->rows(QStringLiteral("SELECT column_id, sort_order, completed_at FROM todos "
+                                      "WHERE id = $1"),
+                       sqlValues(dragged.id))
+                .first()
+                .toObject();
         QCOMPARE(moved.value(QLatin1String("column_id")).toString(), columns[1].id);
         QCOMPARE(moved.value(QLatin1String("sort_order")).toInt(), 0);
         QVERIFY(moved.value(QLatin1String("completed_at")).isNull());
+    }
+
+    // The last card leaving its column empties (and hides) the list that took
+    // the press; the drag must still follow the pointer, take the release and
+    // leave the board working. Events go through the window, as a user's do.
+    void draggingTheLastCardOutOfAColumn()
+    {
+        const Project project = newProject(QStringLiteral("Lonely"));
+        BoardStore store(m_fx->db());
+        const QList<ProjectColumn> columns = await(store.listColumns(project.id));
+        const Task only = newTask(project, columns[0].id, QStringLiteral("only card"));
+        newTask(project, columns[1].id, QStringLiteral("other"));
+
+        auto board = openBoard(project);
+        QWindow *window = board->windowHandle();
+        QVERIFY(window);
+        TaskCardList *from = board->columnWidget(columns[0].id)->cardList();
+        BoardColumn *target = board->columnWidget(columns[2].id);
+
+        const QPoint press = inWindow(*board, from, from->cardRects().first().center());
+        const QPoint aim = inWindow(*board, target, target->rect().center());
+        QSignalSpy stored(board.get(), &BoardView::taskMoveStored);
+        QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, press);
+        QTest::mouseMove(window, press + QPoint(12, 0));
+        // Halfway: over the middle column the card leaves its own, which empties.
+        QTest::mouseMove(window, inWindow(*board, board->columnWidget(columns[1].id),
+                                          board->columnWidget(columns[1].id)->rect().center()));
+        QCOMPARE(board->model().tasksIn(columns[0].id).size(), 0);
+        QTest::mouseMove(window, aim);
+        QCOMPARE(board->model().locate(only.id)->columnId, columns[2].id);
+        QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, aim);
+        QTRY_COMPARE(stored.size(), 1);
+        QCOMPARE(m_fx->scalar(QStringLiteral("SELECT column_id FROM todos WHERE id = $1"), sqlValues(only.id))
+                     .toString(),
+                 columns[2].id);
+
+        // The board answers again: a click on the moved card opens it.
+        TaskCardList *to = target->cardList();
+        QTRY_VERIFY(to->isVisible() && !to->cardRects().isEmpty());
+        QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier,
+                          inWindow(*board, to, to->cardRects().first().center()));
+        QVERIFY(board->detailDialog());
+        QTest::keyClick(window, Qt::Key_Escape);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!board->detailDialog() || !board->detailDialog()->isVisible());
+    }
+
+    // Escape during a drag puts the card back and stores nothing, also when
+    // its list emptied on the way.
+    void escapeCancelsADragOfTheLastCard()
+    {
+        const Project project = newProject(QStringLiteral("Cancel"));
+        BoardStore store(m_fx->db());
+        const QList<ProjectColumn> columns = await(store.listColumns(project.id));
+        const Task only = newTask(project, columns[0].id, QStringLiteral("stays"));
+
+        auto board = openBoard(project);
+        QWindow *window = board->windowHandle();
+        TaskCardList *from = board->columnWidget(columns[0].id)->cardList();
+        BoardColumn *target = board->columnWidget(columns[1].id);
+        const QPoint press = inWindow(*board, from, from->cardRects().first().center());
+        QSignalSpy stored(board.get(), &BoardView::taskMoveStored);
+        QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, press);
+        QTest::mouseMove(window, press + QPoint(12, 0));
+        QTest::mouseMove(window, inWindow(*board, target, target->rect().center()));
+        QCOMPARE(board->model().locate(only.id)->columnId, columns[1].id);
+        QTest::keyClick(window, Qt::Key_Escape);
+        QCOMPARE(board->model().locate(only.id)->columnId, columns[0].id);
+        QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier,
+                            inWindow(*board, target, target->rect().center()));
+        QApplication::processEvents();
+        QCOMPARE(stored.size(), 0);
+        QCOMPARE(board->model().locate(only.id)->columnId, columns[0].id);
     }
 
     // A second click or Enter while the first write is still being stored

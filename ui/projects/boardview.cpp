@@ -19,6 +19,7 @@
 
 #include <QDateTime>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLoggingCategory>
@@ -182,10 +183,8 @@ void BoardView::rebuildColumns()
 {
     // A reload replaces the card lists, including one that holds a drag: the
     // drag ends here (the reloaded board shows what is stored).
-    if (m_drag) {
-        m_drag.reset();
-        m_ghost->hide();
-    }
+    if (m_drag)
+        endCardDrag();
     while (QLayoutItem *item = m_columnsLayout->takeAt(0)) {
         if (QWidget *widget = item->widget())
             widget->deleteLater();
@@ -222,9 +221,6 @@ void BoardView::wireColumn(BoardColumn *column)
     connect(cards, &TaskCardList::cardActivated, this, &BoardView::openTaskDetails);
     connect(cards, &TaskCardList::cardMenuRequested, this, &BoardView::showCardMenu);
     connect(cards, &TaskCardList::dragStarted, this, &BoardView::beginCardDrag);
-    connect(cards, &TaskCardList::dragMoved, this, &BoardView::moveCardDrag);
-    connect(cards, &TaskCardList::dragDropped, this, &BoardView::dropCard);
-    connect(cards, &TaskCardList::dragCancelled, this, &BoardView::cancelCardDrag);
 }
 
 // ---- loading ---------------------------------------------------------------
@@ -404,17 +400,24 @@ void BoardView::setHighlightedColumn(const QString &columnId)
         column->setHighlighted(column->columnId() == columnId);
 }
 
-void BoardView::beginCardDrag(const QString &taskId, const QPoint &globalPos, const QRect &cardRect)
+void BoardView::beginCardDrag(const QString &taskId, const QRect &cardRect, const QPoint &pressPos,
+                              const QPoint &pointerPos)
 {
     const std::optional<BoardModel::Location> where = m_model.locate(taskId);
     const Task *task = m_model.task(taskId);
-    if (!where || !task || BoardController::isProvisional(taskId))
+    if (m_drag || !where || !task || BoardController::isProvisional(taskId))
         return;
     m_drag =
-        CardDrag{taskId, where->columnId, where->index, globalPos - cardRect.topLeft(), cardRect.size(), -1};
+        CardDrag{taskId, where->columnId, where->index, pressPos - cardRect.topLeft(), cardRect.size(), -1};
     setFadedTask(taskId);
     m_ghost->showFor(*task, cardRect.width());
     m_ghost->move(mapFromGlobal(cardRect.topLeft()));
+    // The list that took the press hides when its last card leaves, and a
+    // hidden widget loses the pointer: the board takes pointer and keys
+    // until the drop, so moves, the release and Escape always arrive.
+    grabMouse(Qt::ClosedHandCursor);
+    grabKeyboard();
+    moveCardDrag(pointerPos);
 }
 
 std::optional<BoardView::DropTarget> BoardView::nearestTarget(const QRect &dragged) const
@@ -490,10 +493,7 @@ void BoardView::dropCard(const QPoint &globalPos)
         if (current)
             m_model.moveTask(drag.taskId, current->columnId, drag.sameColumnIndex);
     }
-    m_drag.reset();
-    m_ghost->hide();
-    setFadedTask(QString());
-    setHighlightedColumn(QString());
+    endCardDrag();
     m_controller.storeMove(drag.taskId, drag.originColumn);
 }
 
@@ -503,10 +503,43 @@ void BoardView::cancelCardDrag()
         return;
     // Nothing is stored: the card goes back where it was.
     m_model.moveTask(m_drag->taskId, m_drag->originColumn, m_drag->originIndex);
+    endCardDrag();
+}
+
+void BoardView::endCardDrag()
+{
     m_drag.reset();
     m_ghost->hide();
     setFadedTask(QString());
     setHighlightedColumn(QString());
+    if (mouseGrabber() == this)
+        releaseMouse();
+    if (keyboardGrabber() == this)
+        releaseKeyboard();
+}
+
+void BoardView::mouseMoveEvent(QMouseEvent *event)
+{
+    if (m_drag)
+        moveCardDrag(event->globalPosition().toPoint());
+    else
+        QWidget::mouseMoveEvent(event);
+}
+
+void BoardView::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (m_drag && event->button() == Qt::LeftButton)
+        dropCard(event->globalPosition().toPoint());
+    else
+        QWidget::mouseReleaseEvent(event);
+}
+
+void BoardView::keyPressEvent(QKeyEvent *event)
+{
+    if (m_drag && event->key() == Qt::Key_Escape)
+        cancelCardDrag();
+    else if (!m_drag)
+        QWidget::keyPressEvent(event);
 }
 
 // ---- sideways scrolling and panning ----------------------------------------

@@ -60,6 +60,10 @@ Q_SIGNALS:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // While a card is dragged the board holds the pointer and the keyboard.
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     struct CardDrag
@@ -90,10 +94,12 @@ private:
     void showCardMenu(const QString &taskId, const QPoint &globalPos);
     void wireColumn(BoardColumn *column);
 
-    void beginCardDrag(const QString &taskId, const QPoint &globalPos, const QRect &cardRect);
+    void beginCardDrag(const QString &taskId, const QRect &cardRect, const QPoint &pressPos,
+                       const QPoint &pointerPos);
     void moveCardDrag(const QPoint &globalPos);
     void dropCard(const QPoint &globalPos);
     void cancelCardDrag();
+    void endCardDrag();
     std::optional<DropTarget> nearestTarget(const QRect &dragged) const;
     void setHighlightedColumn(const QString &columnId);
     void setFadedTask(const QString &taskId);

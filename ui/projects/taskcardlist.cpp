@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <utility>
 
 namespace Projects {
 
@@ -88,7 +89,8 @@ void TaskCardList::setCurrentIndex(int index)
 void TaskCardList::announceCurrent()
 {
     const QList<Task> &tasks = m_model.tasksIn(m_columnId);
-    setAccessibleDescription(m_current >= 0 && m_current < tasks.size() ? tasks.at(m_current).title : QString());
+    setAccessibleDescription(m_current >= 0 && m_current < tasks.size() ? tasks.at(m_current).title
+                                                                        : QString());
 }
 
 void TaskCardList::paintEvent(QPaintEvent *event)
@@ -137,7 +139,6 @@ void TaskCardList::mousePressEvent(QMouseEvent *event)
     }
     m_pressIndex = index;
     m_pressPos = pos;
-    m_dragging = false;
 }
 
 void TaskCardList::mouseMoveEvent(QMouseEvent *event)
@@ -151,28 +152,24 @@ void TaskCardList::mouseMoveEvent(QMouseEvent *event)
         }
         return;
     }
-    if (!m_dragging) {
-        if ((pos - m_pressPos).manhattanLength() < kDragThresholdPx)
-            return;
-        m_dragging = true;
-        const QRect card = m_rects.value(m_pressIndex);
-        Q_EMIT dragStarted(taskIdAt(m_pressIndex), mapToGlobal(m_pressPos), QRect(mapToGlobal(card.topLeft()), card.size()));
+    if (!(event->buttons() & Qt::LeftButton)) {
+        m_pressIndex = -1; // the release went elsewhere
+        return;
     }
-    Q_EMIT dragMoved(event->globalPosition().toPoint());
+    if ((pos - m_pressPos).manhattanLength() < kDragThresholdPx)
+        return;
+    // From here on the board owns the drag; this list sees no release.
+    const int pressed = std::exchange(m_pressIndex, -1);
+    const QRect card = m_rects.value(pressed);
+    Q_EMIT dragStarted(taskIdAt(pressed), QRect(mapToGlobal(card.topLeft()), card.size()),
+                       mapToGlobal(m_pressPos), event->globalPosition().toPoint());
 }
 
 void TaskCardList::mouseReleaseEvent(QMouseEvent *event)
 {
-    const int pressed = m_pressIndex;
-    const bool dragged = m_dragging;
-    m_pressIndex = -1;
-    m_dragging = false;
+    const int pressed = std::exchange(m_pressIndex, -1);
     if (pressed < 0 || event->button() != Qt::LeftButton)
         return;
-    if (dragged) {
-        Q_EMIT dragDropped(event->globalPosition().toPoint());
-        return;
-    }
     if (cardAt(event->position().toPoint()) == pressed)
         Q_EMIT cardActivated(taskIdAt(pressed));
 }
@@ -192,14 +189,6 @@ void TaskCardList::keyPressEvent(QKeyEvent *event)
         if (m_current >= 0)
             Q_EMIT cardActivated(taskIdAt(m_current));
         return;
-    case Qt::Key_Escape:
-        if (m_dragging) {
-            m_dragging = false;
-            m_pressIndex = -1;
-            Q_EMIT dragCancelled();
-            return;
-        }
-        break;
     case Qt::Key_Menu:
     case Qt::Key_F10:
         if (m_current >= 0 && (event->key() == Qt::Key_Menu || event->modifiers() & Qt::ShiftModifier)) {

@@ -10,8 +10,9 @@ class BoardModel;
 
 // One column's cards, painted from the board model (only the cards in the
 // exposed area are drawn). A press and 5 px of movement start a card drag,
-// which the board then follows through the drag signals; a plain click
-// opens the card. Keys: Up/Down choose a card, Enter opens it, the menu key
+// which is handed to the board at once: the board follows the pointer from
+// then on, since this list may empty and hide under the dragged card. A
+// plain click opens the card. Keys: Up/Down choose a card, Enter opens it, the menu key
 // or Shift+F10 opens its context menu.
 class TaskCardList final : public QWidget
 {
@@ -38,11 +39,10 @@ public:
 Q_SIGNALS:
     void cardActivated(const QString &taskId);
     void cardMenuRequested(const QString &taskId, const QPoint &globalPos);
-    // Global positions; `cardRect` is the card in global coordinates.
-    void dragStarted(const QString &taskId, const QPoint &globalPos, const QRect &cardRect);
-    void dragMoved(const QPoint &globalPos);
-    void dragDropped(const QPoint &globalPos);
-    void dragCancelled();
+    // Global coordinates: the pressed card, where it was pressed and where
+    // the pointer is now.
+    void dragStarted(const QString &taskId, const QRect &cardRect, const QPoint &pressPos,
+                     const QPoint &pointerPos);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -66,7 +66,6 @@ private:
     QString m_faded;
     int m_pressIndex = -1;
     QPoint m_pressPos;
-    bool m_dragging = false;
 };
 
 } // namespace Projects
