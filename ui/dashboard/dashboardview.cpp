@@ -3,10 +3,12 @@
 #include "common/clock.h"
 #include "common/icons.h"
 #include "common/navigator.h"
+#include "common/openurl.h"
 #include "common/progressline.h"
 #include "common/theme.h"
 #include "dashboard/dashboardcontroller.h"
 #include "dashboard/dashboardrules.h"
+#include "dashboard/updatenotice.h"
 #include "time/duration.h"
 
 #include <QComboBox>
@@ -143,8 +145,13 @@ DashboardView::DashboardView(const Common::ModuleContext &context, QWidget *pare
     layout->addLayout(header);
     m_notice->hide();
     layout->addWidget(m_notice);
+    m_updateNotice = new UpdateNotice(context.update);
+    // The page raises no toasts: a refused or failed hand-off is only logged.
+    connect(m_updateNotice, &UpdateNotice::openRequested, this,
+            [this](const QString &url) { Common::openExternally(m_context.bridge, url); });
+    layout->addWidget(m_updateNotice);
 
-    auto *grid = new QGridLayout;
+    auto *grid = m_grid = new QGridLayout;
     grid->setHorizontalSpacing(20);
     grid->setVerticalSpacing(20);
     for (int column = 0; column < 12; ++column)
@@ -163,7 +170,7 @@ DashboardView::DashboardView(const Common::ModuleContext &context, QWidget *pare
     quoteLayout->addStretch(1);
     m_quoteBar->setAccessibleName(tr("Time to the next quotation"));
     quoteLayout->addWidget(m_quoteBar);
-    grid->addWidget(quoteCard, 0, 0, 1, 8);
+    place(quoteCard, 0, 0, 1, 8);
 
     auto *stats = new QGridLayout;
     stats->setSpacing(20);
@@ -226,26 +233,26 @@ DashboardView::DashboardView(const Common::ModuleContext &context, QWidget *pare
     auto *statsBox = new QWidget;
     statsBox->setLayout(stats);
     stats->setContentsMargins(0, 0, 0, 0);
-    grid->addWidget(statsBox, 0, 8, 1, 4);
+    place(statsBox, 0, 8, 1, 4);
 
     // Row 2: open tasks, schedule, habits over notes.
-    grid->addWidget(card(tr("Open Tasks"), QStringLiteral("/projects"), m_openTasks), 1, 0, 1, 5);
-    grid->addWidget(card(tr("Today's Schedule"), QStringLiteral("/calendar"), m_schedule), 1, 5, 1, 4);
+    place(card(tr("Open Tasks"), QStringLiteral("/projects"), m_openTasks), 1, 0, 1, 5);
+    place(card(tr("Today's Schedule"), QStringLiteral("/calendar"), m_schedule), 1, 5, 1, 4);
     auto *side = new QWidget;
     auto *sideLayout = new QVBoxLayout(side);
     sideLayout->setContentsMargins(0, 0, 0, 0);
     sideLayout->setSpacing(20);
     sideLayout->addWidget(card(tr("Daily Habits"), QStringLiteral("/habits"), m_habits));
     sideLayout->addWidget(card(tr("Recent Notes"), QStringLiteral("/notes"), m_notes));
-    grid->addWidget(side, 1, 9, 1, 3);
+    place(side, 1, 9, 1, 3);
 
     // Rows 3 and 4: overdue and upcoming, only when they have tasks.
     m_overdueCard = card(QString(), QString(), m_overdue);
     m_overdueCard->setStyleSheet(QStringLiteral("#Card { background: rgba(239,68,68,0.06); }"));
     m_overdueTitle = m_overdueCard->findChild<QLabel *>(QStringLiteral("CardTitle"));
-    grid->addWidget(m_overdueCard, 2, 0, 1, 12);
+    place(m_overdueCard, 2, 0, 1, 12);
     m_upcomingCard = card(tr("Upcoming (next 7 days)"), QString(), m_upcoming);
-    grid->addWidget(m_upcomingCard, 3, 0, 1, 12);
+    place(m_upcomingCard, 3, 0, 1, 12);
     m_overdueCard->hide();
     m_upcomingCard->hide();
     layout->addLayout(grid);
@@ -266,6 +273,34 @@ DashboardView::DashboardView(const Common::ModuleContext &context, QWidget *pare
     refreshTimer();
     tick();
     m_controller->loadAll();
+}
+
+void DashboardView::place(QWidget *widget, int row, int column, int rowSpan, int columnSpan)
+{
+    m_slots.push_back({widget, row, column, rowSpan, columnSpan});
+    m_grid->addWidget(widget, row, column, rowSpan, columnSpan);
+}
+
+void DashboardView::arrange(bool stacked)
+{
+    if (stacked == m_stacked)
+        return;
+    m_stacked = stacked;
+    for (const GridSlot &slot : m_slots)
+        m_grid->removeWidget(slot.widget);
+    int stackedRow = 0;
+    for (const GridSlot &slot : m_slots) {
+        if (stacked)
+            m_grid->addWidget(slot.widget, stackedRow++, 0, 1, 12);
+        else
+            m_grid->addWidget(slot.widget, slot.row, slot.column, slot.rowSpan, slot.columnSpan);
+    }
+}
+
+void DashboardView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    arrange(width() < kStackBelowWidthPx);
 }
 
 QWidget *DashboardView::card(const QString &title, const QString &viewAllPath, QVBoxLayout *&content)

@@ -3,6 +3,7 @@
 #include "common/modulecontext.h"
 
 #include <QWidget>
+#include <vector>
 
 class QComboBox;
 class QGridLayout;
@@ -10,6 +11,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTimer;
+class QResizeEvent;
 class QVBoxLayout;
 
 namespace Common {
@@ -19,6 +21,7 @@ class ProgressLine;
 namespace Dashboard {
 
 class DashboardController;
+class UpdateNotice;
 
 // The start page: greeting, quotation, figures, the timer tile, open tasks,
 // today's schedule, habits, recent notes, overdue and upcoming tasks.
@@ -33,6 +36,15 @@ public:
     QPushButton *timerStartButton() const { return m_timerStart; }
     QLabel *elapsedLabel() const { return m_elapsed; }
     QLabel *quotationLabel() const { return m_quote; }
+    UpdateNotice *updateNotice() const { return m_updateNotice; }
+    // True while the cards stand in one column (narrow windows).
+    bool isStacked() const { return m_stacked; }
+
+    // Below this width the cards stand in one column, in reading order.
+    static constexpr int kStackBelowWidthPx = 860;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void refreshSummary();
@@ -41,6 +53,18 @@ private:
     void refreshHabits();
     void tick();
     QWidget *card(const QString &title, const QString &viewAllPath, QVBoxLayout *&content);
+    // Puts a card at its place in the 12-column grid and remembers it for arrange().
+    void place(QWidget *widget, int row, int column, int rowSpan, int columnSpan);
+    void arrange(bool stacked);
+
+    struct GridSlot
+    {
+        QWidget *widget;
+        int row;
+        int column;
+        int rowSpan;
+        int columnSpan;
+    };
 
     Common::ModuleContext m_context;
     DashboardController *m_controller;
@@ -49,6 +73,10 @@ private:
     QLabel *m_overduePill;
     QLabel *m_timerPill;
     QLabel *m_notice;
+    UpdateNotice *m_updateNotice = nullptr;
+    QGridLayout *m_grid = nullptr;
+    std::vector<GridSlot> m_slots;
+    bool m_stacked = false;
     QLabel *m_quote;
     QLabel *m_author;
     Common::ProgressLine *m_quoteBar;

@@ -1,10 +1,10 @@
 #include "notes/notesview.h"
 
 #include "common/icons.h"
+#include "common/openurl.h"
 #include "common/popupmenu.h"
 #include "common/spinner.h"
 #include "common/theme.h"
-#include "host/commandbridge.h"
 #include "notes/editortoolbar.h"
 #include "notes/noteeditor.h"
 #include "notes/notelistview.h"
@@ -13,16 +13,12 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLoggingCategory>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-Q_LOGGING_CATEGORY(lcNotesView, "quillnest.notes.view")
 
 namespace Notes {
 
@@ -48,17 +44,6 @@ QLabel *mutedLabel(const QString &text)
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
     return label;
-}
-
-QCoro::Task<void> openThroughOpener(Host::CommandBridge &bridge, QString href)
-{
-    QJsonObject args;
-    args.insert(QStringLiteral("url"), href);
-    try {
-        co_await bridge.invoke(QStringLiteral("plugin:opener|open_url"), args);
-    } catch (const std::exception &error) {
-        qCInfo(lcNotesView).noquote() << "opening link failed:" << error.what();
-    }
 }
 
 } // namespace
@@ -290,7 +275,7 @@ void NotesView::showMenu(const QString &noteId, const QPoint &globalPos)
 
 void NotesView::openLink(const QString &href)
 {
-    openThroughOpener(m_context.bridge, href);
+    Common::openExternally(m_context.bridge, href);
 }
 
 } // namespace Notes

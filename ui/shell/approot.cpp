@@ -196,7 +196,7 @@ QCoro::Task<void> AppRoot::signOut()
     if (!guard)
         co_return;
     m_user.reset();
-    m_updateInfo.reset();
+    m_update.setInfo(std::nullopt);
     ++m_signInGeneration;
     showSignIn();
 }
@@ -209,7 +209,7 @@ void AppRoot::becomeCurrent(const SessionUser &user)
     forgetScreen(m_signIn);
     forgetScreen(m_main);
     forgetScreen(m_problem);
-    m_main = new MainFrame(m_db, m_bridge, user, m_pages, *m_toasts);
+    m_main = new MainFrame(m_db, m_bridge, user, m_pages, *m_toasts, m_update);
     connect(m_main, &MainFrame::signOutRequested, this, [this] { signOut(); });
     m_layout->addWidget(m_main);
     setScreen(Screen::Main, m_main);
@@ -221,12 +221,12 @@ QCoro::Task<void> AppRoot::runUpdateCheck()
 {
     const Common::ViewGuard<AppRoot> guard(this);
     const quint64 generation = ++m_signInGeneration;
-    m_updateInfo.reset();
+    m_update.setInfo(std::nullopt);
     // checkForUpdate never fails; its failures end up in the diagnostic log.
     std::optional<UpdateInfo> update = co_await checkForUpdate(m_bridge, updateManifestUrl());
     if (!guard || generation != m_signInGeneration)
         co_return;
-    m_updateInfo = std::move(update);
+    m_update.setInfo(std::move(update));
     Q_EMIT updateCheckFinished();
 }
 

@@ -51,7 +51,7 @@ public:
     Common::ToastHost &toasts() { return *m_toasts; }
     SessionStore &sessionStore() { return m_session; }
     // A newer release found by this sign-in's update check, for the dashboard.
-    const std::optional<UpdateInfo> &updateInfo() const { return m_updateInfo; }
+    const std::optional<UpdateInfo> &updateInfo() const { return m_update.info(); }
 
 Q_SIGNALS:
     // A user became current (restored at start-up or signed in).
@@ -83,7 +83,7 @@ private:
     QPointer<DatabaseProblemView> m_problem;
     DatabaseFiles *m_files = nullptr;
     Common::ToastHost *m_toasts;
-    std::optional<UpdateInfo> m_updateInfo;
+    Common::UpdateAvailability m_update;
     // Counts sign-ins, so a check that outlives its sign-in is dropped.
     quint64 m_signInGeneration = 0;
 };

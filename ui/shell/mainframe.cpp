@@ -47,14 +47,11 @@ QWidget *padded(QWidget *view)
 
 } // namespace
 
-MainFrame::MainFrame(Db::Database &db, Host::CommandBridge &bridge, const SessionUser &user, const PageRegistry &pages,
-                     Common::Toasts &toasts, QWidget *parent)
-    : QWidget(parent),
-      m_db(db),
-      m_pages(pages),
-      m_user(user),
-      m_context{db, bridge, user.id, toasts, *this, user.name},
-      m_sidebar(new Sidebar),
+MainFrame::MainFrame(Db::Database &db, Host::CommandBridge &bridge, const SessionUser &user,
+                     const PageRegistry &pages, Common::Toasts &toasts,
+                     const Common::UpdateAvailability &update, QWidget *parent)
+    : QWidget(parent), m_db(db), m_pages(pages),
+      m_user(user), m_context{db, bridge, user.id, toasts, *this, user.name, &update}, m_sidebar(new Sidebar),
       m_stack(new QStackedWidget)
 {
     auto *layout = new QHBoxLayout(this);

@@ -26,8 +26,9 @@ class MainFrame final : public QWidget, public Common::Navigator
 {
     Q_OBJECT
 public:
-    MainFrame(Db::Database &db, Host::CommandBridge &bridge, const SessionUser &user, const PageRegistry &pages,
-              Common::Toasts &toasts, QWidget *parent = nullptr);
+    MainFrame(Db::Database &db, Host::CommandBridge &bridge, const SessionUser &user,
+              const PageRegistry &pages, Common::Toasts &toasts, const Common::UpdateAvailability &update,
+              QWidget *parent = nullptr);
 
     void navigate(const QString &path) override;
     void projectsChanged() override;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/updateavailability.h"
+
 #include <QByteArray>
 #include <QCoroTask>
 #include <QString>
@@ -11,14 +13,7 @@ class CommandBridge;
 
 namespace Shell {
 
-// A newer release than this build, as the dashboard's notice shows it.
-struct UpdateInfo
-{
-    QString version;
-    QString notes;
-    QString pubDate;
-    std::optional<QString> downloadUrl; // none: the notice has no download button
-};
+using UpdateInfo = Common::UpdateInfo;
 
 // The manifest's platform key for the platform this build runs on.
 QString updatePlatformKey();

@@ -1,0 +1,168 @@
+// The dashboard page as a user meets it: the update notice that may arrive
+// after the page is shown, its download button through the system opener,
+// the timer tile from the keyboard, and the cards at a narrow window.
+#include "layoutcheck.h"
+#include "userfixture.h"
+#include "viewkit.h"
+
+#include "common/modulecontext.h"
+#include "common/updateavailability.h"
+#include "dashboard/dashboardcontroller.h"
+#include "dashboard/dashboardview.h"
+#include "dashboard/updatenotice.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Dashboard;
+
+namespace {
+
+// A stand-in for the desktop's URL handler that writes what it was given.
+QString writeRecordingOpener(const QTemporaryDir &dir)
+{
+    const QString launcher = dir.filePath(QStringLiteral("open.sh"));
+    QFile script(launcher);
+    if (!script.open(QIODevice::WriteOnly))
+        return {};
+    script.write("#!/bin/sh\nd=$(dirname \"$0\")\nprintf '%s' \"$1\" > \"$d/partial\" && mv \"$d/partial\" "
+                 "\"$d/opened\"\n");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return launcher;
+}
+
+Common::UpdateInfo release(std::optional<QString> url)
+{
+    return Common::UpdateInfo{QStringLiteral("0.2.0"), QStringLiteral("Faster boards."),
+                              QStringLiteral("2026-12-01"), std::move(url)};
+}
+
+} // namespace
+
+class TestDashboardView final : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_scratch;
+    std::unique_ptr<TestSupport::UserFixture> m_fx;
+    TestSupport::RecordingToasts m_toasts;
+    TestSupport::RecordingNavigator m_navigator;
+    Common::UpdateAvailability m_update;
+
+    std::unique_ptr<DashboardView> makeView()
+    {
+        Common::ModuleContext context{m_fx->db(), m_fx->host.bridge(), m_fx->userId,
+                                      m_toasts,   m_navigator,         QStringLiteral("Ada Lovelace"),
+                                      &m_update};
+        auto view = std::make_unique<DashboardView>(context);
+        view->resize(1100, 800);
+        view->show();
+        return view;
+    }
+
+    QLabel *labelWithText(QWidget *root, const QString &text)
+    {
+        for (QLabel *label : root->findChildren<QLabel *>())
+            if (label->text() == text)
+                return label;
+        return nullptr;
+    }
+
+private Q_SLOTS:
+    void initTestCase() { qputenv("QUILLNEST_OPENER", writeRecordingOpener(m_scratch).toUtf8()); }
+
+    void init()
+    {
+        m_fx = std::make_unique<TestSupport::UserFixture>();
+        m_update.setInfo(std::nullopt);
+        m_toasts = {};
+        QFile::remove(m_scratch.filePath(QStringLiteral("opened")));
+    }
+    void cleanup() { m_fx.reset(); }
+
+    void noticeFollowsLateUpdateCheck()
+    {
+        auto view = makeView();
+        UpdateNotice *notice = view->updateNotice();
+        QVERIFY(!notice->isVisible());
+
+        // The check finishes after the page is up.
+        m_update.setInfo(release(QStringLiteral("https://example.org/quillnest-0.2.0.deb")));
+        QVERIFY(notice->isVisible());
+        QVERIFY(labelWithText(notice, QStringLiteral("Quillnest v0.2.0 is available")));
+        QVERIFY(labelWithText(notice, QStringLiteral("Faster boards.")));
+        QVERIFY(notice->updateButton()->isVisible());
+        QCOMPARE(notice->updateButton()->accessibleName(), QStringLiteral("Update Now"));
+
+        QTest::mouseClick(notice->updateButton(), Qt::LeftButton);
+        const QString record = m_scratch.filePath(QStringLiteral("opened"));
+        QTRY_VERIFY(QFile::exists(record));
+        QFile opened(record);
+        QVERIFY(opened.open(QIODevice::ReadOnly));
+        QCOMPARE(opened.readAll(), QByteArray("https://example.org/quillnest-0.2.0.deb"));
+
+        // A sign-out clears it.
+        m_update.setInfo(std::nullopt);
+        QVERIFY(!notice->isVisible());
+    }
+
+    void noticeWithoutDownloadHasNoButton()
+    {
+        m_update.setInfo(release(std::nullopt));
+        auto view = makeView();
+        QVERIFY(view->updateNotice()->isVisible());
+        QVERIFY(!view->updateNotice()->updateButton()->isVisible());
+    }
+
+    void refusedDownloadAddressOpensNothing()
+    {
+        // The opener accepts only http, https and mailto; the page stays quiet.
+        m_update.setInfo(release(QStringLiteral("file:///etc/passwd")));
+        auto view = makeView();
+        QTest::mouseClick(view->updateNotice()->updateButton(), Qt::LeftButton);
+        QTest::qWait(200);
+        QVERIFY(!QFile::exists(m_scratch.filePath(QStringLiteral("opened"))));
+        QCOMPARE(m_toasts.errors, QStringList());
+    }
+
+    void timerStartsFromKeyboard()
+    {
+        auto view = makeView();
+        QVERIFY(!view->timerStartButton()->isEnabled());
+        QTest::keyClicks(view->timerTitleField(), QStringLiteral("  Write report "));
+        QVERIFY(view->timerStartButton()->isEnabled());
+        QTest::keyClick(view->timerTitleField(), Qt::Key_Return);
+        QTRY_VERIFY(view->controller().timer().has_value());
+        QCOMPARE(view->controller().timer()->title, QStringLiteral("Write report"));
+        QCOMPARE(m_fx->scalar(QStringLiteral("SELECT count(*) FROM active_timer")).toInt(), 1);
+    }
+
+    void narrowWindowStacksCards_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("stacked");
+        QTest::newRow("1200x800 page") << QSize(960, 800) << false;
+        QTest::newRow("800x600 page") << QSize(560, 600) << true;
+    }
+
+    void narrowWindowStacksCards()
+    {
+        QFETCH(QSize, size);
+        QFETCH(bool, stacked);
+        m_update.setInfo(release(QStringLiteral("https://example.org/q.deb")));
+        auto view = makeView();
+        view->resize(size);
+        QTRY_VERIFY(view->controller().summary().has_value());
+        QCoreApplication::processEvents();
+        QCOMPARE(view->isStacked(), stacked);
+        QCOMPARE(TestSupport::layoutFaults(view.get()), QStringList());
+    }
+};
+
+QTEST_MAIN(TestDashboardView)
+#include "test_dashboard_view.moc"
