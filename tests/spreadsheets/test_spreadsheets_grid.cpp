@@ -1,5 +1,6 @@
 #include "spreadsheets/cellformat.h"
 #include "spreadsheets/gridstate.h"
+#include "spreadsheets/referencehighlights.h"
 #include "spreadsheets/sheetmodel.h"
 
 #include <QAbstractItemModelTester>
@@ -202,6 +203,45 @@ private Q_SLOTS:
             QCOMPARE(row.toArray().size(), 26);
             QCOMPARE(row.toArray()[7].toString(u"x"_qs), QString());
         }
+    }
+    // Each distinct reference in order of first appearance: "range=colour".
+    void referenceColours_data()
+    {
+        QTest::addColumn<QString>("formula");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("repeat keeps its colour")
+            << "=A1+B2*A1" << QStringList{u"A1:A1=#3b82f6"_qs, u"B2:B2=#f97316"_qs};
+        QTest::newRow("range and function name")
+            << "=SUM(A1:B3)+LOG10(C1)" << QStringList{u"A1:B3=#3b82f6"_qs, u"C1:C1=#f97316"_qs};
+        QTest::newRow("reversed range") << "=SUM(B3:A1)" << QStringList{u"A1:B3=#3b82f6"_qs};
+        QTest::newRow("not a formula") << "A1+B2" << QStringList{};
+        QTest::newRow("ninth wraps") << "=A1+A2+A3+A4+A5+A6+A7+A8+A9"
+                                     << QStringList{
+                                            u"A1:A1=#3b82f6"_qs, u"A2:A2=#f97316"_qs, u"A3:A3=#a855f7"_qs,
+                                            u"A4:A4=#22c55e"_qs, u"A5:A5=#ef4444"_qs, u"A6:A6=#eab308"_qs,
+                                            u"A7:A7=#06b6d4"_qs, u"A8:A8=#ec4899"_qs, u"A9:A9=#3b82f6"_qs};
+    }
+
+    void referenceColours()
+    {
+        QFETCH(QString, formula);
+        QFETCH(QStringList, expected);
+        QStringList found;
+        for (const ReferenceHighlight &h : referenceHighlights(formula))
+            found.append(u"%1%2:%3%4=%5"_qs.arg(QChar(u'A' + h.range.left))
+                             .arg(h.range.top + 1)
+                             .arg(QChar(u'A' + h.range.right))
+                             .arg(h.range.bottom + 1)
+                             .arg(h.color.name()));
+        QCOMPARE(found, expected);
+    }
+
+    void cellCoveredTwiceKeepsFirstColour()
+    {
+        const QList<ReferenceHighlight> highlights = referenceHighlights(u"=C3+A1:D4"_qs);
+        QCOMPARE(highlightAt(highlights, 2, 2)->color.name(), u"#3b82f6"_qs); // C3, also in A1:D4
+        QCOMPARE(highlightAt(highlights, 0, 0)->color.name(), u"#f97316"_qs);
+        QCOMPARE(highlightAt(highlights, 4, 0), nullptr);
     }
 };
 

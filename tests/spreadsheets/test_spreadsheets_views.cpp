@@ -2,13 +2,17 @@
 #include "viewkit.h"
 
 #include "common/modulecontext.h"
+#include "spreadsheets/cellref.h"
 #include "spreadsheets/editorcontroller.h"
 #include "spreadsheets/editorview.h"
 #include "spreadsheets/sheetgridview.h"
+#include "spreadsheets/sheettabbar.h"
 #include "spreadsheets/spreadsheetstore.h"
 #include "spreadsheets/spreadsheetsview.h"
 #include "spreadsheets/workbookscontroller.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QJsonDocument>
 #include <QLineEdit>
 #include <QPushButton>
@@ -16,6 +20,7 @@
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 using TestSupport::await;
 using namespace Spreadsheets;
@@ -48,6 +53,61 @@ class TestSpreadsheetsViews final : public QObject
         button(&view, u"New Spreadsheet"_qs)->click();
         QTest::qWaitFor([&] { return view.editor() && view.editor()->isVisible(); }, 5000);
         return view.editor();
+    }
+
+    // An editor on a new workbook whose B2 holds "xy", with B2 as the anchor.
+    std::unique_ptr<EditorView> editorWithText()
+    {
+        SpreadsheetStore store(m_fx->db());
+        const Spreadsheet workbook = await(store.createSpreadsheet(m_fx->userId, u"Keys"_qs, std::nullopt));
+        auto editor = std::make_unique<EditorView>(context(), workbook);
+        editor->resize(1200, 800);
+        editor->show();
+        if (!QTest::qWaitForWindowActive(editor.get()) || !await(editor->open()))
+            return nullptr;
+        editor->controller().model().setRaw(1, 1, u"xy"_qs);
+        editor->controller().model().clearHistory();
+        editor->grid().selectCell(1, 1);
+        editor->grid().setFocus();
+        return editor;
+    }
+
+    // Sends a script of keys ("Enter", "S-Right", or characters to type) to
+    // the open cell editor, or else to the focused widget.
+    static void sendKeys(EditorView &editor, const QString &script)
+    {
+        static const QHash<QString, Qt::Key> named{
+            {u"Enter"_qs, Qt::Key_Return}, {u"Tab"_qs, Qt::Key_Tab},   {u"Esc"_qs, Qt::Key_Escape},
+            {u"F2"_qs, Qt::Key_F2},        {u"Left"_qs, Qt::Key_Left}, {u"Right"_qs, Qt::Key_Right},
+            {u"Up"_qs, Qt::Key_Up},        {u"Down"_qs, Qt::Key_Down}, {u"Home"_qs, Qt::Key_Home}};
+        for (QString token : script.split(u' ', Qt::SkipEmptyParts)) {
+            QLineEdit *cellEditor = editor.grid().delegate().openEditor();
+            QWidget *target =
+                cellEditor && cellEditor->isVisible() ? cellEditor : QApplication::focusWidget();
+            Qt::KeyboardModifiers modifiers;
+            if (token.startsWith(u"S-"_qs)) {
+                modifiers = Qt::ShiftModifier;
+                token.remove(0, 2);
+            } else if (token.startsWith(u"C-"_qs)) {
+                modifiers = Qt::ControlModifier;
+                token.remove(0, 2);
+            }
+            if (named.contains(token))
+                QTest::keyClick(target, named.value(token), modifiers);
+            else if (modifiers)
+                QTest::keyClick(target, token.front().toLatin1(), modifiers);
+            else
+                QTest::keyClicks(target, token);
+            QCoreApplication::processEvents(); // the delegate commits Enter on the next turn
+        }
+    }
+
+    static QLineEdit *lineEditNamed(QWidget *root, const QString &name)
+    {
+        for (QLineEdit *edit : root->findChildren<QLineEdit *>())
+            if (edit->accessibleName() == name)
+                return edit;
+        return nullptr;
     }
 
 private Q_SLOTS:
@@ -185,6 +245,181 @@ private Q_SLOTS:
         await(controller.exportFile(target));
         QCOMPARE(m_toasts.successes.last(), u"Exported as .xlsx"_qs);
         QVERIFY(QFileInfo(target).size() > 0);
+    }
+    // B2 holds "xy" and is the anchor; each script runs from there.
+    void editingKeys_data()
+    {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("b2");
+        QTest::addColumn<QString>("selection");
+        QTest::addColumn<bool>("editing");
+        QTest::newRow("type, Enter commits and moves down") << "5 Enter"
+                                                            << "5"
+                                                            << "B3" << false;
+        QTest::newRow("type, Tab commits and moves right") << "5 Tab"
+                                                           << "5"
+                                                           << "C2" << false;
+        QTest::newRow("type, Right commits and moves") << "5 Right"
+                                                       << "5"
+                                                       << "C2" << false;
+        QTest::newRow("type, Up commits and moves") << "5 Up"
+                                                    << "5"
+                                                    << "B1" << false;
+        QTest::newRow("type, Escape cancels") << "5 Esc"
+                                              << "xy"
+                                              << "B2" << false;
+        QTest::newRow("Enter edits in cursor mode") << "Enter Left Z"
+                                                    << "xy"
+                                                    << "B2" << true;
+        QTest::newRow("cursor mode, arrow moves the text cursor") << "Enter Left Z Enter"
+                                                                  << "xZy"
+                                                                  << "B3" << false;
+        QTest::newRow("F2 edits, Home and Right in the text") << "F2 Home Right Z Tab"
+                                                              << "xZy"
+                                                              << "C2" << false;
+        QTest::newRow("F2 turns type mode into cursor mode") << "5 6 F2 Left Z Enter"
+                                                             << "5Z6"
+                                                             << "B3" << false;
+        QTest::newRow("cursor mode, Escape cancels") << "Enter Q Esc"
+                                                     << "xy"
+                                                     << "B2" << false;
+        QTest::newRow("grid Tab moves without edit") << "Tab"
+                                                     << "xy"
+                                                     << "C2" << false;
+        QTest::newRow("grid arrow") << "Down Down"
+                                    << "xy"
+                                    << "B4" << false;
+        QTest::newRow("Shift+arrow moves only the end") << "S-Right S-Down"
+                                                        << "xy"
+                                                        << "B2:C3" << false;
+        QTest::newRow("undo while editing cancels first") << "Enter Q C-z"
+                                                          << "xy"
+                                                          << "B2" << false;
+    }
+
+    void editingKeys()
+    {
+        QFETCH(QString, keys);
+        QFETCH(QString, b2);
+        QFETCH(QString, selection);
+        QFETCH(bool, editing);
+        auto editor = editorWithText();
+        QVERIFY(editor);
+        // One change before the edit, so that undo has something to take back.
+        // B2 emptied as one change: undo brings back "xy" only when the open
+        // edit was dropped rather than committed.
+        if (QTest::currentDataTag() == QByteArray("undo while editing cancels first"))
+            editor->controller().model().setRaw(1, 1, QString());
+        sendKeys(*editor, keys);
+        QLineEdit *cellEditor = editor->grid().delegate().openEditor();
+        QCOMPARE(cellEditor && cellEditor->isVisible(), editing);
+        if (!editing)
+            QCOMPARE(editor->controller().model().raw(1, 1), b2);
+        const CellRange range = editor->grid().selectedRange();
+        QString shown = cellAddress(range.top, range.left);
+        if (range.bottom != range.top || range.right != range.left)
+            shown += u':' + cellAddress(range.bottom, range.right);
+        QCOMPARE(shown, selection);
+        QCOMPARE(editor->grid().currentIndex().row(), range.top); // the anchor is the top-left here
+    }
+
+    void formulaBarEdits_data()
+    {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("b2");
+        QTest::addColumn<QString>("anchor");
+        QTest::newRow("Enter commits, anchor stays") << "=A1+1 Enter"
+                                                     << "=A1+1"
+                                                     << "B2";
+        QTest::newRow("Tab commits and moves right") << "7 Tab"
+                                                     << "7"
+                                                     << "C2";
+        QTest::newRow("Escape restores the text") << "zz Esc"
+                                                  << "xy"
+                                                  << "B2";
+    }
+
+    void formulaBarEdits()
+    {
+        QFETCH(QString, keys);
+        QFETCH(QString, b2);
+        QFETCH(QString, anchor);
+        auto editor = editorWithText();
+        QVERIFY(editor);
+        QLineEdit *bar = lineEditNamed(editor.get(), u"Formula"_qs);
+        QCOMPARE(bar->text(), u"xy"_qs);
+        bar->setFocus();
+        bar->selectAll();
+        const QStringList tokens = keys.split(u' ');
+        sendKeys(*editor, tokens.first());
+        // While the bar edits, the cell shows the bar's text and its references are outlined.
+        const QModelIndex b2Index = editor->controller().model().index(1, 1);
+        QCOMPARE(b2Index.data().toString(), tokens.first());
+        QCOMPARE(editor->grid().highlights().size(), tokens.first().startsWith(u'=') ? 1 : 0);
+        sendKeys(*editor, tokens.last());
+        QCOMPARE(editor->controller().model().raw(1, 1), b2);
+        QCOMPARE(cellAddress(editor->grid().currentIndex().row(), editor->grid().currentIndex().column()),
+                 anchor);
+        QCOMPARE(bar->text(), editor->controller().model().raw(editor->grid().currentIndex().row(),
+                                                               editor->grid().currentIndex().column()));
+        QVERIFY(editor->grid().hasFocus());
+        QVERIFY(b2Index.data().toString() != tokens.first() || b2 == tokens.first());
+    }
+
+    void pasteWhileEditingCommitsFirst()
+    {
+        auto editor = editorWithText();
+        QVERIFY(editor);
+        QApplication::clipboard()->setText(u"1\t2\r\n\r\n3\t4\n"_qs);
+        sendKeys(*editor, u"9 C-v"_qs);
+        SheetModel &model = editor->controller().model();
+        QCOMPARE(model.raw(1, 1), u"1"_qs);
+        QCOMPARE(model.raw(1, 2), u"2"_qs);
+        QCOMPARE(model.raw(2, 1), u"3"_qs); // the empty line was dropped
+        model.undo();
+        QCOMPARE(model.raw(1, 1), u"9"_qs); // the typed edit was its own step
+        model.undo();
+        QCOMPARE(model.raw(1, 1), u"xy"_qs);
+    }
+
+    void toolbarShowsAnchorFormat()
+    {
+        auto editor = editorWithText();
+        QVERIFY(editor);
+        QHash<QString, QToolButton *> buttons;
+        for (QToolButton *button : editor->findChildren<QToolButton *>())
+            buttons.insert(button->accessibleName(), button);
+        QVERIFY(buttons.value(u"Align left"_qs)->isChecked()); // active also when unset
+        buttons.value(u"Align center"_qs)->click();
+        buttons.value(u"Currency (€)"_qs)->click();
+        QVERIFY(!buttons.value(u"Align left"_qs)->isChecked());
+        QVERIFY(buttons.value(u"Align center"_qs)->isChecked());
+        QVERIFY(buttons.value(u"Currency (€)"_qs)->isChecked());
+        QVERIFY(!buttons.value(u"Percent (%)"_qs)->isChecked());
+        editor->grid().selectCell(0, 0);
+        QVERIFY(buttons.value(u"Align left"_qs)->isChecked());
+        QVERIFY(!buttons.value(u"Currency (€)"_qs)->isChecked());
+    }
+
+    // A tab moves only after 4 pixels of horizontal movement, and the move is reported once.
+    void tabDragThreshold()
+    {
+        SheetTabBar tabs;
+        for (int i = 0; i < 3; ++i)
+            tabs.setSheetTab(tabs.addTab(QString()), u"Sheet%1"_qs.arg(i + 1), QString());
+        tabs.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tabs));
+        QSignalSpy dropped(&tabs, &SheetTabBar::tabDropped);
+        const QPoint start = tabs.tabRect(0).center();
+        QTest::mousePress(&tabs, Qt::LeftButton, {}, start);
+        QTest::mouseMove(&tabs, start + QPoint(SheetTabBar::kDragThreshold, 0));
+        QVERIFY(!tabs.isDragging());
+        QTest::mouseMove(&tabs, tabs.tabRect(2).center() + QPoint(4, 0));
+        QVERIFY(tabs.isDragging());
+        QCOMPARE(tabs.tabText(2), u"Sheet1"_qs); // shown at its new place at once
+        QTest::mouseRelease(&tabs, Qt::LeftButton, {}, tabs.tabRect(2).center());
+        QCOMPARE(dropped.size(), 1);
+        QCOMPARE(dropped.first(), (QVariantList{0, 2}));
     }
 };
 

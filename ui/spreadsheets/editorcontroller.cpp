@@ -87,6 +87,14 @@ QFuture<QString> writeInBackground(const QString &path, const QList<WorkbookIo::
     });
 }
 
+// Serialising a large sheet takes long enough to stall the UI (about 0.3 s
+// for 100,000 rows): the JSON is built on a pool thread from a copy of the
+// grid (implicitly shared, so the copy itself costs nothing).
+QFuture<SheetPatch> dataPatchInBackground(const GridState &grid)
+{
+    return QtConcurrent::run([grid]() { return dataPatch(grid); });
+}
+
 QList<SpreadsheetSheet> importedSheets(const WorkbookIo::ImportedWorkbook &workbook)
 {
     QList<SpreadsheetSheet> sheets;
@@ -202,10 +210,16 @@ QCoro::Task<void> EditorController::saveNow()
     const QPointer<EditorController> guard(this);
     m_dirty = false;
     const QString sheetId = m_currentId;
-    const GridState grid = m_model.gridState();
+    const quint64 generation = ++m_saveGenerations[sheetId];
+    const SheetPatch patch = co_await dataPatchInBackground(m_model.gridState());
+    if (!guard)
+        co_return;
+    // A later save of the same sheet started while this one serialised: it
+    // holds newer cells and writes them, so this one must not write after it.
+    if (m_saveGenerations.value(sheetId) != generation)
+        co_return;
     SpreadsheetStore store(m_db);
-    const bool ok =
-        co_await Common::attempt(store.updateSheet(sheetId, dataPatch(grid)), failure("saving sheet", ""));
+    const bool ok = co_await Common::attempt(store.updateSheet(sheetId, patch), failure("saving sheet", ""));
     if (!guard)
         co_return;
     if (!ok && sheetId == m_currentId)

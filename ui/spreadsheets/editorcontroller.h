@@ -77,6 +77,7 @@ private:
     QList<SpreadsheetSheet> m_sheets;
     QString m_currentId;
     QHash<QString, GridState> m_cache;
+    QHash<QString, quint64> m_saveGenerations; // by sheet id: saves started
     SheetModel m_model;
     QTimer m_autosave;
     bool m_dirty = false;

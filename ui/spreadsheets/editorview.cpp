@@ -1,23 +1,26 @@
 #include "spreadsheets/editorview.h"
 
 #include "common/popupmenu.h"
+#include "common/theme.h"
 #include "common/toasts.h"
 #include "spreadsheets/cellformat.h"
 #include "spreadsheets/cellref.h"
 #include "spreadsheets/colorpanel.h"
 #include "spreadsheets/editorcontroller.h"
 #include "spreadsheets/sheetgridview.h"
+#include "spreadsheets/sheettabbar.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QStandardPaths>
-#include <QTabBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -28,6 +31,26 @@ namespace {
 const QStringList kFontFamilies{u"Default"_qs, u"Arial"_qs,         u"Helvetica"_qs, u"Times New Roman"_qs,
                                 u"Georgia"_qs, u"Courier New"_qs,   u"Verdana"_qs,   u"Trebuchet MS"_qs,
                                 u"Impact"_qs,  u"Comic Sans MS"_qs, u"Inter"_qs,     u"SF Mono"_qs};
+
+constexpr int kColorIconSize = 20; // pixels
+constexpr int kColorBarHeight = 4;
+// The bar colours of the text and fill colour buttons for a cell without its colour.
+const QString kUnsetTextColor = u"#e2e8f0"_qs;
+const QString kUnsetFillColor = u"#334155"_qs;
+
+// A colour button's face: its glyph over a bar in the colour it would show.
+QIcon colorBarIcon(const QString &glyph, const QString &color)
+{
+    QPixmap pixmap(kColorIconSize * 2, kColorIconSize * 2);
+    pixmap.setDevicePixelRatio(2);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setPen(QColor(Common::Colors::kText));
+    painter.drawText(QRect(0, 0, kColorIconSize, kColorIconSize - kColorBarHeight), Qt::AlignCenter, glyph);
+    painter.fillRect(QRect(2, kColorIconSize - kColorBarHeight, kColorIconSize - 4, kColorBarHeight),
+                     QColor(color));
+    return QIcon(pixmap);
+}
 
 } // namespace
 
@@ -44,9 +67,7 @@ EditorView::EditorView(const Common::ModuleContext &context, const Spreadsheet &
     layout->addWidget(buildFormulaBar());
     layout->addWidget(m_grid, 1);
     layout->addWidget(buildFooter());
-    m_tabs = new QTabBar(this);
-    m_tabs->setMovable(true);
-    m_tabs->setExpanding(false);
+    m_tabs = new SheetTabBar(this);
     m_tabs->setAccessibleName(QStringLiteral("Sheets"));
     m_tabs->setContextMenuPolicy(Qt::CustomContextMenu);
     auto *tabStrip = new QWidget(this);
@@ -59,20 +80,20 @@ EditorView::EditorView(const Common::ModuleContext &context, const Spreadsheet &
 
     connect(addSheet, &QToolButton::clicked, this, [this] { m_controller->addSheet(); });
     connect(m_tabs, &QTabBar::currentChanged, this, [this](int index) {
-        if (!m_refreshingTabs && index >= 0 && index < m_controller->sheets().size())
+        if (!m_refreshingTabs && !m_tabs->isDragging() && index >= 0 && index < m_controller->sheets().size())
             m_controller->showSheet(m_controller->sheets()[index].id);
     });
-    connect(m_tabs, &QTabBar::tabMoved, this, [this](int from, int to) {
-        if (!m_refreshingTabs)
-            m_controller->moveSheet(from, to);
-    });
+    connect(m_tabs, &SheetTabBar::tabDropped, this,
+            [this](int from, int to) { m_controller->moveSheet(from, to); });
+    connect(m_tabs, &SheetTabBar::menuRequested, this, &EditorView::showTabMenu);
     connect(m_tabs, &QTabBar::tabBarDoubleClicked, this, [this](int index) { renameTab(index); });
     connect(m_tabs, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &at) { showTabMenu(m_tabs->tabAt(at), m_tabs->mapToGlobal(at)); });
     connect(m_controller, &EditorController::sheetsChanged, this, &EditorView::refreshTabs);
     connect(m_controller, &EditorController::currentSheetChanged, this, [this] {
         refreshTabs();
-        m_grid->setCurrentIndex(m_controller->model().index(0, 0));
+        m_barEditing = false;
+        m_grid->selectCell(0, 0);
         refreshSelection();
     });
     connect(m_controller, &EditorController::workbookChanged, this,
@@ -81,10 +102,12 @@ EditorView::EditorView(const Common::ModuleContext &context, const Spreadsheet &
     connect(&m_controller->model(), &SheetModel::historyChanged, this, &EditorView::refreshToolbar);
     connect(&m_controller->model(), &QAbstractItemModel::dataChanged, this, &EditorView::refreshSelection);
     connect(&m_controller->model(), &QAbstractItemModel::modelReset, this, &EditorView::refreshSelection);
-    connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            &EditorView::refreshSelection);
-    connect(m_grid->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            &EditorView::refreshSelection);
+    connect(m_grid, &SheetGridView::selectionMoved, this, &EditorView::refreshSelection);
+    // The cell editor's text shows in the formula bar as it changes.
+    connect(&m_grid->delegate(), &CellEditorDelegate::bufferChanged, this, [this](const QString &text) {
+        if (!m_formula->hasFocus())
+            m_formula->setText(text);
+    });
     connect(m_grid, &SheetGridView::formatShortcut, this, [this](const QString &flag) {
         applyFormat([flag](CellFormat f) { return toggledFlag(f, flag); });
     });
@@ -160,8 +183,8 @@ QWidget *EditorView::buildToolbar()
     m_redo = toolButton(QStringLiteral("↷"), QStringLiteral("Redo (⌘Y)"));
     auto *importButton = toolButton(QStringLiteral("Import"), QStringLiteral("Import"));
     auto *exportButton = toolButton(QStringLiteral("Export .xlsx"), QStringLiteral("Export .xlsx"));
-    auto *currency = toolButton(QStringLiteral("€"), QStringLiteral("Currency (€)"));
-    auto *percent = toolButton(QStringLiteral("%"), QStringLiteral("Percent (%)"));
+    m_currency = toolButton(QStringLiteral("€"), QStringLiteral("Currency (€)"));
+    m_percent = toolButton(QStringLiteral("%"), QStringLiteral("Percent (%)"));
     auto *fewer = toolButton(QStringLiteral(".0"), QStringLiteral("Decrease decimals"));
     auto *more = toolButton(QStringLiteral(".00"), QStringLiteral("Increase decimals"));
     m_fontFamily = toolButton(QStringLiteral("Default"), QStringLiteral("Font family"));
@@ -178,16 +201,23 @@ QWidget *EditorView::buildToolbar()
     m_bold = toolButton(QStringLiteral("B"), QStringLiteral("Bold (⌘B)"));
     m_italic = toolButton(QStringLiteral("I"), QStringLiteral("Italic (⌘I)"));
     m_strike = toolButton(QStringLiteral("S"), QStringLiteral("Strikethrough"));
-    for (QToolButton *toggle : {m_bold, m_italic, m_strike})
+    m_textColor = toolButton(QStringLiteral("A"), QStringLiteral("Text color"));
+    m_fillColor = toolButton(QStringLiteral("▧"), QStringLiteral("Fill color"));
+    m_alignLeft = toolButton(QStringLiteral("⇤"), QStringLiteral("Align left"));
+    m_alignCenter = toolButton(QStringLiteral("↔"), QStringLiteral("Align center"));
+    m_alignRight = toolButton(QStringLiteral("⇥"), QStringLiteral("Align right"));
+    // Buttons whose active state shows the anchor's format.
+    for (QToolButton *toggle :
+         {m_currency, m_percent, m_bold, m_italic, m_strike, m_alignLeft, m_alignCenter, m_alignRight})
         toggle->setCheckable(true);
-    auto *textColor = toolButton(QStringLiteral("A"), QStringLiteral("Text color"));
-    auto *fillColor = toolButton(QStringLiteral("▧"), QStringLiteral("Fill color"));
-    auto *left = toolButton(QStringLiteral("⇤"), QStringLiteral("Align left"));
-    auto *center = toolButton(QStringLiteral("↔"), QStringLiteral("Align center"));
-    auto *right = toolButton(QStringLiteral("⇥"), QStringLiteral("Align right"));
+    for (QToolButton *colorButton : {m_textColor, m_fillColor}) {
+        colorButton->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        colorButton->setIconSize(QSize(kColorIconSize, kColorIconSize));
+    }
     for (QWidget *button : std::initializer_list<QWidget *>{
-             m_undo, m_redo, importButton, exportButton, currency, percent, fewer, more, m_fontFamily,
-             smaller, larger, m_bold, m_italic, m_strike, textColor, fillColor, left, center, right})
+             m_undo, m_redo, importButton, exportButton, m_currency, m_percent, fewer, more, m_fontFamily,
+             smaller, larger, m_bold, m_italic, m_strike, m_textColor, m_fillColor, m_alignLeft,
+             m_alignCenter, m_alignRight})
         row->addWidget(button);
     row->addStretch(1);
 
@@ -196,9 +226,9 @@ QWidget *EditorView::buildToolbar()
     connect(m_redo, &QToolButton::clicked, &model, &SheetModel::redo);
     connect(importButton, &QToolButton::clicked, this, &EditorView::chooseImport);
     connect(exportButton, &QToolButton::clicked, this, &EditorView::chooseExport);
-    connect(currency, &QToolButton::clicked, this,
+    connect(m_currency, &QToolButton::clicked, this,
             [this] { applyFormat([](CellFormat f) { return toggledNumberFormat(f, u"currency"_qs); }); });
-    connect(percent, &QToolButton::clicked, this,
+    connect(m_percent, &QToolButton::clicked, this,
             [this] { applyFormat([](CellFormat f) { return toggledNumberFormat(f, u"percent"_qs); }); });
     connect(fewer, &QToolButton::clicked, this,
             [this] { applyFormat([](CellFormat f) { return withDecimalsStep(f, -1); }); });
@@ -220,9 +250,9 @@ QWidget *EditorView::buildToolbar()
             applyFormat([align](CellFormat f) { return withMember(f, u"align"_qs, align); });
         });
     };
-    alignButton(left, u"left"_qs);
-    alignButton(center, u"center"_qs);
-    alignButton(right, u"right"_qs);
+    alignButton(m_alignLeft, u"left"_qs);
+    alignButton(m_alignCenter, u"center"_qs);
+    alignButton(m_alignRight, u"right"_qs);
     const auto colorButton = [this](QToolButton *button, const QString &member) {
         connect(button, &QToolButton::clicked, this, [this, button, member] {
             const QModelIndex anchor = m_grid->currentIndex();
@@ -235,8 +265,8 @@ QWidget *EditorView::buildToolbar()
             panel->openBelow(button);
         });
     };
-    colorButton(textColor, u"textColor"_qs);
-    colorButton(fillColor, u"bgColor"_qs);
+    colorButton(m_textColor, u"textColor"_qs);
+    colorButton(m_fillColor, u"bgColor"_qs);
     return bar;
 }
 
@@ -261,16 +291,75 @@ QWidget *EditorView::buildFormulaBar()
         m_grid->setFocus();
     });
     connect(m_formula, &QLineEdit::editingFinished, this, &EditorView::commitFormulaBar);
+    // Typing into the bar edits the anchor there: the cell shows the text as
+    // it is, and the references of the text are outlined.
+    connect(m_formula, &QLineEdit::textEdited, this, [this](const QString &text) {
+        const QModelIndex anchor = m_grid->currentIndex();
+        m_barEditing = true;
+        m_controller->model().setEditPreview(anchor.row(), anchor.column(), text);
+        m_grid->setHighlightedFormula(text);
+    });
+    m_formula->installEventFilter(this);
     return bar;
+}
+
+bool EditorView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_formula && event->type() == QEvent::FocusIn) {
+        const QModelIndex anchor = m_grid->currentIndex();
+        m_barEditing = true;
+        m_controller->model().setEditPreview(anchor.row(), anchor.column(), m_formula->text());
+        m_grid->setHighlightedFormula(m_formula->text());
+    } else if (watched == m_formula && event->type() == QEvent::KeyPress) {
+        if (formulaBarKey(*static_cast<QKeyEvent *>(event)))
+            return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool EditorView::formulaBarKey(const QKeyEvent &event)
+{
+    const bool control = event.modifiers() & (Qt::ControlModifier | Qt::MetaModifier);
+    const bool shift = event.modifiers() & Qt::ShiftModifier;
+    SheetModel &model = m_controller->model();
+    if (control && (event.key() == Qt::Key_Z || event.key() == Qt::Key_Y)) {
+        cancelFormulaBar(); // undo and redo drop the edit first
+        event.key() == Qt::Key_Y || shift ? model.redo() : model.undo();
+        return true;
+    }
+    if (event.key() == Qt::Key_Escape) {
+        cancelFormulaBar();
+        return true;
+    }
+    if (event.key() == Qt::Key_Tab) {
+        commitFormulaBar();
+        const QModelIndex anchor = m_grid->currentIndex();
+        m_grid->selectCell(anchor.row(), anchor.column() + 1);
+        m_grid->setFocus();
+        return true;
+    }
+    return false;
+}
+
+void EditorView::cancelFormulaBar()
+{
+    m_formula->setModified(false);
+    m_barEditing = false;
+    m_controller->model().clearEditPreview();
+    m_grid->setFocus();
+    refreshSelection();
 }
 
 void EditorView::commitFormulaBar()
 {
     const QModelIndex anchor = m_grid->currentIndex();
-    if (!anchor.isValid() || !m_formula->isModified())
-        return;
-    m_formula->setModified(false);
-    m_controller->model().setRaw(anchor.row(), anchor.column(), m_formula->text());
+    m_barEditing = false;
+    m_controller->model().clearEditPreview();
+    if (anchor.isValid() && m_formula->isModified()) {
+        m_formula->setModified(false);
+        m_controller->model().setRaw(anchor.row(), anchor.column(), m_formula->text());
+    }
+    refreshSelection();
 }
 
 QWidget *EditorView::buildFooter()
@@ -319,15 +408,35 @@ void EditorView::refreshSelection()
                            ? cellAddress(anchor.row(), anchor.column())
                            : cellAddress(range.top, range.left) + u':' +
                                  cellAddress(range.bottom, range.right));
-    if (!m_formula->hasFocus()) {
-        m_formula->setText(m_controller->model().raw(anchor.row(), anchor.column()));
-        m_formula->setModified(false);
+    const QString &raw = m_controller->model().raw(anchor.row(), anchor.column());
+    if (!m_barEditing) {
+        if (!m_formula->hasFocus() || !m_formula->isModified()) {
+            m_formula->setText(raw);
+            m_formula->setModified(false);
+        }
+        m_grid->setHighlightedFormula(raw);
     }
     const CellFormat &fmt = m_controller->model().format(anchor.row(), anchor.column());
     m_fontFamily->setText(fmt.value(u"fontFamily"_qs).toString(u"Default"_qs));
     m_bold->setChecked(fmt.value(u"bold"_qs).toBool());
     m_italic->setChecked(fmt.value(u"italic"_qs).toBool());
     m_strike->setChecked(fmt.value(u"strike"_qs).toBool());
+    const QString numFmt = fmt.value(u"numFmt"_qs).toString();
+    m_currency->setChecked(numFmt == u"currency"_qs);
+    m_percent->setChecked(numFmt == u"percent"_qs);
+    const QString align = fmt.value(u"align"_qs).toString(u"left"_qs);
+    m_alignLeft->setChecked(align == u"left"_qs);
+    m_alignCenter->setChecked(align == u"center"_qs);
+    m_alignRight->setChecked(align == u"right"_qs);
+    refreshColorBars(fmt);
+}
+
+void EditorView::refreshColorBars(const QJsonObject &fmt)
+{
+    m_textColor->setIcon(
+        colorBarIcon(m_textColor->text(), fmt.value(u"textColor"_qs).toString(kUnsetTextColor)));
+    m_fillColor->setIcon(
+        colorBarIcon(m_fillColor->text(), fmt.value(u"bgColor"_qs).toString(kUnsetFillColor)));
 }
 
 void EditorView::refreshToolbar()
@@ -345,9 +454,7 @@ void EditorView::refreshTabs()
     for (int i = 0; i < sheets.size(); ++i) {
         if (i >= m_tabs->count())
             m_tabs->addTab(QString());
-        m_tabs->setTabText(i, sheets[i].name);
-        const QString color = sheets[i].config.value(u"tabColor"_qs).toString();
-        m_tabs->setTabTextColor(i, color.isEmpty() ? QColor() : QColor(color));
+        m_tabs->setSheetTab(i, sheets[i].name, sheets[i].config.value(u"tabColor"_qs).toString());
     }
     m_tabs->setCurrentIndex(m_controller->currentIndex());
     m_refreshingTabs = false;

@@ -9,16 +9,17 @@
 
 #include <QWidget>
 
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTabBar;
 class QToolButton;
 
 namespace Spreadsheets {
 
 class EditorController;
 class SheetGridView;
+class SheetTabBar;
 
 // The workbook editor: title bar, toolbar, formula bar, grid, row footer and sheet tabs.
 class EditorView final : public QWidget
@@ -38,6 +39,9 @@ public:
 Q_SIGNALS:
     void backRequested();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     QWidget *buildTitleBar();
     QWidget *buildToolbar();
@@ -49,6 +53,9 @@ private:
     void refreshTabs();
     void refreshToolbar();
     void commitFormulaBar();
+    void cancelFormulaBar();
+    bool formulaBarKey(const QKeyEvent &event);
+    void refreshColorBars(const QJsonObject &fmt);
     void addRows();
     void showTabMenu(int index, const QPoint &globalPos);
     void renameTab(int index);
@@ -66,10 +73,18 @@ private:
     QToolButton *m_bold;
     QToolButton *m_italic;
     QToolButton *m_strike;
+    QToolButton *m_currency;
+    QToolButton *m_percent;
+    QToolButton *m_textColor;
+    QToolButton *m_fillColor;
+    QToolButton *m_alignLeft;
+    QToolButton *m_alignCenter;
+    QToolButton *m_alignRight;
     QLabel *m_address;
     QLineEdit *m_formula;
     QLineEdit *m_rowCount;
-    QTabBar *m_tabs;
+    SheetTabBar *m_tabs;
+    bool m_barEditing = false; // the formula bar holds an edit of the anchor
     bool m_refreshingTabs = false;
     Common::ModuleContext m_context;
 };

@@ -35,6 +35,7 @@ void SheetModel::loadCarried(const GridState &grid)
 void SheetModel::load(Formula::SheetCalculator calculator, QVector<CellFormat> formats)
 {
     beginResetModel();
+    m_previewCell.reset();
     m_calculator = std::move(calculator);
     m_formats = std::move(formats);
     m_formats.resize(qsizetype(m_calculator.rowCount()) * ColumnCount);
@@ -81,6 +82,8 @@ QVariant SheetModel::data(const QModelIndex &index, int role) const
     switch (role) {
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole:
+        if (m_previewCell && m_previewCell->row == row && m_previewCell->col == col)
+            return m_previewText;
         return displayText(value(row, col), fmt);
     case Qt::EditRole:
     case RawRole:
@@ -235,6 +238,25 @@ QString SheetModel::copyText(const CellRange &range) const
         rows.append(cells.join(QLatin1Char('\t')));
     }
     return rows.join(QLatin1Char('\n'));
+}
+
+void SheetModel::setEditPreview(int row, int col, const QString &text)
+{
+    if (m_previewCell && (m_previewCell->row != row || m_previewCell->col != col))
+        clearEditPreview();
+    m_previewCell = Formula::CellPos{row, col};
+    m_previewText = text;
+    notifyCells({*m_previewCell});
+}
+
+void SheetModel::clearEditPreview()
+{
+    if (!m_previewCell)
+        return;
+    const Formula::CellPos cell = *m_previewCell;
+    m_previewCell.reset();
+    m_previewText.clear();
+    notifyCells({cell});
 }
 
 bool SheetModel::addRows(int count)

@@ -7,6 +7,7 @@
 #include <QAbstractTableModel>
 #include <QList>
 #include <functional>
+#include <optional>
 
 namespace Spreadsheets {
 
@@ -61,6 +62,10 @@ public:
     // Computed values, tabs between cells, line feeds between rows.
     QString copyText(const CellRange &range) const;
 
+    // While the formula bar edits a cell, the cell shows the bar's text as it is.
+    void setEditPreview(int row, int col, const QString &text);
+    void clearEditPreview();
+
     // Adds `count` empty rows (not an undo step); false when count is 0 or above 100000.
     bool addRows(int count);
 
@@ -87,6 +92,8 @@ private:
     QVector<CellFormat> m_formats;
     QList<GridState> m_undo;
     QList<GridState> m_redo;
+    std::optional<Formula::CellPos> m_previewCell;
+    QString m_previewText;
 };
 
 } // namespace Spreadsheets
