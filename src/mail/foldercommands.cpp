@@ -12,7 +12,7 @@ namespace Mail {
 QJsonValue listFolders(const Bridge::Args &args)
 {
     const ImapAccount account = ImapAccount::fromArgs(args);
-    const auto session = account.open();
+    auto session = account.open();
     const QList<ListedMailbox> mailboxes = imapStep("List error", [&] { return session->list(); });
     QJsonArray folders;
     for (const ListedMailbox &mailbox : mailboxes) {
@@ -25,7 +25,7 @@ QJsonValue listFolders(const Bridge::Args &args)
         folder.insert(QStringLiteral("folderType"), guessFolderType(decodeMailboxName(mailbox.name)));
         folders.append(folder);
     }
-    session->logout();
+    session.done();
     return folders;
 }
 
@@ -33,7 +33,7 @@ QJsonValue folderStatus(const Bridge::Args &args)
 {
     const ImapAccount account = ImapAccount::fromArgs(args);
     const QStringList paths = args.stringList(QStringLiteral("folders"));
-    const auto session = account.open();
+    auto session = account.open();
     QJsonArray entries;
     for (const QString &path : paths) {
         // A folder that cannot be opened or searched counts 0 unseen and does
@@ -50,7 +50,7 @@ QJsonValue folderStatus(const Bridge::Args &args)
         entry.insert(QStringLiteral("unseen"), static_cast<qint64>(unseen));
         entries.append(entry);
     }
-    session->logout();
+    session.done();
     return entries;
 }
 
@@ -77,12 +77,12 @@ QJsonValue createFolder(const Bridge::Args &args)
         quotedMailbox(QStringLiteral("INBOX.") + name),
         quotedMailbox(QStringLiteral("INBOX/") + name),
     };
-    const auto session = account.open();
+    auto session = account.open();
     QString lastFailure;
     for (const QByteArray &form : forms) {
         try {
             session->run("CREATE " + form);
-            session->logout();
+            session.done();
             return QJsonValue::Null;
         } catch (const ImapError &e) {
             lastFailure = QString::fromUtf8(e.what());
@@ -97,16 +97,16 @@ QJsonValue deleteFolder(const Bridge::Args &args)
 {
     const ImapAccount account = ImapAccount::fromArgs(args);
     const QByteArray name = quotedMailbox(args.string(QStringLiteral("folderName")));
-    const auto session = account.open();
+    auto session = account.open();
     imapStep("Delete folder error", [&] { session->run("DELETE " + name); });
-    session->logout();
+    session.done();
     return QJsonValue::Null;
 }
 
 QJsonValue testConnection(const Bridge::Args &args)
 {
     const ImapAccount account = ImapAccount::fromArgs(args);
-    account.open()->logout();
+    account.openFresh().done();
     return true;
 }
 

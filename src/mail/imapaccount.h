@@ -5,6 +5,7 @@
 #include "mail/imapquote.h"
 #include "mail/imapsession.h"
 #include "mail/mailboxname.h"
+#include "mail/sessionpool.h"
 
 #include <QString>
 #include <memory>
@@ -30,7 +31,10 @@ struct ImapAccount
         return account;
     }
 
-    std::unique_ptr<ImapSession> open() const { return ImapSession::open(host, port, username, password); }
+    // A logged-in session, reused from an earlier command when one waits.
+    PooledSession open() const { return acquireSession(host, port, username, password); }
+    // Always a new connection and login (testing the settings).
+    PooledSession openFresh() const { return acquireSession(host, port, username, password, true); }
 };
 
 // Runs one IMAP step and turns its failure into the step's error string,

@@ -177,7 +177,39 @@ ImapError ImapSession::codeError(int code) const
     return ImapError(QStringLiteral("No Response: %1").arg(text).toStdString());
 }
 
+void ImapSession::beginCommand(bool reused)
+{
+    m_reused = reused;
+    m_answered = false;
+    m_connection->restartDeadline(commandDeadline());
+}
+
+bool ImapSession::quietWhileIdle() const
+{
+    return m_imap->imap_stream && m_imap->imap_stream->read_buffer_len == 0 && m_connection->quiet();
+}
+
 void ImapSession::run(const QByteArray &command)
+{
+    const bool firstOfReused = m_reused && !m_answered;
+    try {
+        exchange(command);
+    } catch (const Bridge::BridgeError &e) {
+        if (!firstOfReused)
+            throw;
+        m_stale = true;
+        throw StaleSessionError(e.message());
+    } catch (const ImapError &e) {
+        // A tagged answer sets m_answered first; what fails before it here is
+        // a BYE or an answer that makes no sense on a connection gone bad.
+        if (!firstOfReused || m_answered)
+            throw;
+        m_stale = true;
+        throw StaleSessionError(QString::fromUtf8(e.what()));
+    }
+}
+
+void ImapSession::exchange(const QByteArray &command)
 {
     mailstream *stream = m_imap->imap_stream;
     if (mailimap_send_current_tag(m_imap) != MAILIMAP_NO_ERROR ||
@@ -202,6 +234,7 @@ void ImapSession::run(const QByteArray &command)
     const mailimap_response_tagged *tagged = done->rsp_data.rsp_tagged;
     if (done->rsp_type != MAILIMAP_RESP_DONE_TYPE_TAGGED || !tagged || !tagged->rsp_cond_state)
         throw ImapError("the server's answer could not be parsed");
+    m_answered = true;
     const mailimap_resp_cond_state *state = tagged->rsp_cond_state;
     switch (state->rsp_type) {
     case MAILIMAP_RESP_COND_STATE_OK:
@@ -288,6 +321,13 @@ bool ImapSession::hasCapability(const char *name)
         m_capabilitiesKnown = true;
     }
     return mailimap_has_extension(m_imap, name) != 0;
+}
+
+void ImapSession::logout(std::chrono::milliseconds limit) noexcept
+{
+    m_reused = false;
+    m_connection->restartDeadline(limit);
+    logout();
 }
 
 void ImapSession::logout() noexcept

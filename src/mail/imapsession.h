@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <chrono>
 #include <memory>
 #include <stdexcept>
 
@@ -38,6 +39,21 @@ public:
 
 private:
     QByteArray m_responseCode;
+};
+
+// A reused session failed before it answered anything: it died while it
+// waited for this command (the server timed it out, restarted or kicked
+// it). The command runs again once on a new session, so no caller sees it.
+class StaleSessionError final : public std::exception
+{
+public:
+    explicit StaleSessionError(QString message) : m_message(std::move(message)), m_utf8(m_message.toUtf8()) {}
+    const QString &message() const noexcept { return m_message; }
+    const char *what() const noexcept override { return m_utf8.constData(); }
+
+private:
+    QString m_message;
+    QByteArray m_utf8;
 };
 
 // FETCH answers as parsed by libetpan (a clist of mailimap_msg_att).
@@ -83,10 +99,22 @@ public:
 
     // Polite end of a successful call; failures are of no interest then.
     void logout() noexcept;
+    // LOGOUT within `limit` (a waiting session being closed).
+    void logout(std::chrono::milliseconds limit) noexcept;
+
+    // A command takes the session: a new time budget, and whether it was
+    // used before. A reused session that fails before its first answer
+    // throws StaleSessionError instead of the connection's error.
+    void beginCommand(bool reused);
+    bool wentStale() const { return m_stale; }
+    // Nothing arrived while the session waited (no BYE, no close) and the
+    // parser holds no unread bytes: safe to lend.
+    bool quietWhileIdle() const;
 
 private:
     ImapSession(mailimap *imap, std::unique_ptr<TlsConnection> connection,
                 std::unique_ptr<StreamState> state);
+    void exchange(const QByteArray &command);
     Bridge::BridgeError streamError() const;
     ImapError codeError(int code) const;
 
@@ -94,6 +122,9 @@ private:
     std::unique_ptr<TlsConnection> m_connection;
     std::unique_ptr<StreamState> m_state;
     bool m_capabilitiesKnown = false;
+    bool m_reused = false;
+    bool m_answered = false; // since the current command took the session
+    bool m_stale = false;
 };
 
 } // namespace Mail

@@ -3,8 +3,10 @@
 #include "bridge/args.h"
 #include "bridge/bridgeerror.h"
 #include "mail/foldercommands.h"
+#include "mail/imapsession.h"
 #include "mail/messagecommands.h"
 #include "mail/sendcommand.h"
+#include "mail/sessionpool.h"
 #include "mail/statecommands.h"
 
 #include <utility>
@@ -48,8 +50,21 @@ const QStringList &commandNames()
 QJsonValue runCommand(const QString &name, const QJsonObject &args)
 {
     for (const auto &command : kCommands) {
-        if (command.first == name)
-            return command.second(Bridge::Args(name, args));
+        if (command.first != name)
+            continue;
+        const Bridge::Args commandArgs(name, args);
+        try {
+            return command.second(commandArgs);
+        } catch (const StaleSessionError &) {
+            // The reused session had died while it waited and nothing was
+            // done on it: once more on a new one.
+        }
+        const FreshSessionScope fresh;
+        try {
+            return command.second(commandArgs);
+        } catch (const StaleSessionError &e) {
+            throw Bridge::BridgeError(e.message()); // new sessions are never marked reused
+        }
     }
     throw Bridge::BridgeError(QStringLiteral("Command %1 not found").arg(name));
 }

@@ -66,13 +66,13 @@ QJsonValue fetchMessages(const Bridge::Args &args)
     const QByteArray folder = quotedMailbox(args.string(QStringLiteral("folder")));
     const quint64 pageIndex = args.u32(QStringLiteral("page"));
     const quint64 perPage = args.u32(QStringLiteral("perPage"));
-    const auto session = account.open();
+    auto session = account.open();
     const quint64 exists = imapStep("Select error", [&] { return session->select(folder); });
 
     // 64-bit arithmetic: page × perPage of two 32-bit numbers cannot wrap.
     const quint64 skip = pageIndex * perPage;
     if (exists == 0 || skip >= exists) {
-        session->logout();
+        session.done();
         return page({}, exists);
     }
     const quint64 end = exists - skip;
@@ -80,7 +80,7 @@ QJsonValue fetchMessages(const Bridge::Args &args)
     const QList<FetchedItem> items = fetchItems(*session, "FETCH " + QByteArray::number(start) + ':' + QByteArray::number(end) + kHeaderItems);
     QList<FetchedItem> newestFirst(items.rbegin(), items.rend());
     const QJsonArray records = headerRecords(newestFirst);
-    session->logout();
+    session.done();
     return page(records, exists);
 }
 
@@ -92,7 +92,7 @@ QJsonValue searchMessages(const Bridge::Args &args)
     const quint64 pageIndex = args.u32(QStringLiteral("page"));
     const quint64 perPage = args.u32(QStringLiteral("perPage"));
     const QByteArray command = searchCommand(query);
-    const auto session = account.open();
+    auto session = account.open();
     imapStep("Select error", [&] { return session->select(folder); });
 
     QList<quint32> uids = imapStep("Search error", [&] { return session->search(command); });
@@ -101,7 +101,7 @@ QJsonValue searchMessages(const Bridge::Args &args)
     const quint64 total = static_cast<quint64>(uids.size());
     const quint64 skip = pageIndex * perPage;
     if (skip >= total || perPage == 0) {
-        session->logout();
+        session.done();
         return page({}, total);
     }
     QByteArray set;
@@ -110,7 +110,7 @@ QJsonValue searchMessages(const Bridge::Args &args)
     QList<FetchedItem> items = fetchItems(*session, "UID FETCH " + set + kHeaderItems);
     std::stable_sort(items.begin(), items.end(), [](const FetchedItem &a, const FetchedItem &b) { return a.uid > b.uid; });
     const QJsonArray records = headerRecords(items);
-    session->logout();
+    session.done();
     return page(records, total);
 }
 
@@ -119,7 +119,7 @@ QJsonValue fetchBody(const Bridge::Args &args)
     const ImapAccount account = ImapAccount::fromArgs(args);
     const QByteArray folder = quotedMailbox(args.string(QStringLiteral("folder")));
     const quint32 uid = args.u32(QStringLiteral("uid"));
-    const auto session = account.open();
+    auto session = account.open();
     imapStep("Select error", [&] { return session->select(folder); });
 
     // BODY[] without PEEK: reading the message marks it seen on the server.
@@ -154,7 +154,7 @@ QJsonValue fetchBody(const Bridge::Args &args)
         session->run("UID STORE " + QByteArray::number(uid) + " +FLAGS (\\Seen)");
     } catch (const ImapError &) {
     }
-    session->logout();
+    session.done();
     return record;
 }
 

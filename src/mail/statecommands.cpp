@@ -9,7 +9,7 @@ namespace {
 // One message addressed by folder and UID, with the session selected on it.
 struct SelectedMessage
 {
-    std::unique_ptr<ImapSession> session;
+    PooledSession session;
     QByteArray uid;
 
     // Whether the UID names a message of the folder; a failed search reports
@@ -36,9 +36,9 @@ struct SelectedMessage
             session->run(session->hasCapability("UIDPLUS") ? "UID EXPUNGE " + uid : QByteArray("EXPUNGE"));
         });
     }
-    QJsonValue finish() const
+    QJsonValue finish()
     {
-        session->logout();
+        session.done();
         return QJsonValue::Null;
     }
 };
@@ -58,7 +58,7 @@ QJsonValue moveTo(const Bridge::Args &args, const QString &targetKey)
     const QByteArray folder = quotedMailbox(args.string(QStringLiteral("folder")));
     const quint32 uid = args.u32(QStringLiteral("uid"));
     const QByteArray target = quotedMailbox(args.string(targetKey));
-    const SelectedMessage message = openMessage(account, folder, uid);
+    SelectedMessage message = openMessage(account, folder, uid);
     // A copy of nothing succeeds on every server: a message that is gone
     // (moved by another client) would otherwise be reported as moved.
     if (!message.exists("Copy error"))
@@ -80,7 +80,7 @@ QJsonValue setFlag(const Bridge::Args &args, const QString &key, const char *fla
     const QByteArray folder = quotedMailbox(args.string(QStringLiteral("folder")));
     const quint32 uid = args.u32(QStringLiteral("uid"));
     const bool on = args.boolean(key);
-    const SelectedMessage message = openMessage(account, folder, uid);
+    SelectedMessage message = openMessage(account, folder, uid);
     message.store(((on ? QByteArray("+FLAGS (") : QByteArray("-FLAGS (")) + flag + ')').constData());
     return message.finish();
 }
@@ -112,7 +112,7 @@ QJsonValue permanentDelete(const Bridge::Args &args)
     const ImapAccount account = ImapAccount::fromArgs(args);
     const QByteArray folder = quotedMailbox(args.string(QStringLiteral("folder")));
     const quint32 uid = args.u32(QStringLiteral("uid"));
-    const SelectedMessage message = openMessage(account, folder, uid);
+    SelectedMessage message = openMessage(account, folder, uid);
     // A message already gone is what was asked for: nothing is expunged,
     // least of all other messages marked \Deleted.
     if (!message.exists("Store error"))

@@ -258,6 +258,24 @@ bool TlsConnection::waitReady(short events)
     }
 }
 
+void TlsConnection::restartDeadline(std::chrono::milliseconds budget)
+{
+    m_deadline = Clock::now() + budget;
+    m_timeout.clear();
+}
+
+bool TlsConnection::quiet() const
+{
+    if (SSL_pending(m_ssl) > 0)
+        return false;
+    pollfd pfd{m_fd, POLLIN | POLLRDHUP, 0};
+    int ready;
+    do {
+        ready = ::poll(&pfd, 1, 0);
+    } while (ready < 0 && errno == EINTR);
+    return ready == 0;
+}
+
 std::unique_ptr<TlsConnection> TlsConnection::open(const QString &host, quint16 port)
 {
     ERR_clear_error();

@@ -65,6 +65,13 @@ public:
     // a time limit ran out first, with the reason kept for lastError().
     bool waitReady(short events);
 
+    // A new time budget from now (a pooled connection serving its next
+    // command, or a short one for a closing LOGOUT).
+    void restartDeadline(std::chrono::milliseconds budget);
+    // True when nothing has arrived and the peer has not closed: the state
+    // of a healthy connection between commands.
+    bool quiet() const;
+
 private:
     using Clock = std::chrono::steady_clock;
     TlsConnection(int fd, SSL *ssl, Clock::time_point deadline) : m_fd(fd), m_ssl(ssl), m_deadline(deadline)

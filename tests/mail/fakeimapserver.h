@@ -15,8 +15,8 @@
 #include <unistd.h>
 
 // A scripted IMAP server on loopback with the test certificate of
-// "localhost": one connection, TLS from the first byte, and a script that
-// plays what a broken or hostile server would send.
+// "localhost": TLS from the first byte, and a script per connection (taken
+// in order) that plays what a broken or hostile server would send.
 class FakeImapServer final
 {
 public:
@@ -53,7 +53,8 @@ public:
     };
     using Script = std::function<void(Peer &)>;
 
-    explicit FakeImapServer(Script script)
+    explicit FakeImapServer(Script script) : FakeImapServer(QList<Script>{std::move(script)}) {}
+    explicit FakeImapServer(QList<Script> scripts)
     {
         // Writing to a client that hung up must not end the test.
         ::signal(SIGPIPE, SIG_IGN);
@@ -67,7 +68,12 @@ public:
             qFatal("fake IMAP server: cannot listen");
         ::getsockname(m_listener, reinterpret_cast<sockaddr *>(&address), &length);
         m_port = ntohs(address.sin_port);
-        m_thread = std::thread([this, script = std::move(script)] { serve(script); });
+        m_thread = std::thread([this, scripts = std::move(scripts)] {
+            for (const Script &script : scripts) {
+                if (!serve(script))
+                    return;
+            }
+        });
     }
     ~FakeImapServer()
     {
@@ -84,11 +90,12 @@ public:
     }
 
 private:
-    void serve(const Script &script)
+    // False when no client came.
+    bool serve(const Script &script)
     {
         pollfd pfd{m_listener, POLLIN, 0};
         if (::poll(&pfd, 1, 20000) != 1)
-            return;
+            return false;
         const int fd = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
         SSL_CTX *ctx = SSL_CTX_new(TLS_server_method());
         SSL_CTX_use_certificate_chain_file(ctx, qgetenv("QN_TLS_CERT").constData());
@@ -105,6 +112,7 @@ private:
         SSL_free(ssl);
         SSL_CTX_free(ctx);
         ::close(fd);
+        return true;
     }
 
     int m_listener = -1;

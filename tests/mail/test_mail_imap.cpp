@@ -1,5 +1,6 @@
 // The IMAP commands against a real Dovecot on loopback.
 #include "fakeimapserver.h"
+#include "mail/sessionpool.h"
 #include "mail/tlsconnection.h"
 #include "mailtestserver.h"
 
@@ -455,7 +456,8 @@ void TestMailImap::expungesOnlyTheUidWithUidPlus()
             QStringLiteral("mail_move_message"),
             with(account(),
                  {{"port", server.port()}, {"folder", "INBOX"}, {"uid", 7}, {"targetFolder", "Done"}}));
-    } // the server has finished its script here
+        Mail::closeIdleSessions(); // the LOGOUT the script waits for
+    }                              // the server has finished its script here
     QCOMPARE(result, QJsonValue());
     QCOMPARE(commands.mid(1, 5), (QList<QByteArray>{"UID SEARCH UID 7", "CAPABILITY", "UID COPY 7 \"Done\"",
                                                     "UID STORE 7 +FLAGS (\\Deleted)", "UID EXPUNGE 7"}));
