@@ -66,8 +66,8 @@ private Q_SLOTS:
 
     void createMakesThreeColumnsAndACalendar()
     {
-        const Project project =
-            await(m_projects->createProject(m_fx->userId, QStringLiteral("  Larkmoor "), QString(), QStringLiteral("#ec4899")));
+        const Project project = await(m_projects->createProject(m_fx->userId, QStringLiteral("  Larkmoor "),
+                                                                QString(), QStringLiteral("#ec4899")));
         QCOMPARE(project.icon, QStringLiteral("folder"));
 
         const QList<ProjectColumn> columns = await(m_board->listColumns(project.id));
@@ -82,7 +82,8 @@ private Q_SLOTS:
         QVERIFY(columns[2].isDefault);
 
         const QJsonArray calendars = m_fx->rows(
-            QStringLiteral("SELECT user_id, name, color, visible, is_default FROM calendars WHERE project_id = $1"),
+            QStringLiteral(
+                "SELECT user_id, name, color, visible, is_default FROM calendars WHERE project_id = $1"),
             sqlValues(project.id));
         QCOMPARE(calendars.size(), 1);
         const QJsonObject calendar = calendars.first().toObject();
@@ -94,7 +95,8 @@ private Q_SLOTS:
 
         // Empty description is stored as NULL and the colour defaults.
         const Project plain = newProject(QStringLiteral("Plain"));
-        QCOMPARE(m_fx->scalar(QStringLiteral("SELECT description FROM projects WHERE id = $1"), sqlValues(plain.id)),
+        QCOMPARE(m_fx->scalar(QStringLiteral("SELECT description FROM projects WHERE id = $1"),
+                              sqlValues(plain.id)),
                  QJsonValue(QJsonValue::Null));
         QCOMPARE(plain.color, QStringLiteral("#3b82f6"));
     }
@@ -108,7 +110,8 @@ private Q_SLOTS:
                                   "WHEN NEW.sort_order = 1 BEGIN SELECT RAISE(ABORT, 'refused'); END"));
         QVERIFY_THROWS_EXCEPTION(std::exception, newProject(QStringLiteral("Half")));
         for (const char *table : {"projects", "project_columns", "calendars"})
-            QCOMPARE(m_fx->scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table))).toInt(), 0);
+            QCOMPARE(
+                m_fx->scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table))).toInt(), 0);
         m_fx->exec(QStringLiteral("DROP TRIGGER refuse_second_column"));
 
         const Project project = newProject(QStringLiteral("Whole"));
@@ -157,7 +160,10 @@ private Q_SLOTS:
         QCOMPARE(listed.todoCount, 3);
         QCOMPARE(listed.completedCount, 2);
         QCOMPARE(await(m_board->listTasks(project.id)).size(), 2); // the board leaves archived tasks out
-        QCOMPARE(m_fx->scalar(QStringLiteral("SELECT archived FROM todos WHERE id = $1"), sqlValues(archived.id)).toInt(), 1);
+        QCOMPARE(
+            m_fx->scalar(QStringLiteral("SELECT archived FROM todos WHERE id = $1"), sqlValues(archived.id))
+                .toInt(),
+            1);
     }
 
     void updateProjectWritesKnownFieldsOnly()
@@ -187,7 +193,8 @@ private Q_SLOTS:
         ProjectPatch rename;
         rename.name = QStringLiteral("Eve");
         await(m_projects->updateProject(project.id, stranger, rename));
-        QCOMPARE(m_fx->scalar(QStringLiteral("SELECT name FROM projects")).toString(), QStringLiteral("After"));
+        QCOMPARE(m_fx->scalar(QStringLiteral("SELECT name FROM projects")).toString(),
+                 QStringLiteral("After"));
         QVERIFY(!await(m_projects->getProject(project.id, stranger)).has_value());
     }
 
@@ -199,8 +206,9 @@ private Q_SLOTS:
         const Task task = newTask(project, todo, QStringLiteral("t"));
         await(m_details->createSubtask(task.id, QStringLiteral("s")));
         await(m_details->createComment(task.id, m_fx->userId, QStringLiteral("c")));
-        m_fx->exec(QStringLiteral("INSERT INTO notes (id, user_id, project_id, title) VALUES ($1, $2, $3, 'n')"),
-                   sqlValues(Db::newId(), m_fx->userId, project.id));
+        m_fx->exec(
+            QStringLiteral("INSERT INTO notes (id, user_id, project_id, title) VALUES ($1, $2, $3, 'n')"),
+            sqlValues(Db::newId(), m_fx->userId, project.id));
         m_fx->exec(QStringLiteral("INSERT INTO calendar_events (id, user_id, project_id, title, start_date) "
                                   "VALUES ($1, $2, $3, 'e', '2024-05-10')"),
                    sqlValues(Db::newId(), m_fx->userId, project.id));
@@ -213,14 +221,20 @@ private Q_SLOTS:
 
         await(m_projects->deleteProject(project.id, m_fx->userId));
         QCOMPARE(m_fx->scalar(QStringLiteral("SELECT COUNT(*) FROM projects")).toInt(), 1);
-        QCOMPARE(m_fx->scalar(QStringLiteral("SELECT COUNT(*) FROM project_columns WHERE project_id = $1"), sqlValues(project.id)).toInt(), 0);
+        QCOMPARE(m_fx->scalar(QStringLiteral("SELECT COUNT(*) FROM project_columns WHERE project_id = $1"),
+                              sqlValues(project.id))
+                     .toInt(),
+                 0);
         QCOMPARE(m_fx->scalar(QStringLiteral("SELECT COUNT(*) FROM project_columns")).toInt(), 3);
         QCOMPARE(m_fx->scalar(QStringLiteral("SELECT COUNT(*) FROM todos")).toInt(), 0);
         QCOMPARE(m_fx->scalar(QStringLiteral("SELECT COUNT(*) FROM subtasks")).toInt(), 0);
         QCOMPARE(m_fx->scalar(QStringLiteral("SELECT COUNT(*) FROM todo_comments")).toInt(), 0);
         QCOMPARE(m_fx->scalar(QStringLiteral("SELECT project_id FROM calendars")).toString(), kept.id);
-        QCOMPARE(m_fx->scalar(QStringLiteral("SELECT COUNT(*) FROM notes WHERE project_id IS NULL")).toInt(), 1);
-        QCOMPARE(m_fx->scalar(QStringLiteral("SELECT COUNT(*) FROM calendar_events WHERE project_id IS NULL")).toInt(), 1);
+        QCOMPARE(m_fx->scalar(QStringLiteral("SELECT COUNT(*) FROM notes WHERE project_id IS NULL")).toInt(),
+                 1);
+        QCOMPARE(m_fx->scalar(QStringLiteral("SELECT COUNT(*) FROM calendar_events WHERE project_id IS NULL"))
+                     .toInt(),
+                 1);
     }
 
     void reorderWithSearchRenumbersOnlyShownProjects()
@@ -249,17 +263,20 @@ private Q_SLOTS:
             positions << project.sortOrder;
         }
         // Hidden projects keep 0 and share it with the first shown one.
-        QCOMPARE(order, (QStringList{QStringLiteral("beta"), QStringLiteral("Gamma-a"), QStringLiteral("alpha"),
-                                     QStringLiteral("gamma-b")}));
+        QCOMPARE(order, (QStringList{QStringLiteral("beta"), QStringLiteral("Gamma-a"),
+                                     QStringLiteral("alpha"), QStringLiteral("gamma-b")}));
         QCOMPARE(positions, (QList<int>{0, 0, 0, 1}));
     }
 
     void columnsGetNextPositionAndDefaultColour()
     {
         const Project project = newProject(QStringLiteral("Cols"));
-        const ProjectColumn review = await(m_board->createColumn(project.id, QStringLiteral("Review"), QString()));
+        const ProjectColumn review =
+            await(m_board->createColumn(project.id, QStringLiteral("Review"), QString()));
         QCOMPARE(review.sortOrder, 3);
-        QCOMPARE(m_fx->scalar(QStringLiteral("SELECT color FROM project_columns WHERE id = $1"), sqlValues(review.id)).toString(),
+        QCOMPARE(m_fx->scalar(QStringLiteral("SELECT color FROM project_columns WHERE id = $1"),
+                              sqlValues(review.id))
+                     .toString(),
                  QStringLiteral("#6366f1"));
 
         // An empty name or colour leaves that value alone.
@@ -272,7 +289,9 @@ private Q_SLOTS:
         // The first column of an empty board gets position 0.
         for (const ProjectColumn &column : await(m_board->listColumns(project.id)))
             await(m_board->deleteColumn(column.id));
-        QCOMPARE(await(m_board->createColumn(project.id, QStringLiteral("Only"), QStringLiteral("#2563eb"))).sortOrder, 0);
+        QCOMPARE(await(m_board->createColumn(project.id, QStringLiteral("Only"), QStringLiteral("#2563eb")))
+                     .sortOrder,
+                 0);
     }
 
     void deletingAColumnRemovesItsTasks()
@@ -315,7 +334,8 @@ private Q_SLOTS:
         // Dropped at the top: stored at 0 while the first task keeps 0 too.
         await(m_board->moveTask(moved.id, columns[1].id, 0));
         const QJsonArray rows = m_fx->rows(
-            QStringLiteral("SELECT title, column_id, sort_order FROM todos WHERE column_id = $1 ORDER BY title"),
+            QStringLiteral(
+                "SELECT title, column_id, sort_order FROM todos WHERE column_id = $1 ORDER BY title"),
             sqlValues(columns[1].id));
         QCOMPARE(rows.size(), 3);
         QCOMPARE(rows[0].toObject().value(QLatin1String("sort_order")).toInt(), 0); // first
@@ -336,7 +356,8 @@ private Q_SLOTS:
         input.title = QStringLiteral("t");
         input.dueDate = QStringLiteral("2024-05-10T14:30");
         const Task task = await(m_board->createTask(m_fx->userId, input));
-        QCOMPARE(m_fx->scalar(QStringLiteral("SELECT due_date FROM todos")).toString(), QStringLiteral("2024-05-10T14:30"));
+        QCOMPARE(m_fx->scalar(QStringLiteral("SELECT due_date FROM todos")).toString(),
+                 QStringLiteral("2024-05-10T14:30"));
         TaskPatch changes;
         changes.dueDate = std::optional<QString>();
         changes.priority = QStringLiteral("urgent");
@@ -350,7 +371,8 @@ private Q_SLOTS:
     void subtasksAndCommentsKeepInsertionOrder()
     {
         const Project project = newProject(QStringLiteral("P"));
-        const Task task = newTask(project, await(m_board->listColumns(project.id)).first().id, QStringLiteral("t"));
+        const Task task =
+            newTask(project, await(m_board->listColumns(project.id)).first().id, QStringLiteral("t"));
         const Subtask one = await(m_details->createSubtask(task.id, QStringLiteral(" one ")));
         await(m_details->createSubtask(task.id, QStringLiteral("two")));
         await(m_details->createSubtask(task.id, QStringLiteral("three")));
@@ -362,7 +384,8 @@ private Q_SLOTS:
             titles << s.title;
             QCOMPARE(s.sortOrder, 0);
         }
-        QCOMPARE(titles, (QStringList{QStringLiteral(" one "), QStringLiteral("two"), QStringLiteral("three")}));
+        QCOMPARE(titles,
+                 (QStringList{QStringLiteral(" one "), QStringLiteral("two"), QStringLiteral("three")}));
         QVERIFY(subtasks[0].completed);
         QVERIFY(!subtasks[1].completed);
 
@@ -370,7 +393,8 @@ private Q_SLOTS:
         QCOMPARE(counted.subtaskCount, 3);
         QCOMPARE(counted.completedSubtasks, 1);
 
-        const TaskComment first = await(m_details->createComment(task.id, m_fx->userId, QStringLiteral("first")));
+        const TaskComment first =
+            await(m_details->createComment(task.id, m_fx->userId, QStringLiteral("first")));
         QTest::qWait(3);
         await(m_details->createComment(task.id, m_fx->userId, QStringLiteral("second")));
         QList<TaskComment> comments = await(m_details->listComments(task.id));
@@ -388,12 +412,14 @@ private Q_SLOTS:
         QTest::addColumn<bool>("hasTime");
         QTest::addColumn<QString>("card");
 
-        QTest::newRow("date only") << QStringLiteral("2024-05-10T00:00:00") << false << QStringLiteral("May 10");
-        QTest::newRow("afternoon") << QStringLiteral("2024-05-10T14:30") << true << QStringLiteral("May 10 14:30");
-        QTest::newRow("just after midnight reads date-only") << QStringLiteral("2024-05-10T00:30") << false
-                                                             << QStringLiteral("May 10");
-        QTest::newRow("morning pads the hour") << QStringLiteral("2024-01-02T09:05") << true
-                                               << QStringLiteral("Jan 2 09:05");
+        QTest::newRow("date only") << QStringLiteral("2024-05-10T00:00:00") << false
+                                   << QStringLiteral("May 10");
+        QTest::newRow("afternoon") << QStringLiteral("2024-05-10T14:30") << true
+                                   << QStringLiteral("May 10 14:30");
+        QTest::newRow("just after midnight reads date-only")
+            << QStringLiteral("2024-05-10T00:30") << false << QStringLiteral("May 10");
+        QTest::newRow("morning pads the hour")
+            << QStringLiteral("2024-01-02T09:05") << true << QStringLiteral("Jan 2 09:05");
         QTest::newRow("plain date") << QStringLiteral("2024-12-31") << false << QStringLiteral("Dec 31");
         QTest::newRow("empty") << QString() << false << QString();
         QTest::newRow("garbage") << QStringLiteral("soon") << false << QString();
@@ -421,12 +447,13 @@ private Q_SLOTS:
         QTest::addColumn<bool>("overdue");
 
         const QDateTime morning(QDate(2024, 5, 10), QTime(0, 0, 1));
-        QTest::newRow("date-only due today is overdue from midnight") << QStringLiteral("2024-05-10T00:00:00") << morning << true;
-        QTest::newRow("at the exact instant it is not yet overdue") << QStringLiteral("2024-05-10T00:00:00")
-                                                                   << QDateTime(QDate(2024, 5, 10), QTime(0, 0)) << false;
+        QTest::newRow("date-only due today is overdue from midnight")
+            << QStringLiteral("2024-05-10T00:00:00") << morning << true;
+        QTest::newRow("at the exact instant it is not yet overdue")
+            << QStringLiteral("2024-05-10T00:00:00") << QDateTime(QDate(2024, 5, 10), QTime(0, 0)) << false;
         QTest::newRow("later today") << QStringLiteral("2024-05-10T14:30") << morning << false;
-        QTest::newRow("a minute past") << QStringLiteral("2024-05-10T14:30")
-                                       << QDateTime(QDate(2024, 5, 10), QTime(14, 31)) << true;
+        QTest::newRow("a minute past")
+            << QStringLiteral("2024-05-10T14:30") << QDateTime(QDate(2024, 5, 10), QTime(14, 31)) << true;
         QTest::newRow("tomorrow") << QStringLiteral("2024-05-11T00:00:00") << morning << false;
         QTest::newRow("no date") << QString() << morning << false;
     }
@@ -448,7 +475,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expected"); // "keep", "set", "clear"
 
         QTest::newRow("into done stamps") << false << true << false << false << QStringLiteral("set");
-        QTest::newRow("into done keeps an earlier stamp") << false << true << false << true << QStringLiteral("keep");
+        QTest::newRow("into done keeps an earlier stamp")
+            << false << true << false << true << QStringLiteral("keep");
         QTest::newRow("out of done clears") << true << false << false << true << QStringLiteral("clear");
         QTest::newRow("between open columns") << false << false << false << false << QStringLiteral("keep");
         QTest::newRow("reorder inside done") << true << true << true << true << QStringLiteral("keep");

@@ -15,23 +15,20 @@
 namespace Projects {
 
 BoardColumn::BoardColumn(BoardModel &model, const ProjectColumn &column, QWidget *parent)
-    : QFrame(parent),
-      m_model(model),
-      m_columnId(column.id),
-      m_count(new QLabel),
-      m_empty(new QLabel(tr("No tasks"))),
-      m_scroll(new QScrollArea),
+    : QFrame(parent), m_model(model), m_columnId(column.id), m_count(new QLabel),
+      m_empty(new QLabel(tr("No tasks"))), m_scroll(new QScrollArea),
       m_cards(new TaskCardList(model, column.id))
 {
     setObjectName(QStringLiteral("BoardColumn"));
     setFixedWidth(kWidthPx);
     setAccessibleName(column.name);
-    setStyleSheet(QStringLiteral("#BoardColumn { background-color: rgba(15, 23, 42, 0.6); border: 1px solid #1e293b; "
-                                 "border-radius: 12px; }"
-                                 "#BoardColumn[highlighted=\"true\"] { border: 1px solid #3b82f6; "
-                                 "background-color: rgba(59, 130, 246, 0.08); }"
-                                 "#BoardColumn QScrollArea, #BoardColumn QScrollArea > QWidget > QWidget "
-                                 "{ background: transparent; }"));
+    setStyleSheet(
+        QStringLiteral("#BoardColumn { background-color: rgba(15, 23, 42, 0.6); border: 1px solid #1e293b; "
+                       "border-radius: 12px; }"
+                       "#BoardColumn[highlighted=\"true\"] { border: 1px solid #3b82f6; "
+                       "background-color: rgba(59, 130, 246, 0.08); }"
+                       "#BoardColumn QScrollArea, #BoardColumn QScrollArea > QWidget > QWidget "
+                       "{ background: transparent; }"));
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 12, 12, 12);
@@ -40,14 +37,16 @@ BoardColumn::BoardColumn(BoardModel &model, const ProjectColumn &column, QWidget
     auto *header = new QHBoxLayout;
     auto *dot = new QLabel;
     dot->setFixedSize(10, 10);
-    dot->setStyleSheet(QStringLiteral("QLabel { background-color: %1; border-radius: 5px; }").arg(column.color));
+    dot->setStyleSheet(
+        QStringLiteral("QLabel { background-color: %1; border-radius: 5px; }").arg(column.color));
     header->addWidget(dot);
     auto *name = new QLabel(column.name);
     name->setTextFormat(Qt::PlainText); // stored text, never markup
     name->setStyleSheet(QStringLiteral("QLabel { font-weight: 600; }"));
     header->addWidget(name);
-    m_count->setStyleSheet(QStringLiteral("QLabel { color: #94a3b8; background-color: #1e293b; border-radius: 8px; "
-                                          "padding: 0 6px; font-size: 12px; }"));
+    m_count->setStyleSheet(
+        QStringLiteral("QLabel { color: #94a3b8; background-color: #1e293b; border-radius: 8px; "
+                       "padding: 0 6px; font-size: 12px; }"));
     header->addWidget(m_count);
     header->addStretch(1);
     auto *add = new QToolButton;

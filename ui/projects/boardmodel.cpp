@@ -6,8 +6,9 @@ namespace Projects {
 
 void BoardModel::reset(QList<ProjectColumn> columns, const QList<Task> &tasks)
 {
-    std::stable_sort(columns.begin(), columns.end(),
-                     [](const ProjectColumn &a, const ProjectColumn &b) { return a.sortOrder < b.sortOrder; });
+    std::stable_sort(columns.begin(), columns.end(), [](const ProjectColumn &a, const ProjectColumn &b) {
+        return a.sortOrder < b.sortOrder;
+    });
     m_columns = std::move(columns);
     m_tasks.clear();
     for (const ProjectColumn &column : std::as_const(m_columns))
@@ -18,7 +19,8 @@ void BoardModel::reset(QList<ProjectColumn> columns, const QList<Task> &tasks)
             it->append(task);
     }
     for (QList<Task> &group : m_tasks)
-        std::stable_sort(group.begin(), group.end(), [](const Task &a, const Task &b) { return a.sortOrder < b.sortOrder; });
+        std::stable_sort(group.begin(), group.end(),
+                         [](const Task &a, const Task &b) { return a.sortOrder < b.sortOrder; });
     Q_EMIT columnsReset();
 }
 

@@ -10,8 +10,9 @@ namespace Projects {
 const QStringList &ColumnDialog::palette()
 {
     static const QStringList colors = {
-        QStringLiteral("#6366f1"), QStringLiteral("#3b82f6"), QStringLiteral("#22c55e"), QStringLiteral("#eab308"),
-        QStringLiteral("#ef4444"), QStringLiteral("#ec4899"), QStringLiteral("#8b5cf6"), QStringLiteral("#06b6d4"),
+        QStringLiteral("#6366f1"), QStringLiteral("#3b82f6"), QStringLiteral("#22c55e"),
+        QStringLiteral("#eab308"), QStringLiteral("#ef4444"), QStringLiteral("#ec4899"),
+        QStringLiteral("#8b5cf6"), QStringLiteral("#06b6d4"),
     };
     return colors;
 }
@@ -26,7 +27,8 @@ ColumnDialog::ColumnDialog(Mode mode, const QString &name, const QString &color,
     addField(tr("Color"), m_color);
     QPushButton *cancel = addFooterButton(tr("Cancel"));
     connect(cancel, &QPushButton::clicked, this, &ModalDialog::dismiss);
-    QPushButton *submit = addFooterButton(mode == Mode::Create ? tr("Create") : tr("Update"), QStringLiteral("primary"));
+    QPushButton *submit =
+        addFooterButton(mode == Mode::Create ? tr("Create") : tr("Update"), QStringLiteral("primary"));
     setSubmitButton(submit);
     connect(submit, &QPushButton::clicked, this, &ColumnDialog::trySubmit);
     const auto refresh = [this] { setSubmitAllowed(!m_name->text().trimmed().isEmpty()); };

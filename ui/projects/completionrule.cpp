@@ -2,8 +2,8 @@
 
 namespace Projects {
 
-std::optional<QJsonValue> completedAtAfterMove(const Task &task, const ProjectColumn &from, const ProjectColumn &to,
-                                               const QString &now)
+std::optional<QJsonValue> completedAtAfterMove(const Task &task, const ProjectColumn &from,
+                                               const ProjectColumn &to, const QString &now)
 {
     if (from.id == to.id)
         return std::nullopt;

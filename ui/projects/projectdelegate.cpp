@@ -44,7 +44,8 @@ QRect ProjectDelegate::menuButtonRect(const QRect &itemRect) const
     const QRect inner = itemRect.adjusted(0, 0, m_grid ? -kGap : 0, m_grid ? -kGap : -8);
     if (m_grid)
         return QRect(inner.right() - kPad - kMenuSize + 8, inner.top() + kPad - 4, kMenuSize, kMenuSize);
-    return QRect(inner.right() - kPad - kMenuSize + 4, inner.center().y() - kMenuSize / 2, kMenuSize, kMenuSize);
+    return QRect(inner.right() - kPad - kMenuSize + 4, inner.center().y() - kMenuSize / 2, kMenuSize,
+                 kMenuSize);
 }
 
 void ProjectDelegate::paintTile(QPainter &painter, const QRect &tile, const Project &project) const
@@ -57,7 +58,7 @@ void ProjectDelegate::paintTile(QPainter &painter, const QRect &tile, const Proj
     painter.setPen(QPen(ink, 1.8));
     painter.setBrush(Qt::NoBrush);
     const QRectF body = QRectF(tile).adjusted(tile.width() * 0.25, tile.height() * 0.33, -tile.width() * 0.25,
-                                             -tile.height() * 0.28);
+                                              -tile.height() * 0.28);
     QPainterPath folder;
     folder.moveTo(body.left(), body.bottom());
     folder.lineTo(body.left(), body.top());
@@ -69,7 +70,8 @@ void ProjectDelegate::paintTile(QPainter &painter, const QRect &tile, const Proj
     painter.drawPath(folder);
 }
 
-void ProjectDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+void ProjectDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                            const QModelIndex &index) const
 {
     const Project project = index.data(ProjectListModel::ProjectRole).value<Project>();
     const bool hovered = option.state & QStyle::State_MouseOver;
@@ -82,8 +84,8 @@ void ProjectDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
         painter->setOpacity(0.4);
 
     painter->setPen(QPen(index.row() == m_target ? QColor(Common::Colors::kAccent)
-                         : focused              ? QColor(QStringLiteral("#334155"))
-                                                : QColor(Common::Colors::kBorder),
+                         : focused               ? QColor(QStringLiteral("#334155"))
+                                                 : QColor(Common::Colors::kBorder),
                          index.row() == m_target ? 2 : 1));
     painter->setBrush(hovered ? QColor(QStringLiteral("#131c31")) : QColor(Common::Colors::kSurface));
     painter->drawRoundedRect(QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
@@ -92,7 +94,8 @@ void ProjectDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
     const QFont textFont = withSize(option.font, 13);
     const QFont smallFont = withSize(option.font, 12);
     const QColor muted(Common::Colors::kMuted);
-    const QString created = Common::DateFormat::monthDay(Common::DateFormat::parseTimestamp(project.createdAt).date());
+    const QString created =
+        Common::DateFormat::monthDay(Common::DateFormat::parseTimestamp(project.createdAt).date());
     const QRect menu = menuButtonRect(option.rect);
 
     if (m_grid) {
@@ -104,55 +107,61 @@ void ProjectDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
         painter->setFont(nameFont);
         painter->setPen(QColor(Common::Colors::kText));
         const QFontMetrics nameMetrics(nameFont);
-        painter->drawText(QRect(textLeft, y, textWidth, nameMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+        painter->drawText(QRect(textLeft, y, textWidth, nameMetrics.height()),
+                          Qt::AlignLeft | Qt::AlignVCenter,
                           nameMetrics.elidedText(project.name, Qt::ElideRight, textWidth));
         y += nameMetrics.height() + 4;
         const QFontMetrics textMetrics(textFont);
         if (project.hasDescription && !project.description.isEmpty()) {
             painter->setFont(textFont);
             painter->setPen(muted);
-            painter->drawText(QRect(textLeft, y, textWidth, textMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                              textMetrics.elidedText(project.description.simplified(), Qt::ElideRight, textWidth));
+            painter->drawText(
+                QRect(textLeft, y, textWidth, textMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                textMetrics.elidedText(project.description.simplified(), Qt::ElideRight, textWidth));
         }
         const int footer = box.bottom() - kPad - QFontMetrics(smallFont).height();
         painter->setFont(smallFont);
         painter->setPen(muted);
         const QRect footerRect(textLeft, footer, textWidth, QFontMetrics(smallFont).height());
         painter->drawText(footerRect, Qt::AlignLeft | Qt::AlignVCenter,
-                          taskCountText(project.todoCount) + QStringLiteral("   ")
-                              + tr("%1 done").arg(project.completedCount));
+                          taskCountText(project.todoCount) + QStringLiteral("   ") +
+                              tr("%1 done").arg(project.completedCount));
         painter->drawText(footerRect, Qt::AlignRight | Qt::AlignVCenter, created);
     } else {
         const QRect tile(box.left() + kPad, box.center().y() - 18, 36, 36);
         paintTile(*painter, tile, project);
         const int textLeft = tile.right() + 14;
         const QFontMetrics smallMetrics(smallFont);
-        const QString counts = QStringLiteral("☐ %1    ✓ %2").arg(project.todoCount).arg(project.completedCount);
+        const QString counts =
+            QStringLiteral("☐ %1    ✓ %2").arg(project.todoCount).arg(project.completedCount);
         const int countsWidth = smallMetrics.horizontalAdvance(counts);
         const int dateWidth = smallMetrics.horizontalAdvance(QStringLiteral("Mmm 00"));
         const int right = menu.left() - 12;
         const int textWidth = qMax(40, right - countsWidth - dateWidth - 48 - textLeft);
         const bool description = project.hasDescription && !project.description.isEmpty();
         const QFontMetrics nameMetrics(nameFont);
-        const int nameTop = description ? box.center().y() - nameMetrics.height() + 1 : box.center().y() - nameMetrics.height() / 2;
+        const int nameTop = description ? box.center().y() - nameMetrics.height() + 1
+                                        : box.center().y() - nameMetrics.height() / 2;
         painter->setFont(nameFont);
         painter->setPen(QColor(Common::Colors::kText));
-        painter->drawText(QRect(textLeft, nameTop, textWidth, nameMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+        painter->drawText(QRect(textLeft, nameTop, textWidth, nameMetrics.height()),
+                          Qt::AlignLeft | Qt::AlignVCenter,
                           nameMetrics.elidedText(project.name, Qt::ElideRight, textWidth));
         if (description) {
             const QFontMetrics textMetrics(textFont);
             painter->setFont(textFont);
             painter->setPen(muted);
-            painter->drawText(QRect(textLeft, box.center().y() + 2, textWidth, textMetrics.height()),
-                              Qt::AlignLeft | Qt::AlignVCenter,
-                              textMetrics.elidedText(project.description.simplified(), Qt::ElideRight, textWidth));
+            painter->drawText(
+                QRect(textLeft, box.center().y() + 2, textWidth, textMetrics.height()),
+                Qt::AlignLeft | Qt::AlignVCenter,
+                textMetrics.elidedText(project.description.simplified(), Qt::ElideRight, textWidth));
         }
         painter->setFont(smallFont);
         painter->setPen(muted);
         const QRect countsRect(right - dateWidth - 24 - countsWidth, box.top(), countsWidth, box.height());
         painter->drawText(countsRect, Qt::AlignRight | Qt::AlignVCenter, counts);
-        painter->drawText(QRect(right - dateWidth, box.top(), dateWidth, box.height()), Qt::AlignRight | Qt::AlignVCenter,
-                          created);
+        painter->drawText(QRect(right - dateWidth, box.top(), dateWidth, box.height()),
+                          Qt::AlignRight | Qt::AlignVCenter, created);
     }
 
     if (!m_grid || hovered || focused) {

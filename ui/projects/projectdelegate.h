@@ -24,16 +24,17 @@ public:
         m_target = target;
     }
 
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
     // Where the "⋯" button of an item drawn in `itemRect` sits.
     QRect menuButtonRect(const QRect &itemRect) const;
 
-    static constexpr int kRowHeight = 68;  // px
-    static constexpr int kCardHeight = 150; // px
+    static constexpr int kRowHeight = 68;     // px
+    static constexpr int kCardHeight = 150;   // px
     static constexpr int kCardMinWidth = 260; // px
-    static constexpr int kGap = 16; // px between cards and rows
+    static constexpr int kGap = 16;           // px between cards and rows
 
 private:
     void paintTile(QPainter &painter, const QRect &tile, const Project &project) const;

@@ -13,19 +13,19 @@ namespace Projects {
 const QStringList &ProjectDialog::palette()
 {
     static const QStringList colors = {
-        QStringLiteral("#3b82f6"), QStringLiteral("#6366f1"), QStringLiteral("#8b5cf6"), QStringLiteral("#a855f7"),
-        QStringLiteral("#ec4899"), QStringLiteral("#f43f5e"), QStringLiteral("#ef4444"), QStringLiteral("#f97316"),
-        QStringLiteral("#eab308"), QStringLiteral("#22c55e"), QStringLiteral("#14b8a6"), QStringLiteral("#06b6d4"),
+        QStringLiteral("#3b82f6"), QStringLiteral("#6366f1"), QStringLiteral("#8b5cf6"),
+        QStringLiteral("#a855f7"), QStringLiteral("#ec4899"), QStringLiteral("#f43f5e"),
+        QStringLiteral("#ef4444"), QStringLiteral("#f97316"), QStringLiteral("#eab308"),
+        QStringLiteral("#22c55e"), QStringLiteral("#14b8a6"), QStringLiteral("#06b6d4"),
     };
     return colors;
 }
 
 ProjectDialog::ProjectDialog(Mode mode, const ProjectForm &initial, QWidget *anchor)
     : Common::ModalDialog(mode == Mode::Create ? tr("New Project") : tr("Edit Project"), anchor),
-      m_name(new QLineEdit(initial.name)),
-      m_description(new QPlainTextEdit(initial.description)),
-      m_color(new Common::ColorBlock(palette(),
-                                     initial.color.isEmpty() ? QString::fromLatin1(kDefaultProjectColor) : initial.color))
+      m_name(new QLineEdit(initial.name)), m_description(new QPlainTextEdit(initial.description)),
+      m_color(new Common::ColorBlock(
+          palette(), initial.color.isEmpty() ? QString::fromLatin1(kDefaultProjectColor) : initial.color))
 {
     m_name->setPlaceholderText(tr("e.g. Larkmoor"));
     addField(tr("Project Name"), m_name);
@@ -39,7 +39,8 @@ ProjectDialog::ProjectDialog(Mode mode, const ProjectForm &initial, QWidget *anc
 
     QPushButton *cancel = addFooterButton(tr("Cancel"));
     connect(cancel, &QPushButton::clicked, this, &ModalDialog::dismiss);
-    QPushButton *submit = addFooterButton(mode == Mode::Create ? tr("Create") : tr("Update"), QStringLiteral("primary"));
+    QPushButton *submit =
+        addFooterButton(mode == Mode::Create ? tr("Create") : tr("Update"), QStringLiteral("primary"));
     setSubmitButton(submit);
     connect(submit, &QPushButton::clicked, this, &ProjectDialog::trySubmit);
     connect(m_name, &QLineEdit::textChanged, this, &ProjectDialog::refreshSubmit);

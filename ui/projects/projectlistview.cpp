@@ -126,7 +126,8 @@ void ProjectListView::mouseReleaseEvent(QMouseEvent *event)
     if (!over.isValid() || over.row() != pressed)
         return;
     if (m_delegate->menuButtonRect(visualRect(over)).contains(pos))
-        Q_EMIT menuRequested(pressed, viewport()->mapToGlobal(m_delegate->menuButtonRect(visualRect(over)).bottomLeft()));
+        Q_EMIT menuRequested(
+            pressed, viewport()->mapToGlobal(m_delegate->menuButtonRect(visualRect(over)).bottomLeft()));
     else
         Q_EMIT openRequested(pressed);
 }
@@ -144,8 +145,8 @@ void ProjectListView::endDrag()
 void ProjectListView::keyPressEvent(QKeyEvent *event)
 {
     const QModelIndex current = currentIndex();
-    const bool menuKey = event->key() == Qt::Key_Menu
-                         || (event->key() == Qt::Key_F10 && event->modifiers() & Qt::ShiftModifier);
+    const bool menuKey = event->key() == Qt::Key_Menu ||
+                         (event->key() == Qt::Key_F10 && event->modifiers() & Qt::ShiftModifier);
     if (current.isValid() && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
         Q_EMIT openRequested(current.row());
         return;

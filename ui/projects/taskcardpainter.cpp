@@ -33,15 +33,10 @@ QFont sized(QFont font, int px, int weight)
 } // namespace
 
 TaskCardPainter::TaskCardPainter(const QFont &base)
-    : m_title(sized(base, 14, QFont::DemiBold)),
-      m_text(sized(base, 13, QFont::Normal)),
-      m_small(sized(base, 12, QFont::Medium)),
-      m_titleAdvances(m_title),
-      m_textAdvances(m_text),
-      m_titleLine(QFontMetrics(m_title).lineSpacing()),
-      m_textLine(QFontMetrics(m_text).lineSpacing()),
-      m_footer(Common::priorityChipHeight(m_small)),
-      m_labelRow(QFontMetrics(m_small).height() + 4),
+    : m_title(sized(base, 14, QFont::DemiBold)), m_text(sized(base, 13, QFont::Normal)),
+      m_small(sized(base, 12, QFont::Medium)), m_titleAdvances(m_title), m_textAdvances(m_text),
+      m_titleLine(QFontMetrics(m_title).lineSpacing()), m_textLine(QFontMetrics(m_text).lineSpacing()),
+      m_footer(Common::priorityChipHeight(m_small)), m_labelRow(QFontMetrics(m_small).height() + 4),
       m_dueIcon(Common::Icons::pixmap(QStringLiteral("calendar-days"), kDue, kIconPx, kIconDensity)),
       m_overdueIcon(Common::Icons::pixmap(QStringLiteral("alert-triangle"), kOverdue, kIconPx, kIconDensity)),
       m_subtaskIcon(Common::Icons::pixmap(QStringLiteral("square-check"), kDue, kIconPx, kIconDensity)),
@@ -49,12 +44,14 @@ TaskCardPainter::TaskCardPainter(const QFont &base)
 {
 }
 
-int TaskCardPainter::paintIconText(QPainter &painter, int x, int y, const QPixmap &icon, const QString &text) const
+int TaskCardPainter::paintIconText(QPainter &painter, int x, int y, const QPixmap &icon,
+                                   const QString &text) const
 {
     const int iconTop = y + (m_footer - kIconPx) / 2;
     painter.drawPixmap(QRect(x, iconTop, kIconPx, kIconPx), icon);
     const int textWidth = QFontMetrics(m_small).horizontalAdvance(text);
-    painter.drawText(QRect(x + kIconPx + 4, y, textWidth + 1, m_footer), Qt::AlignLeft | Qt::AlignVCenter, text);
+    painter.drawText(QRect(x + kIconPx + 4, y, textWidth + 1, m_footer), Qt::AlignLeft | Qt::AlignVCenter,
+                     text);
     return kIconPx + 4 + textWidth;
 }
 
@@ -95,8 +92,8 @@ int TaskCardPainter::height(const Task &task, int width) const
     return h;
 }
 
-void TaskCardPainter::paint(QPainter &painter, const QRect &rect, const Task &task, bool highlighted, bool faded,
-                            const QDateTime &now) const
+void TaskCardPainter::paint(QPainter &painter, const QRect &rect, const Task &task, bool highlighted,
+                            bool faded, const QDateTime &now) const
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
@@ -148,8 +145,9 @@ void TaskCardPainter::paint(QPainter &painter, const QRect &rect, const Task &ta
         painter.setPen(kMuted);
         const QRect descriptionRect(left, y, inner, descriptionLines * m_textLine);
         if (descriptionLines == 1)
-            painter.drawText(descriptionRect, Qt::AlignLeft | Qt::AlignTop,
-                             QFontMetrics(m_text).elidedText(task.description.simplified(), Qt::ElideRight, inner));
+            painter.drawText(
+                descriptionRect, Qt::AlignLeft | Qt::AlignTop,
+                QFontMetrics(m_text).elidedText(task.description.simplified(), Qt::ElideRight, inner));
         else
             painter.drawText(descriptionRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
                              task.description.simplified());
@@ -195,10 +193,11 @@ void TaskCardPainter::paintCompact(QPainter &painter, const QRect &rect, const T
     const int inner = rect.width() - 2 * kPad;
     painter.setFont(m_title);
     painter.setPen(kTitle);
-    painter.drawText(QRect(rect.left() + kPad, rect.top() + kPad, inner, m_titleLine), Qt::AlignLeft | Qt::AlignTop,
+    painter.drawText(QRect(rect.left() + kPad, rect.top() + kPad, inner, m_titleLine),
+                     Qt::AlignLeft | Qt::AlignTop,
                      QFontMetrics(m_title).elidedText(task.title, Qt::ElideRight, inner));
-    Common::paintPriorityChip(painter, QPoint(rect.left() + kPad, rect.top() + kPad + m_titleLine + 8), task.priority,
-                              m_small);
+    Common::paintPriorityChip(painter, QPoint(rect.left() + kPad, rect.top() + kPad + m_titleLine + 8),
+                              task.priority, m_small);
     painter.restore();
 }
 

@@ -21,7 +21,8 @@ QCoro::Task<Subtask> TaskDetailStore::createSubtask(QString taskId, QString titl
     subtask.title = title;
     subtask.createdAt = Db::nowIso();
     const Db::Params values = sqlValues(subtask.id, taskId, title);
-    co_await m_db.execute(QStringLiteral("INSERT INTO subtasks (id, todo_id, title) VALUES ($1,$2,$3)"), values);
+    co_await m_db.execute(QStringLiteral("INSERT INTO subtasks (id, todo_id, title) VALUES ($1,$2,$3)"),
+                          values);
     co_return subtask;
 }
 
@@ -46,7 +47,8 @@ QCoro::Task<void> TaskDetailStore::deleteSubtask(QString subtaskId)
 QCoro::Task<QList<TaskComment>> TaskDetailStore::listComments(QString taskId)
 {
     co_return co_await m_db.select<TaskComment>(
-        QStringLiteral("SELECT * FROM todo_comments WHERE todo_id = $1 ORDER BY created_at"), sqlValues(taskId));
+        QStringLiteral("SELECT * FROM todo_comments WHERE todo_id = $1 ORDER BY created_at"),
+        sqlValues(taskId));
 }
 
 QCoro::Task<TaskComment> TaskDetailStore::createComment(QString taskId, QString userId, QString content)
@@ -57,10 +59,12 @@ QCoro::Task<TaskComment> TaskDetailStore::createComment(QString taskId, QString 
     comment.userId = userId;
     comment.content = content;
     comment.createdAt = comment.updatedAt = Db::nowIso();
-    const Db::Params values = sqlValues(comment.id, taskId, userId, content, comment.createdAt, comment.updatedAt);
-    co_await m_db.execute(QStringLiteral("INSERT INTO todo_comments (id, todo_id, user_id, content, created_at, "
-                                         "updated_at) VALUES ($1,$2,$3,$4,$5,$6)"),
-                          values);
+    const Db::Params values =
+        sqlValues(comment.id, taskId, userId, content, comment.createdAt, comment.updatedAt);
+    co_await m_db.execute(
+        QStringLiteral("INSERT INTO todo_comments (id, todo_id, user_id, content, created_at, "
+                       "updated_at) VALUES ($1,$2,$3,$4,$5,$6)"),
+        values);
     co_return comment;
 }
 

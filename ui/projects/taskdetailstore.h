@@ -20,7 +20,8 @@ public:
     QCoro::Task<QList<Subtask>> listSubtasks(QString taskId);
     // Every subtask takes the column defaults: open, position 0.
     QCoro::Task<Subtask> createSubtask(QString taskId, QString title);
-    QCoro::Task<void> updateSubtask(QString subtaskId, std::optional<bool> completed, std::optional<QString> title);
+    QCoro::Task<void> updateSubtask(QString subtaskId, std::optional<bool> completed,
+                                    std::optional<QString> title);
     QCoro::Task<void> deleteSubtask(QString subtaskId);
 
     // Oldest first.

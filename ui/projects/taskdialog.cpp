@@ -34,15 +34,9 @@ QToolButton *clearButton(const QString &accessibleName)
 
 TaskDialog::TaskDialog(Mode mode, QWidget *anchor)
     : Common::ModalDialog(mode == Mode::Create ? tr("New Task") : tr("Edit Task"), anchor),
-      m_title(new QLineEdit),
-      m_description(new QPlainTextEdit),
-      m_priority(new QComboBox),
-      m_addDate(new QPushButton(tr("Add due date"))),
-      m_dateRow(new QWidget),
-      m_date(new QDateEdit),
-      m_timeBlock(new QWidget),
-      m_addTime(new QPushButton(tr("Add time"))),
-      m_timeRow(new QWidget),
+      m_title(new QLineEdit), m_description(new QPlainTextEdit), m_priority(new QComboBox),
+      m_addDate(new QPushButton(tr("Add due date"))), m_dateRow(new QWidget), m_date(new QDateEdit),
+      m_timeBlock(new QWidget), m_addTime(new QPushButton(tr("Add time"))), m_timeRow(new QWidget),
       m_time(new QTimeEdit)
 {
     m_addDate->setIcon(Common::Icons::icon(QStringLiteral("calendar-days"), QColor(Common::Colors::kMuted)));
@@ -120,7 +114,8 @@ TaskDialog::TaskDialog(Mode mode, QWidget *anchor)
 
     QPushButton *cancel = addFooterButton(tr("Cancel"));
     connect(cancel, &QPushButton::clicked, this, &ModalDialog::dismiss);
-    QPushButton *submit = addFooterButton(mode == Mode::Create ? tr("Create") : tr("Update"), QStringLiteral("primary"));
+    QPushButton *submit =
+        addFooterButton(mode == Mode::Create ? tr("Create") : tr("Update"), QStringLiteral("primary"));
     setSubmitButton(submit);
     connect(submit, &QPushButton::clicked, this, &TaskDialog::trySubmit);
     const auto refresh = [this] { setSubmitAllowed(!m_title->text().trimmed().isEmpty()); };
