@@ -13,6 +13,7 @@
 #include "projects/projectstore.h"
 #include "projects/projectsview.h"
 #include "projects/taskcardlist.h"
+#include "projects/taskdetailcontroller.h"
 #include "projects/taskdetaildialog.h"
 
 #include <QLabel>
@@ -44,7 +45,12 @@ struct SilentToasts final : Common::Toasts
     void success(const QString &) override {}
     void error(const QString &) override {}
     void info(const QString &) override {}
-    void offerUndo(Common::UndoableDeletion) override {}
+    // No undo window: a deletion is committed as soon as it is offered.
+    void offerUndo(Common::UndoableDeletion deletion) override
+    {
+        if (deletion.commit)
+            await(deletion.commit());
+    }
 };
 
 // A point of a child widget in its top-level window's coordinates: pointer
@@ -352,12 +358,13 @@ private Q_SLOTS:
         const Task task = newTask(project, column, QStringLiteral("busy"));
         auto board = openBoard(project);
         board->openTaskDetails(task.id);
-        TaskDetailDialog *details = board->detailDialog();
+        TaskDetailDialog *dialog = board->detailDialog();
+        TaskDetailController *details = dialog->controller();
         QTRY_VERIFY(details->isLoaded());
 
-        details->subtaskField()->setText(QStringLiteral("only once"));
-        auto first = details->addSubtask();
-        auto second = details->addSubtask();
+        dialog->subtaskField()->setText(QStringLiteral("only once"));
+        auto first = dialog->addSubtask();
+        auto second = dialog->addSubtask();
         await(std::move(first));
         await(std::move(second));
         QCOMPARE(details->subtasks().size(), 1);
@@ -386,29 +393,31 @@ private Q_SLOTS:
         board->openTaskDetails(task.id);
         TaskDetailDialog *details = board->detailDialog();
         QVERIFY(details);
-        QTRY_VERIFY(details->isLoaded());
+        TaskDetailController *controller = details->controller();
+        QTRY_VERIFY(controller->isLoaded());
         QCOMPARE(details->subtaskHeading()->text(), QStringLiteral(" Subtasks (0/0)"));
         QVERIFY(details->progressBar()->isHidden());
 
-        QSignalSpy counts(details, &TaskDetailDialog::countsChanged);
+        QSignalSpy subtasks(controller, &TaskDetailController::subtasksChanged);
         QTest::keyClicks(details->subtaskField(), QStringLiteral("   "));
         QVERIFY(!details->addSubtaskButton()->isEnabled());
         details->subtaskField()->clear();
         for (const QString &title : {QStringLiteral("one"), QStringLiteral("two")}) {
             QTest::keyClicks(details->subtaskField(), title);
-            const qsizetype before = counts.size();
+            const qsizetype before = subtasks.size();
             QTest::keyClick(details->subtaskField(), Qt::Key_Return);
-            QTRY_VERIFY(counts.size() > before);
+            QTRY_VERIFY(subtasks.size() > before);
         }
         QVERIFY(details->subtaskField()->text().isEmpty());
-        await(details->toggleSubtask(details->subtasks().first().id));
+        await(controller->toggleSubtask(controller->subtasks().first().id));
         QCOMPARE(details->subtaskHeading()->text(), QStringLiteral(" Subtasks (1/2)"));
         QCOMPARE(details->progressBar()->value(), 50);
 
+        QSignalSpy comments(controller, &TaskDetailController::commentsChanged);
         QTest::keyClicks(details->commentField(), QStringLiteral("Looks good"));
-        const qsizetype beforeComment = counts.size();
         QTest::mouseClick(details->postCommentButton(), Qt::LeftButton);
-        QTRY_VERIFY(counts.size() > beforeComment);
+        QTRY_VERIFY(!comments.isEmpty());
+        QVERIFY(details->commentField()->toPlainText().isEmpty());
 
         const Task *card = board->model().task(task.id);
         QCOMPARE(card->subtaskCount, 2);
@@ -416,8 +425,8 @@ private Q_SLOTS:
         QCOMPARE(card->commentCount, 1);
 
         // Removing the completed subtask lowers both counts.
-        await(details->removeSubtask(details->subtasks().first().id));
-        await(details->removeComment(details->comments().first().id));
+        controller->removeSubtask(controller->subtasks().first().id);
+        controller->removeComment(controller->comments().first().id);
         card = board->model().task(task.id);
         QCOMPARE(card->subtaskCount, 1);
         QCOMPARE(card->completedSubtasks, 0);

@@ -5,6 +5,7 @@
 #include "db/database.h"
 #include "projects/boardstore.h"
 #include "projects/completionrule.h"
+#include "projects/pendingdeletions.h"
 #include "projects/projectstore.h"
 #include "projects/taskdialog.h"
 
@@ -101,23 +102,11 @@ QCoro::Task<void> settled()
 
 Common::UndoableDeletion BoardController::pendingDeletion(const QString &name, const QString &id, bool column)
 {
-    const QPointer<BoardController> self(this);
     Db::Database *db = &m_db;
-    Common::UndoableDeletion deletion;
-    deletion.name = name;
-    // Nothing was deleted yet: reading the board again shows the item where it was.
-    deletion.undo = [self, id, column] {
-        if (!self)
-            return;
-        (column ? self->m_pendingColumns : self->m_pendingTasks).remove(id);
-        self->reloadColumns(true);
-    };
-    deletion.commit = [self, db, id, column] { return commitDeletion(*db, id, column, self); };
-    return deletion;
+    return Pending::deferred(id, name, [db, id, column] { return commitDeletion(*db, id, column); });
 }
 
-QCoro::Task<void> BoardController::commitDeletion(Db::Database &db, QString id, bool column,
-                                                  QPointer<BoardController> self)
+QCoro::Task<void> BoardController::commitDeletion(Db::Database &db, QString id, bool column)
 {
     BoardStore board(db);
     // One statement each: the column's tasks, and a task's subtasks, comments
@@ -126,13 +115,18 @@ QCoro::Task<void> BoardController::commitDeletion(Db::Database &db, QString id, 
         co_await Common::attempt(board.deleteColumn(id), logged(u"deleting column"_s));
     else
         co_await Common::attempt(board.deleteTask(id), logged(u"deleting task"_s));
-    if (self)
-        (column ? self->m_pendingColumns : self->m_pendingTasks).remove(id);
 }
 
 BoardController::BoardController(Db::Database &db, QString userId, QString projectId, QObject *parent)
     : QObject(parent), m_db(db), m_userId(std::move(userId)), m_projectId(std::move(projectId))
 {
+    // Something deleted came back (here or on a board closed since).
+    connect(&Pending::notifier(), &Pending::Notifier::restored, this, [this](const QString &id) {
+        if (id == m_projectId)
+            load();
+        else if (m_project)
+            reloadColumns(true);
+    });
 }
 
 bool BoardController::isProvisional(const QString &taskId)
@@ -157,9 +151,11 @@ QCoro::Task<void> BoardController::load()
         co_return;
     m_loading = false;
     m_project = project.value_or(std::nullopt);
+    if (m_project && Pending::isHeld(m_project->id))
+        m_project.reset(); // deleted, waiting in the undo window
     if (m_project)
-        m_model.reset(shownColumns(columns.value_or(QList<ProjectColumn>())),
-                      shownTasks(tasks.value_or(QList<Task>())));
+        m_model.reset(Pending::columns(columns.value_or(QList<ProjectColumn>())),
+                      Pending::tasks(tasks.value_or(QList<Task>())));
     Q_EMIT loaded();
 }
 
@@ -172,7 +168,7 @@ QCoro::Task<void> BoardController::reloadTasks()
     if (!guard)
         co_return;
     if (tasks)
-        m_model.setTasks(shownTasks(*tasks));
+        m_model.setTasks(Pending::tasks(*tasks));
     Q_EMIT tasksReloaded();
 }
 
@@ -185,7 +181,7 @@ QCoro::Task<void> BoardController::reloadColumns(bool withTasks)
     if (!guard)
         co_return;
     if (columns)
-        m_model.setColumns(shownColumns(*columns));
+        m_model.setColumns(Pending::columns(*columns));
     if (withTasks)
         co_await reloadTasks();
 }
@@ -206,8 +202,9 @@ QCoro::Task<void> BoardController::deleteColumn(QString columnId)
     if (!m_toasts || !column)
         return deleteColumnNow(std::move(columnId));
     const QString name = column->name; // the model's copy goes with the reset
-    m_pendingColumns.insert(columnId);
-    m_model.reset(shownColumns(m_model.columns()), shownTasks(allTasks(m_model)));
+    Pending::hold(columnId);
+    // The model drops the tasks of columns that are not on the board.
+    m_model.reset(Pending::columns(m_model.columns()), allTasks(m_model));
     m_toasts->offerUndo(pendingDeletion(name, columnId, true));
     return settled();
 }
@@ -266,7 +263,7 @@ QCoro::Task<void> BoardController::deleteTask(QString taskId)
     if (!m_toasts || !task || isProvisional(taskId))
         return deleteTaskNow(std::move(taskId));
     const QString title = task->title;
-    m_pendingTasks.insert(taskId);
+    Pending::hold(taskId);
     m_model.removeTask(taskId);
     m_toasts->offerUndo(pendingDeletion(title, taskId, false));
     return settled();
@@ -280,20 +277,6 @@ QCoro::Task<void> BoardController::deleteTaskNow(QString taskId)
     const bool deleted = co_await Common::attempt(board.deleteTask(taskId), logged(u"deleting task"_s));
     if (guard && !deleted)
         co_await reloadTasks();
-}
-
-QList<ProjectColumn> BoardController::shownColumns(QList<ProjectColumn> columns) const
-{
-    columns.removeIf([this](const ProjectColumn &column) { return m_pendingColumns.contains(column.id); });
-    return columns;
-}
-
-QList<Task> BoardController::shownTasks(QList<Task> tasks) const
-{
-    tasks.removeIf([this](const Task &task) {
-        return m_pendingTasks.contains(task.id) || m_pendingColumns.contains(task.columnId);
-    });
-    return tasks;
 }
 
 void BoardController::moveTaskToColumn(const QString &taskId, const QString &columnId)

@@ -7,7 +7,6 @@
 #include <QCoroTask>
 #include <QObject>
 #include <QPointer>
-#include <QSet>
 #include <optional>
 
 namespace Db {
@@ -72,19 +71,12 @@ Q_SIGNALS:
 
 private:
     Common::UndoableDeletion pendingDeletion(const QString &name, const QString &id, bool column);
-    static QCoro::Task<void> commitDeletion(Db::Database &db, QString id, bool column,
-                                            QPointer<BoardController> self);
+    static QCoro::Task<void> commitDeletion(Db::Database &db, QString id, bool column);
     QCoro::Task<void> deleteColumnNow(QString columnId);
     QCoro::Task<void> deleteTaskNow(QString taskId);
-    // The lists without what waits in the undo window.
-    QList<ProjectColumn> shownColumns(QList<ProjectColumn> columns) const;
-    QList<Task> shownTasks(QList<Task> tasks) const;
 
     Db::Database &m_db;
     Common::Toasts *m_toasts = nullptr;
-    // Deleted on the board, not yet in the database.
-    QSet<QString> m_pendingColumns;
-    QSet<QString> m_pendingTasks;
     QString m_userId;
     QString m_projectId;
     std::optional<Project> m_project;

@@ -14,6 +14,7 @@
 #include "projects/dragghost.h"
 #include "projects/projectstore.h"
 #include "projects/taskcardlist.h"
+#include "projects/taskdetailcontroller.h"
 #include "projects/taskdetaildialog.h"
 #include "projects/taskdialog.h"
 
@@ -342,12 +343,13 @@ void BoardView::openTaskDetails(const QString &taskId)
         return;
     if (m_details)
         m_details->dismiss();
-    m_details = new TaskDetailDialog(m_context.db, m_context.userId, *task, this);
-    connect(m_details, &TaskDetailDialog::countsChanged, &m_model, &BoardModel::adjustCounts);
+    auto *controller =
+        new TaskDetailController(m_context.db, m_context.userId, *task, &m_model, m_context.toasts);
+    m_details = new TaskDetailDialog(controller, this);
     connect(m_details, &TaskDetailDialog::editRequested, this, &BoardView::openEditTaskDialog);
     connect(m_details, &TaskDetailDialog::deleteRequested, this, [this](const Task &t) { deleteTask(t); });
     m_details->open(m_details->subtaskField());
-    m_details->load();
+    controller->load();
 }
 
 void BoardView::showCardMenu(const QString &taskId, const QPoint &globalPos)

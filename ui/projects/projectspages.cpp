@@ -1,6 +1,7 @@
 #include "projects/projectspages.h"
 
 #include "projects/boardview.h"
+#include "projects/pendingdeletions.h"
 #include "projects/projectfilter.h"
 #include "projects/projectstore.h"
 #include "projects/projectsview.h"
@@ -9,13 +10,14 @@ namespace Projects {
 
 namespace {
 
-// The sidebar lists the active projects in the projects view's order.
+// The sidebar lists the active projects in the projects view's order,
+// without one deleted a moment ago.
 QCoro::Task<QList<Shell::SidebarProject>> sidebarProjects(Db::Database &db, QString userId)
 {
     ProjectStore store(db);
     const QList<Project> projects = co_await store.listProjects(userId);
     QList<Shell::SidebarProject> entries;
-    for (const Project &project : shownProjects(projects, QString()))
+    for (const Project &project : shownProjects(Pending::projects(projects), QString()))
         entries.append(Shell::SidebarProject{project.id, project.name, project.color});
     co_return entries;
 }

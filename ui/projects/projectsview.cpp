@@ -3,61 +3,26 @@
 #include "common/guard.h"
 #include "common/navigator.h"
 #include "common/popupmenu.h"
-#include "common/report.h"
 #include "common/spinner.h"
 #include "projects/projectfilter.h"
 #include "projects/projectlistmodel.h"
 #include "projects/projectlistview.h"
+#include "projects/projectscontroller.h"
 #include "projects/projectstore.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLoggingCategory>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
-Q_LOGGING_CATEGORY(lcProjects, "quillnest.projects")
-
 namespace Projects {
 
 namespace {
-
-using namespace Qt::StringLiterals;
-
-// The projects page's failures are only logged: the module shows no error toasts.
-Common::Failure logged(const QString &action)
-{
-    return {lcProjects(), action, QString()};
-}
-
-QCoro::Task<void> storeProject(Db::Database &db, QString userId, QString editedId, ProjectForm form)
-{
-    ProjectStore store(db);
-    if (editedId.isEmpty()) {
-        co_await store.createProject(userId, form.name, form.description, form.color);
-        co_return;
-    }
-    ProjectPatch patch;
-    patch.name = form.name;
-    patch.description = form.description;
-    patch.color = form.color;
-    co_await store.updateProject(editedId, userId, patch);
-}
-
-QCoro::Task<void> storeOrder(Db::Database &db, QString userId, QList<Project> reordered)
-{
-    ProjectStore store(db);
-    for (const Project &project : reordered) {
-        ProjectPatch patch;
-        patch.sortOrder = project.sortOrder;
-        co_await store.updateProject(project.id, userId, patch);
-    }
-}
 
 QWidget *loadingPage(const QString &text)
 {
@@ -94,9 +59,10 @@ QLabel *colourTile(const QString &color, int sizePx)
 } // namespace
 
 ProjectsView::ProjectsView(const Common::ModuleContext &context, QWidget *parent)
-    : QWidget(parent), m_context(context), m_pages(new QStackedWidget), m_listButton(new QToolButton),
-      m_gridButton(new QToolButton), m_search(new QLineEdit), m_model(new ProjectListModel(this)),
-      m_list(new ProjectListView(m_model)), m_empty(new QWidget), m_emptyText(new QLabel),
+    : QWidget(parent), m_context(context), m_controller(new ProjectsController(context, this)),
+      m_pages(new QStackedWidget), m_listButton(new QToolButton), m_gridButton(new QToolButton),
+      m_search(new QLineEdit), m_model(new ProjectListModel(this)), m_list(new ProjectListView(m_model)),
+      m_empty(new QWidget), m_emptyText(new QLabel),
       m_emptyCreate(new QPushButton(tr("Create your first project"))), m_archivedHeading(new QLabel),
       m_archivedBox(new QWidget), m_archivedRows(new QVBoxLayout(m_archivedBox))
 {
@@ -157,7 +123,8 @@ ProjectsView::ProjectsView(const Common::ModuleContext &context, QWidget *parent
     m_archivedHeading->hide();
     m_archivedBox->hide();
     m_empty->hide();
-    reload();
+    connect(m_controller, &ProjectsController::listChanged, this, &ProjectsView::showList);
+    m_controller->reload();
 }
 
 QWidget *ProjectsView::buildHeader()
@@ -205,7 +172,12 @@ QWidget *ProjectsView::buildHeader()
 
 bool ProjectsView::isLoading() const
 {
-    return m_loading;
+    return m_controller->isLoading();
+}
+
+const QList<Project> &ProjectsView::allProjects() const
+{
+    return m_controller->projects();
 }
 
 void ProjectsView::setGrid(bool grid)
@@ -216,7 +188,7 @@ void ProjectsView::setGrid(bool grid)
 
 void ProjectsView::applyFilter()
 {
-    const QList<Project> shown = shownProjects(m_all, m_search->text());
+    const QList<Project> shown = shownProjects(m_controller->projects(), m_search->text());
     m_model->setProjects(shown);
     m_list->setVisible(!shown.isEmpty());
     m_empty->setVisible(shown.isEmpty());
@@ -247,7 +219,8 @@ void ProjectsView::rebuildArchived(const QList<Project> &archived)
         auto *restore = new QPushButton(tr("Restore"));
         restore->setProperty("variant", "ghost");
         restore->setAccessibleName(tr("Restore %1").arg(project.name));
-        connect(restore, &QPushButton::clicked, this, [this, project] { setArchived(project, false); });
+        const QString id = project.id;
+        connect(restore, &QPushButton::clicked, this, [this, id] { m_controller->setArchived(id, false); });
         layout->addWidget(restore);
         m_archivedRows->addWidget(row);
     }
@@ -261,9 +234,9 @@ void ProjectsView::showMenu(int row, const QPoint &globalPos)
     connect(menu->addAction(tr(" Edit")), &QAction::triggered, this,
             [this, project] { openEditDialog(project); });
     connect(menu->addAction(tr(" Archive")), &QAction::triggered, this,
-            [this, project] { setArchived(project, !project.archived); });
+            [this, project] { m_controller->setArchived(project.id, !project.archived); });
     connect(menu->addDangerAction(tr(" Delete")), &QAction::triggered, this,
-            [this, project] { remove(project); });
+            [this, project] { m_controller->remove(project); });
     menu->openAt(globalPos);
 }
 
@@ -296,86 +269,27 @@ void ProjectsView::openEditDialog(const Project &project)
     m_dialog->open(m_dialog->nameField());
 }
 
-QCoro::Task<void> ProjectsView::reload()
+void ProjectsView::showList()
 {
-    const Common::ViewGuard<ProjectsView> guard(this);
-    ProjectStore store(m_context.db);
-    const std::optional<QList<Project>> projects =
-        co_await Common::attempt(store.listProjects(m_context.userId), logged(u"loading projects"_s));
-    if (!guard)
-        co_return;
-    // A failed reload keeps what the list showed; a failed first load shows none.
-    if (projects || m_loading)
-        m_all = projects.value_or(QList<Project>());
-    m_loading = false;
     m_pages->setCurrentIndex(1);
     applyFilter();
-    rebuildArchived(archivedProjects(m_all));
+    rebuildArchived(archivedProjects(m_controller->projects()));
     Q_EMIT reloaded();
 }
 
 QCoro::Task<void> ProjectsView::save(QPointer<ProjectDialog> dialog, QString editedId, ProjectForm form)
 {
     const Common::ViewGuard<ProjectsView> guard(this);
-    const bool saved = co_await Common::attempt(storeProject(m_context.db, m_context.userId, editedId, form),
-                                                logged(u"saving project"_s));
-    if (!guard)
-        co_return;
-    if (!Common::ModalDialog::settle(dialog, saved))
-        co_return;
-    co_await reload();
+    const bool saved = co_await m_controller->save(editedId, form);
     if (guard)
-        m_context.navigator.projectsChanged();
+        Common::ModalDialog::settle(dialog, saved);
 }
 
-QCoro::Task<void> ProjectsView::setArchived(Project project, bool archived)
+void ProjectsView::reorder(int from, int to)
 {
-    const Common::ViewGuard<ProjectsView> guard(this);
-    ProjectStore store(m_context.db);
-    ProjectPatch patch;
-    patch.archived = archived;
-    co_await Common::attempt(store.updateProject(project.id, m_context.userId, patch),
-                             logged(u"archiving project"_s));
-    if (!guard)
-        co_return;
-    co_await reload();
-    if (guard)
-        m_context.navigator.projectsChanged();
-}
-
-QCoro::Task<void> ProjectsView::remove(Project project)
-{
-    const Common::ViewGuard<ProjectsView> guard(this);
-    ProjectStore store(m_context.db);
-    co_await Common::attempt(store.deleteProject(project.id, m_context.userId),
-                             logged(u"deleting project"_s));
-    if (!guard)
-        co_return;
-    co_await reload();
-    if (guard)
-        m_context.navigator.projectsChanged();
-}
-
-QCoro::Task<void> ProjectsView::reorder(int from, int to)
-{
-    const Common::ViewGuard<ProjectsView> guard(this);
     const QList<Project> reordered = reorderShown(m_model->projects(), from, to);
-    // Re-sort at once: the shown projects take their new positions, the
-    // hidden ones keep theirs.
-    for (Project &project : m_all) {
-        for (const Project &moved : reordered) {
-            if (moved.id == project.id)
-                project.sortOrder = moved.sortOrder;
-        }
-    }
-    std::stable_sort(m_all.begin(), m_all.end(),
-                     [](const Project &a, const Project &b) { return a.sortOrder < b.sortOrder; });
     m_model->setProjects(reordered);
-
-    co_await Common::attempt(storeOrder(m_context.db, m_context.userId, reordered),
-                             logged(u"storing project order"_s));
-    if (guard)
-        m_context.navigator.projectsChanged();
+    m_controller->reorder(reordered);
 }
 
 } // namespace Projects

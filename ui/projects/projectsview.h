@@ -19,11 +19,12 @@ namespace Projects {
 
 class ProjectListModel;
 class ProjectListView;
+class ProjectsController;
 
 // The projects page: active projects as a list or grid with search, the
 // archived ones below with "Restore", the new/edit dialog, the per-project
-// menu and drag reordering. Every change reloads the list and tells the
-// navigator so the sidebar follows.
+// menu and drag reordering. Draws what its controller holds and forwards
+// the user's changes to it.
 class ProjectsView final : public QWidget
 {
     Q_OBJECT
@@ -34,7 +35,8 @@ public:
     bool isLoading() const;
     ProjectListView *listView() const { return m_list; }
     QLineEdit *searchField() const { return m_search; }
-    const QList<Project> &allProjects() const { return m_all; }
+    const QList<Project> &allProjects() const;
+    ProjectsController *controller() const { return m_controller; }
     ProjectDialog *openDialog() const { return m_dialog; }
 
     void openNewProjectDialog();
@@ -51,16 +53,12 @@ private:
     void showMenu(int row, const QPoint &globalPos);
     void openProject(const QString &id);
     void setGrid(bool grid);
-
-    QCoro::Task<void> reload();
+    void showList();
+    void reorder(int from, int to);
     QCoro::Task<void> save(QPointer<ProjectDialog> dialog, QString editedId, ProjectForm form);
-    QCoro::Task<void> setArchived(Project project, bool archived);
-    QCoro::Task<void> remove(Project project);
-    QCoro::Task<void> reorder(int from, int to);
 
     Common::ModuleContext m_context;
-    QList<Project> m_all;
-    bool m_loading = true;
+    ProjectsController *m_controller;
 
     QStackedWidget *m_pages;
     QToolButton *m_listButton;

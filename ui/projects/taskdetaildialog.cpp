@@ -6,20 +6,17 @@
 #include "common/priority.h"
 #include "common/theme.h"
 #include "projects/duedate.h"
-#include "projects/taskdetailstore.h"
+#include "projects/taskdetailcontroller.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLoggingCategory>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-Q_LOGGING_CATEGORY(lcTaskDetails, "quillnest.projects.details")
 
 namespace Projects {
 
@@ -48,7 +45,8 @@ QHBoxLayout *withIcon(const QString &icon, QLabel *heading)
     auto *row = new QHBoxLayout;
     row->setSpacing(4);
     auto *mark = new QLabel;
-    mark->setPixmap(Common::Icons::pixmap(icon, QColor(Common::Colors::kMuted), 16, heading->devicePixelRatioF()));
+    mark->setPixmap(
+        Common::Icons::pixmap(icon, QColor(Common::Colors::kMuted), 16, heading->devicePixelRatioF()));
     row->addWidget(mark);
     row->addWidget(heading, 1);
     return row;
@@ -58,7 +56,8 @@ QHBoxLayout *withIcon(const QString &icon, QLabel *heading)
 QToolButton *trashButton(const QString &name)
 {
     auto *button = new QToolButton;
-    button->setIcon(Common::Icons::icon(QStringLiteral("trash"), QColor(Common::Colors::kMuted), QColor(Common::Colors::kDanger)));
+    button->setIcon(Common::Icons::icon(QStringLiteral("trash"), QColor(Common::Colors::kMuted),
+                                        QColor(Common::Colors::kDanger)));
     button->setToolTip(name);
     button->setAccessibleName(name);
     button->setFocusPolicy(Qt::StrongFocus);
@@ -75,31 +74,25 @@ void clearLayout(QVBoxLayout *layout)
 
 } // namespace
 
-TaskDetailDialog::TaskDetailDialog(Db::Database &db, QString userId, const Task &task, QWidget *anchor)
-    : Common::ModalDialog(tr("Task Details"), anchor, 560),
-      m_db(db),
-      m_userId(std::move(userId)),
-      m_task(task),
-      m_subtaskHeading(heading()),
-      m_progress(new QProgressBar),
-      m_subtaskRows(new QVBoxLayout),
-      m_subtaskField(new QLineEdit),
-      m_addSubtask(new QPushButton(tr("Add"))),
-      m_commentHeading(heading()),
-      m_commentRows(new QVBoxLayout),
-      m_commentField(new QPlainTextEdit),
+TaskDetailDialog::TaskDetailDialog(TaskDetailController *controller, QWidget *anchor)
+    : Common::ModalDialog(tr("Task Details"), anchor, 560), m_controller(controller),
+      m_subtaskHeading(heading()), m_progress(new QProgressBar), m_subtaskRows(new QVBoxLayout),
+      m_subtaskField(new QLineEdit), m_addSubtask(new QPushButton(tr("Add"))), m_commentHeading(heading()),
+      m_commentRows(new QVBoxLayout), m_commentField(new QPlainTextEdit),
       m_postComment(new QPushButton(tr("Post Comment")))
 {
+    m_controller->setParent(this);
+    const Task &task = m_controller->task();
     QToolButton *edit = iconButton(QStringLiteral("✎"), tr("Edit task"));
     QToolButton *remove = trashButton(tr("Delete task"));
     addTitleButton(edit);
     addTitleButton(remove);
     connect(edit, &QToolButton::clicked, this, [this] {
-        const Task task = m_task;
+        const Task task = m_controller->task();
         dismiss();
         Q_EMIT editRequested(task);
     });
-    connect(remove, &QToolButton::clicked, this, [this] { Q_EMIT deleteRequested(m_task); });
+    connect(remove, &QToolButton::clicked, this, [this] { Q_EMIT deleteRequested(m_controller->task()); });
 
     // Long threads scroll inside the panel.
     auto *scroll = new QScrollArea;
@@ -127,8 +120,8 @@ TaskDetailDialog::TaskDetailDialog(Db::Database &db, QString userId, const Task 
     const QDateTime due = DueDate::parse(task.dueDate);
     if (due.isValid()) {
         auto *calendar = new QLabel;
-        calendar->setPixmap(Common::Icons::pixmap(QStringLiteral("calendar-days"), QColor(Common::Colors::kMuted), 14,
-                                                  devicePixelRatioF()));
+        calendar->setPixmap(Common::Icons::pixmap(QStringLiteral("calendar-days"),
+                                                  QColor(Common::Colors::kMuted), 14, devicePixelRatioF()));
         auto *date = new QLabel(Common::DateFormat::weekdayMonthDayYear(due.date()));
         date->setProperty("role", "muted");
         meta->addWidget(calendar);
@@ -189,6 +182,8 @@ TaskDetailDialog::TaskDetailDialog(Db::Database &db, QString userId, const Task 
     // Enter in the subtask field adds; the dialog does not submit otherwise.
     connect(m_subtaskField, &QLineEdit::returnPressed, this, [this] { addSubtask(); });
     connect(m_postComment, &QPushButton::clicked, this, [this] { postComment(); });
+    connect(m_controller, &TaskDetailController::subtasksChanged, this, &TaskDetailDialog::rebuildSubtasks);
+    connect(m_controller, &TaskDetailController::commentsChanged, this, &TaskDetailDialog::rebuildComments);
 
     rebuildSubtasks();
     rebuildComments();
@@ -198,7 +193,8 @@ void TaskDetailDialog::rebuildSubtasks()
 {
     clearLayout(m_subtaskRows);
     int done = 0;
-    for (const Subtask &subtask : std::as_const(m_subtasks)) {
+    const QList<Subtask> &subtasks = m_controller->subtasks();
+    for (const Subtask &subtask : subtasks) {
         done += subtask.completed ? 1 : 0;
         auto *row = new QWidget;
         auto *layout = new QHBoxLayout(row);
@@ -211,13 +207,13 @@ void TaskDetailDialog::rebuildSubtasks()
         toggle->setFocusPolicy(Qt::StrongFocus);
         toggle->setAccessibleName(subtask.completed ? tr("Mark %1 open").arg(subtask.title)
                                                     : tr("Mark %1 done").arg(subtask.title));
-        toggle->setStyleSheet(subtask.completed
-                                  ? QStringLiteral("QToolButton { background-color: #3b82f6; color: white; "
-                                                   "border-radius: 10px; border: none; padding: 0; }")
-                                  : QStringLiteral("QToolButton { background: transparent; border-radius: 10px; "
-                                                   "border: 2px solid #475569; padding: 0; }"));
+        toggle->setStyleSheet(
+            subtask.completed ? QStringLiteral("QToolButton { background-color: #3b82f6; color: white; "
+                                               "border-radius: 10px; border: none; padding: 0; }")
+                              : QStringLiteral("QToolButton { background: transparent; border-radius: 10px; "
+                                               "border: 2px solid #475569; padding: 0; }"));
         const QString id = subtask.id;
-        connect(toggle, &QToolButton::clicked, this, [this, id] { toggleSubtask(id); });
+        connect(toggle, &QToolButton::clicked, this, [this, id] { m_controller->toggleSubtask(id); });
         layout->addWidget(toggle);
         auto *title = new QLabel(subtask.title);
         title->setTextFormat(Qt::PlainText); // stored text, never markup
@@ -227,13 +223,13 @@ void TaskDetailDialog::rebuildSubtasks()
                                  : QStringLiteral("QLabel { color: #e2e8f0; }"));
         layout->addWidget(title, 1);
         QToolButton *remove = iconButton(QStringLiteral("✕"), tr("Remove subtask %1").arg(subtask.title));
-        connect(remove, &QToolButton::clicked, this, [this, id] { removeSubtask(id); });
+        connect(remove, &QToolButton::clicked, this, [this, id] { m_controller->removeSubtask(id); });
         layout->addWidget(remove);
         m_subtaskRows->addWidget(row);
     }
-    const qsizetype total = m_subtasks.size();
-    m_subtaskHeading->setText(tr(" Subtasks (") + QString::number(done) + QLatin1Char('/')
-                              + QString::number(total) + QLatin1Char(')'));
+    const qsizetype total = subtasks.size();
+    m_subtaskHeading->setText(tr(" Subtasks (") + QString::number(done) + QLatin1Char('/') +
+                              QString::number(total) + QLatin1Char(')'));
     m_progress->setVisible(total > 0);
     m_progress->setValue(total > 0 ? int(done * 100 / total) : 0);
 }
@@ -241,7 +237,8 @@ void TaskDetailDialog::rebuildSubtasks()
 void TaskDetailDialog::rebuildComments()
 {
     clearLayout(m_commentRows);
-    for (const TaskComment &comment : std::as_const(m_comments)) {
+    const QList<TaskComment> &comments = m_controller->comments();
+    for (const TaskComment &comment : comments) {
         auto *block = new QFrame;
         block->setObjectName(QStringLiteral("Card"));
         auto *layout = new QHBoxLayout(block);
@@ -252,173 +249,39 @@ void TaskDetailDialog::rebuildComments()
         content->setWordWrap(true);
         content->setTextInteractionFlags(Qt::TextSelectableByMouse);
         text->addWidget(content);
-        auto *when =
-            new QLabel(Common::DateFormat::monthDayTime12(Common::DateFormat::parseTimestamp(comment.createdAt)));
+        auto *when = new QLabel(
+            Common::DateFormat::monthDayTime12(Common::DateFormat::parseTimestamp(comment.createdAt)));
         when->setStyleSheet(QStringLiteral("QLabel { color: #64748b; font-size: 12px; }"));
         text->addWidget(when);
         layout->addLayout(text, 1);
         QToolButton *remove = trashButton(tr("Delete comment"));
         const QString id = comment.id;
-        connect(remove, &QToolButton::clicked, this, [this, id] { removeComment(id); });
+        connect(remove, &QToolButton::clicked, this, [this, id] { m_controller->removeComment(id); });
         layout->addWidget(remove, 0, Qt::AlignTop);
         m_commentRows->addWidget(block);
     }
-    m_commentHeading->setText(tr(" Comments (") + QString::number(m_comments.size())
-                              + QLatin1Char(')'));
+    m_commentHeading->setText(tr(" Comments (") + QString::number(comments.size()) + QLatin1Char(')'));
 }
 
-QCoro::Task<void> TaskDetailDialog::load()
+const Task &TaskDetailDialog::task() const
 {
-    const Common::ViewGuard<TaskDetailDialog> guard(this);
-    QList<Subtask> subtasks;
-    QList<TaskComment> comments;
-    try {
-        TaskDetailStore store(m_db);
-        auto subtaskLoad = store.listSubtasks(m_task.id);
-        auto commentLoad = store.listComments(m_task.id);
-        subtasks = co_await std::move(subtaskLoad);
-        comments = co_await std::move(commentLoad);
-    } catch (const std::exception &e) {
-        // Either failing leaves both lists empty.
-        subtasks.clear();
-        comments.clear();
-        qCInfo(lcTaskDetails).noquote() << "loading task details failed:" << e.what();
-    }
-    if (!guard)
-        co_return;
-    m_subtasks = subtasks;
-    m_comments = comments;
-    rebuildSubtasks();
-    rebuildComments();
-    m_loaded = true;
-    Q_EMIT loaded();
+    return m_controller->task();
 }
 
 QCoro::Task<void> TaskDetailDialog::addSubtask()
 {
-    const QString title = m_subtaskField->text();
-    if (title.trimmed().isEmpty())
-        co_return;
-    const auto busy = m_busy.tryBegin(QStringLiteral("add-subtask"));
-    if (!busy)
-        co_return;
     const Common::ViewGuard<TaskDetailDialog> guard(this);
-    std::optional<Subtask> created;
-    try {
-        TaskDetailStore store(m_db);
-        created = co_await store.createSubtask(m_task.id, title);
-    } catch (const std::exception &e) {
-        qCInfo(lcTaskDetails).noquote() << "adding subtask failed:" << e.what();
-    }
-    if (!guard || !created)
-        co_return;
-    m_subtaskField->clear();
-    m_subtasks.append(*created);
-    rebuildSubtasks();
-    Q_EMIT countsChanged(m_task.id, 1, 0, 0);
-}
-
-QCoro::Task<void> TaskDetailDialog::toggleSubtask(QString subtaskId)
-{
-    const auto it = std::find_if(m_subtasks.cbegin(), m_subtasks.cend(),
-                                 [&](const Subtask &s) { return s.id == subtaskId; });
-    if (it == m_subtasks.cend())
-        co_return;
-    // The new state comes from the list, so a second click must wait until
-    // the first one's write is stored and shown.
-    const auto busy = m_busy.tryBegin(QStringLiteral("subtask:") + subtaskId);
-    if (!busy)
-        co_return;
-    const bool completed = !it->completed;
-    const Common::ViewGuard<TaskDetailDialog> guard(this);
-    bool stored = true;
-    try {
-        TaskDetailStore store(m_db);
-        co_await store.updateSubtask(subtaskId, completed, std::nullopt);
-    } catch (const std::exception &e) {
-        stored = false;
-        qCInfo(lcTaskDetails).noquote() << "toggling subtask failed:" << e.what();
-    }
-    if (!guard || !stored)
-        co_return;
-    for (Subtask &subtask : m_subtasks) {
-        if (subtask.id == subtaskId)
-            subtask.completed = completed;
-    }
-    rebuildSubtasks();
-    Q_EMIT countsChanged(m_task.id, 0, completed ? 1 : -1, 0);
-}
-
-QCoro::Task<void> TaskDetailDialog::removeSubtask(QString subtaskId)
-{
-    const auto busy = m_busy.tryBegin(QStringLiteral("subtask:") + subtaskId);
-    if (!busy)
-        co_return;
-    const Common::ViewGuard<TaskDetailDialog> guard(this);
-    bool stored = true;
-    try {
-        TaskDetailStore store(m_db);
-        co_await store.deleteSubtask(subtaskId);
-    } catch (const std::exception &e) {
-        stored = false;
-        qCInfo(lcTaskDetails).noquote() << "removing subtask failed:" << e.what();
-    }
-    if (!guard || !stored)
-        co_return;
-    const auto it = std::find_if(m_subtasks.begin(), m_subtasks.end(),
-                                 [&](const Subtask &s) { return s.id == subtaskId; });
-    if (it == m_subtasks.end())
-        co_return;
-    const bool wasCompleted = it->completed;
-    m_subtasks.erase(it);
-    rebuildSubtasks();
-    Q_EMIT countsChanged(m_task.id, -1, wasCompleted ? -1 : 0, 0);
+    const bool added = co_await m_controller->addSubtask(m_subtaskField->text());
+    if (guard && added)
+        m_subtaskField->clear();
 }
 
 QCoro::Task<void> TaskDetailDialog::postComment()
 {
-    const QString content = m_commentField->toPlainText();
-    if (content.trimmed().isEmpty())
-        co_return;
-    const auto busy = m_busy.tryBegin(QStringLiteral("post-comment"));
-    if (!busy)
-        co_return;
     const Common::ViewGuard<TaskDetailDialog> guard(this);
-    std::optional<TaskComment> created;
-    try {
-        TaskDetailStore store(m_db);
-        created = co_await store.createComment(m_task.id, m_userId, content);
-    } catch (const std::exception &e) {
-        qCInfo(lcTaskDetails).noquote() << "posting comment failed:" << e.what();
-    }
-    if (!guard || !created)
-        co_return;
-    m_commentField->clear();
-    m_comments.append(*created);
-    rebuildComments();
-    Q_EMIT countsChanged(m_task.id, 0, 0, 1);
-}
-
-QCoro::Task<void> TaskDetailDialog::removeComment(QString commentId)
-{
-    const Common::ViewGuard<TaskDetailDialog> guard(this);
-    bool stored = true;
-    try {
-        TaskDetailStore store(m_db);
-        co_await store.deleteComment(commentId);
-    } catch (const std::exception &e) {
-        stored = false;
-        qCInfo(lcTaskDetails).noquote() << "deleting comment failed:" << e.what();
-    }
-    if (!guard || !stored)
-        co_return;
-    const auto it = std::find_if(m_comments.begin(), m_comments.end(),
-                                 [&](const TaskComment &c) { return c.id == commentId; });
-    if (it == m_comments.end())
-        co_return;
-    m_comments.erase(it);
-    rebuildComments();
-    Q_EMIT countsChanged(m_task.id, 0, 0, -1);
+    const bool posted = co_await m_controller->postComment(m_commentField->toPlainText());
+    if (guard && posted)
+        m_commentField->clear();
 }
 
 } // namespace Projects

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "common/busyset.h"
-
 #include "common/modaldialog.h"
 #include "projects/records.h"
 
@@ -14,25 +12,22 @@ class QProgressBar;
 class QPushButton;
 class QVBoxLayout;
 
-namespace Db {
-class Database;
-}
-
 namespace Projects {
+
+class TaskDetailController;
 
 // "Task Details": the task's title, priority, due date and description, its
 // subtasks (toggle, add, remove, progress) and its comments (post, delete).
-// Each change is shown only after its statement succeeded and reported
-// through `countsChanged` so the board's card follows without a reload.
+// Draws the controller's lists and forwards the user's actions to it.
 class TaskDetailDialog final : public Common::ModalDialog
 {
     Q_OBJECT
 public:
-    TaskDetailDialog(Db::Database &db, QString userId, const Task &task, QWidget *anchor);
+    // Takes ownership of the controller.
+    TaskDetailDialog(TaskDetailController *controller, QWidget *anchor);
 
-    const Task &task() const { return m_task; }
-    const QList<Subtask> &subtasks() const { return m_subtasks; }
-    const QList<TaskComment> &comments() const { return m_comments; }
+    TaskDetailController *controller() const { return m_controller; }
+    const Task &task() const;
     QLineEdit *subtaskField() const { return m_subtaskField; }
     QPushButton *addSubtaskButton() const { return m_addSubtask; }
     QPlainTextEdit *commentField() const { return m_commentField; }
@@ -40,31 +35,19 @@ public:
     QLabel *subtaskHeading() const { return m_subtaskHeading; }
     QProgressBar *progressBar() const { return m_progress; }
 
-    QCoro::Task<void> load();
-    bool isLoaded() const { return m_loaded; }
+    // The texts in the fields; each field empties once its text is stored.
     QCoro::Task<void> addSubtask();
-    QCoro::Task<void> toggleSubtask(QString subtaskId);
-    QCoro::Task<void> removeSubtask(QString subtaskId);
     QCoro::Task<void> postComment();
-    QCoro::Task<void> removeComment(QString commentId);
 
 Q_SIGNALS:
-    void countsChanged(const QString &taskId, int subtasks, int completedSubtasks, int comments);
     void editRequested(const Projects::Task &task);
     void deleteRequested(const Projects::Task &task);
-    void loaded();
 
 private:
     void rebuildSubtasks();
     void rebuildComments();
 
-    Db::Database &m_db;
-    QString m_userId;
-    Task m_task;
-    QList<Subtask> m_subtasks;
-    QList<TaskComment> m_comments;
-    Common::BusySet m_busy; // writes in flight, by action
-    bool m_loaded = false;
+    TaskDetailController *m_controller;
 
     QLabel *m_subtaskHeading;
     QProgressBar *m_progress;
