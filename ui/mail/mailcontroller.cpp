@@ -291,6 +291,13 @@ QCoro::Task<void> MailController::loadPage()
     const MailAccount target = *selected;
     const QString folder = m_currentFolder;
     const int page = m_page;
+    // A page seen before shows at once while its fresh answer loads.
+    const auto cached = m_headerCache.find(target.id, folder, page);
+    m_cachedShown = cached.has_value();
+    if (cached) {
+        m_folderMessages = cached->messages;
+        m_total = cached->total;
+    }
     m_listLoading = true;
     restartPoll();
     Q_EMIT listChanged();
@@ -301,11 +308,14 @@ QCoro::Task<void> MailController::loadPage()
     if (!self || request != m_listRequest)
         co_return; // another folder, page or view is current now
     m_listLoading = false;
+    m_cachedShown = false;
     m_folderMessages = answer ? answer->messages : QList<MessageHeader>();
     m_total = answer ? answer->total : 0;
     Q_EMIT listChanged();
-    if (answer)
+    if (answer) {
+        m_headerCache.store(target.id, folder, page, *answer);
         setLastSync();
+    }
 }
 
 QList<Tagged> MailController::unifiedTargets(const QList<MailAccount> &accounts, UnifiedMode mode) const
@@ -489,6 +499,7 @@ QCoro::Task<void> MailController::poll()
         co_return;
     m_folderMessages = answer->messages;
     m_total = answer->total;
+    m_headerCache.store(target.id, m_currentFolder, m_page, *answer);
     Q_EMIT listChanged();
     setLastSync();
 }
@@ -553,6 +564,10 @@ QCoro::Task<void> MailController::reloadAccounts()
             else
                 it = m_folders.erase(it);
         }
+        QSet<QString> ids;
+        for (const MailAccount &a : m_accounts)
+            ids.insert(a.id);
+        m_headerCache.keepAccounts(ids);
     }
     Q_EMIT accountsChanged();
     if (!m_accounts.isEmpty() && m_selectedAccount.isEmpty() && m_unified == UnifiedMode::None) {

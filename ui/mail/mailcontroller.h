@@ -2,6 +2,7 @@
 
 #include "mail/accountstore.h"
 #include "mail/favorites.h"
+#include "mail/headercache.h"
 #include "mail/mailclient.h"
 #include "mail/records.h"
 #include "mail/secretstore.h"
@@ -61,6 +62,11 @@ public:
     UnifiedMode unifiedMode() const { return m_unified; }
     bool isSearching() const { return m_searchResults.has_value(); }
     bool listLoading() const { return m_listLoading; }
+    // The folder page shown while it loads is the one cached from the last visit.
+    bool showingCachedList() const
+    {
+        return m_cachedShown && m_listLoading && m_unified == UnifiedMode::None && !m_searchResults;
+    }
     bool searchRunning() const { return m_searchRunning; }
     bool refreshing() const { return m_refreshing; }
     QString searchText() const { return m_searchText; }
@@ -138,6 +144,8 @@ private:
     QString m_currentFolder = QStringLiteral("INBOX");
     int m_page = 0;
     QList<MessageHeader> m_folderMessages;
+    HeaderCache m_headerCache;
+    bool m_cachedShown = false;
     int m_total = 0;
     UnifiedMode m_unified = UnifiedMode::None;
     QList<MessageHeader> m_unifiedMessages;

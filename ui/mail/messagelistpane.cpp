@@ -127,7 +127,7 @@ void MessageListPane::refreshState()
     if (m_search->text() != m_controller.searchText() && !m_search->hasFocus())
         m_search->setText(m_controller.searchText());
     m_search->setEnabled(!m_controller.searchRunning());
-    if (m_controller.listLoading())
+    if (m_controller.listLoading() && !m_controller.showingCachedList())
         m_states->setCurrentIndex(0);
     else if (m_controller.shownMessages().isEmpty()) {
         m_empty->setText(m_controller.emptyText());
