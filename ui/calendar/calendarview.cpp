@@ -14,6 +14,7 @@
 #include "common/spinner.h"
 #include "common/theme.h"
 #include "projects/records.h"
+#include "projects/taskdetailcontroller.h"
 #include "projects/taskdetaildialog.h"
 
 #include <QButtonGroup>
@@ -454,7 +455,9 @@ void CalendarView::openEdit(const ShownEntry &shown)
 
 void CalendarView::openTask(const CalendarEvent &entry)
 {
-    auto *details = new Projects::TaskDetailDialog(m_context.db, m_context.userId, taskOf(entry), this);
+    auto *controller = new Projects::TaskDetailController(m_context.db, m_context.userId, taskOf(entry), nullptr,
+                                                          m_context.toasts);
+    auto *details = new Projects::TaskDetailDialog(controller, this);
     // Editing and deleting a task belong to its board, with its columns and undo.
     const QString board = QStringLiteral("/projects/") + entry.projectId.value_or(QString());
     const auto toBoard = [this, board, details] {
@@ -464,7 +467,7 @@ void CalendarView::openTask(const CalendarEvent &entry)
     connect(details, &Projects::TaskDetailDialog::editRequested, this, toBoard);
     connect(details, &Projects::TaskDetailDialog::deleteRequested, this, toBoard);
     details->open(details->subtaskField());
-    details->load();
+    controller->load();
 }
 
 QMenu *CalendarView::showEntryMenu(const ShownEntry &shown, const QPoint &globalPos)
