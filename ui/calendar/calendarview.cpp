@@ -455,8 +455,8 @@ void CalendarView::openEdit(const ShownEntry &shown)
 
 void CalendarView::openTask(const CalendarEvent &entry)
 {
-    auto *controller = new Projects::TaskDetailController(m_context.db, m_context.userId, taskOf(entry), nullptr,
-                                                          m_context.toasts);
+    auto *controller = new Projects::TaskDetailController(m_context.db, m_context.userId, taskOf(entry),
+                                                          nullptr, m_context.toasts);
     auto *details = new Projects::TaskDetailDialog(controller, this);
     // Editing and deleting a task belong to its board, with its columns and undo.
     const QString board = QStringLiteral("/projects/") + entry.projectId.value_or(QString());
