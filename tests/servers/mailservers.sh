@@ -72,6 +72,8 @@ imap_port="$(free_port)"
 user=alice
 password='s3cret "pa\ss"'
 dot_user=courier
+# A third plain user, for runs that need three accounts.
+third_user=carol
 dovecot_uid="$(id -u dovecot)"
 dovecot_gid="$(id -g dovecot)"
 mkdir -p "$work/run" "$work/state" "$work/mail"
@@ -81,6 +83,7 @@ chown dovecot:dovecot "$work/mail" "$work/state"
 cat > "$work/users" <<USERS
 $user:{PLAIN}$password:$dovecot_uid:$dovecot_gid::$work/mail/$user::
 $dot_user:{PLAIN}$password:$dovecot_uid:$dovecot_gid::$work/mail/$dot_user::userdb_namespace/inbox/prefix=INBOX. userdb_namespace/inbox/separator=.
+$third_user:{PLAIN}$password:$dovecot_uid:$dovecot_gid::$work/mail/$third_user::
 USERS
 chmod 644 "$work/users"
 cat > "$work/dovecot.conf" <<CONF
@@ -137,6 +140,7 @@ export SSL_CERT_FILE="$work/ca.crt"
 export QN_UNTRUSTED_CA="$work/other-ca.crt"
 export QN_IMAP_HOST=localhost QN_IMAP_PORT="$imap_port"
 export QN_IMAP_USER="$user" QN_IMAP_PASSWORD="$password" QN_IMAP_DOT_USER="$dot_user"
+export QN_IMAP_THIRD_USER="$third_user"
 export QN_MAIL_ROOT="$work/mail"
 # The certificate of "localhost", for fake servers a test runs itself.
 export QN_TLS_CERT="$work/server.crt" QN_TLS_KEY="$work/server.key"
