@@ -15,6 +15,10 @@
 #include "projects/taskcardlist.h"
 #include "projects/taskdetailcontroller.h"
 #include "projects/taskdetaildialog.h"
+#include "projects/taskdetailstore.h"
+
+#include <QAccessible>
+#include <QScrollArea>
 
 #include <QLabel>
 #include <QLineEdit>
@@ -346,6 +350,91 @@ private Q_SLOTS:
         QApplication::processEvents();
         QCOMPARE(stored.size(), 0);
         QCOMPARE(board->model().locate(only.id)->columnId, columns[0].id);
+    }
+
+    // Painted cards reach screen readers as children of their list, with
+    // the card's facts and the click's actions.
+    void cardsAreAccessibleChildren()
+    {
+        const Project project = newProject(QStringLiteral("Readable"));
+        BoardStore store(m_fx->db());
+        const QList<ProjectColumn> columns = await(store.listColumns(project.id));
+        newTask(project, columns[0].id, QStringLiteral("plain"));
+        NewTask input{project.id,
+                      columns[0].id,
+                      QStringLiteral("urgent one"),
+                      QString(),
+                      QStringLiteral("urgent"),
+                      QStringLiteral("2020-05-10T14:30")};
+        const Task urgent = await(store.createTask(m_fx->userId, input));
+
+        auto board = openBoard(project);
+        QAccessibleInterface *list =
+            QAccessible::queryAccessibleInterface(board->columnWidget(columns[0].id)->cardList());
+        QVERIFY(list);
+        QCOMPARE(list->text(QAccessible::Name), QStringLiteral("Tasks in Todo"));
+        QCOMPARE(list->childCount(), 2);
+        QAccessibleInterface *card = list->child(1);
+        QVERIFY(card && card->isValid());
+        QCOMPARE(card->parent(), list);
+        QCOMPARE(list->indexOfChild(card), 1);
+        QCOMPARE(card->role(), QAccessible::ListItem);
+        QCOMPARE(card->text(QAccessible::Name), QStringLiteral("urgent one"));
+        QCOMPARE(card->text(QAccessible::Description),
+                 QStringLiteral("Todo, Urgent priority, due May 10 14:30, overdue"));
+        QCOMPARE(list->childAt(card->rect().center().x(), card->rect().center().y()), card);
+
+        QAccessibleActionInterface *actions = card->actionInterface();
+        QVERIFY(actions);
+        QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+        actions->doAction(QAccessibleActionInterface::pressAction());
+        QVERIFY(board->detailDialog());
+        QCOMPARE(board->detailDialog()->task().id, urgent.id);
+
+        // The column's colour dot is named too; scroll areas are no Tab stops.
+        const QList<QLabel *> labels = board->columnWidget(columns[0].id)->findChildren<QLabel *>();
+        QVERIFY(std::any_of(labels.cbegin(), labels.cend(), [](const QLabel *label) {
+            return label->accessibleName().startsWith(QLatin1String("Colour: "));
+        }));
+        for (QScrollArea *area : board->findChildren<QScrollArea *>())
+            QVERIFY2(!(area->focusPolicy() & Qt::TabFocus), qPrintable(area->objectName()));
+    }
+
+    // Tab in Task Details goes the way the eye does: title bar left to
+    // right, then the subtasks, the new subtask, the comments, the new comment.
+    void detailTabOrderFollowsTheScreen()
+    {
+        const Project project = newProject(QStringLiteral("Tabs"));
+        BoardStore store(m_fx->db());
+        const QString column = await(store.listColumns(project.id)).first().id;
+        const Task task = newTask(project, column, QStringLiteral("tabbed"));
+        TaskDetailStore details(m_fx->db());
+        await(details.createSubtask(task.id, QStringLiteral("Step")));
+        await(details.createComment(task.id, m_fx->userId, QStringLiteral("Note")));
+
+        auto board = openBoard(project);
+        QApplication::setActiveWindow(board.get());
+        board->openTaskDetails(task.id);
+        TaskDetailDialog *dialog = board->detailDialog();
+        QTRY_COMPARE(dialog->controller()->comments().size(), 1);
+        QApplication::processEvents(); // new rows are shown by a queued call
+        QTest::keyClicks(dialog->commentField(), QStringLiteral("draft")); // Post becomes a Tab stop
+        const QList<QToolButton *> buttons = dialog->findChildren<QToolButton *>();
+        const auto edit = std::find_if(buttons.cbegin(), buttons.cend(), [](const QToolButton *button) {
+            return button->accessibleName() == QLatin1String("Edit task");
+        });
+        QVERIFY(edit != buttons.cend());
+        (*edit)->setFocus(Qt::TabFocusReason);
+        QStringList visited;
+        for (int i = 0; i < 10; ++i) {
+            visited << QApplication::focusWidget()->accessibleName();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        QCOMPARE(visited, (QStringList{QStringLiteral("Edit task"), QStringLiteral("Delete task"),
+                                       QStringLiteral("Close"), QStringLiteral("Mark Step done"),
+                                       QStringLiteral("Remove subtask Step"), QStringLiteral("New subtask"),
+                                       QStringLiteral("Delete comment"), QStringLiteral("New comment"),
+                                       QStringLiteral("Post Comment"), QStringLiteral("Edit task")}));
     }
 
     // A second click or Enter while the first write is still being stored

@@ -62,6 +62,7 @@ ModalDialog::ModalDialog(const QString &title, QWidget *anchor, int panelWidthPx
     closeButton->setAccessibleName(tr("Close"));
     connect(closeButton, &QToolButton::clicked, this, &ModalDialog::dismiss);
     titleRow->addWidget(closeButton);
+    m_close = closeButton;
     layout->addLayout(titleRow);
 
     m_body->setSpacing(12);
@@ -148,6 +149,8 @@ void ModalDialog::setSubmitAllowed(bool allowed)
 void ModalDialog::addTitleButton(QWidget *button)
 {
     m_titleButtons->addWidget(button);
+    // Tab follows the title bar left to right: the extra buttons, then ✕.
+    QWidget::setTabOrder(button, m_close);
 }
 
 QWidget *ModalDialog::panel() const

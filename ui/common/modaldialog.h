@@ -86,6 +86,7 @@ private:
     QFrame *m_panel;
     QLabel *m_title;
     QHBoxLayout *m_titleButtons;
+    QWidget *m_close;
     QVBoxLayout *m_body;
     QHBoxLayout *m_footer;
     QPushButton *m_submit = nullptr;

@@ -1,5 +1,6 @@
 #include "projects/boardcolumn.h"
 
+#include "common/colornames.h"
 #include "common/popupmenu.h"
 #include "projects/boardmodel.h"
 #include "projects/taskcardlist.h"
@@ -37,6 +38,7 @@ BoardColumn::BoardColumn(BoardModel &model, const ProjectColumn &column, QWidget
     auto *header = new QHBoxLayout;
     auto *dot = new QLabel;
     dot->setFixedSize(10, 10);
+    dot->setAccessibleName(tr("Colour: %1").arg(Common::colorName(column.color)));
     dot->setStyleSheet(
         QStringLiteral("QLabel { background-color: %1; border-radius: 5px; }").arg(column.color));
     header->addWidget(dot);
@@ -87,6 +89,8 @@ BoardColumn::BoardColumn(BoardModel &model, const ProjectColumn &column, QWidget
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Not a Tab stop of its own: the cards are, and it scrolls to them.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     layout->addWidget(m_scroll, 1);
 
     auto *addFoot = new QPushButton(QStringLiteral("+") + tr(" Add task"));

@@ -107,6 +107,7 @@ BoardView::BoardView(const Common::ModuleContext &context, QString projectId, QW
     m_scroll->setWidget(m_row);
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setFocusPolicy(Qt::NoFocus); // its columns' controls are the Tab stops
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_scroll->horizontalScrollBar()->setAccessibleName(tr("Board scroll"));

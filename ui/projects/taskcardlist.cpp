@@ -2,6 +2,9 @@
 
 #include "common/clock.h"
 #include "projects/boardmodel.h"
+#include "projects/taskcardaccessible.h"
+
+#include <QAccessible>
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -14,6 +17,7 @@ namespace Projects {
 TaskCardList::TaskCardList(BoardModel &model, QString columnId, QWidget *parent)
     : QWidget(parent), m_model(model), m_columnId(std::move(columnId)), m_painter(font())
 {
+    installTaskCardAccessibility();
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent, false);
@@ -88,9 +92,31 @@ void TaskCardList::setCurrentIndex(int index)
 
 void TaskCardList::announceCurrent()
 {
-    const QList<Task> &tasks = m_model.tasksIn(m_columnId);
-    setAccessibleDescription(m_current >= 0 && m_current < tasks.size() ? tasks.at(m_current).title
-                                                                        : QString());
+    // Screen readers follow the chosen card as the focused child.
+    if (m_current < 0 || !QAccessible::isActive())
+        return;
+    QAccessibleEvent selected(this, QAccessible::Selection);
+    selected.setChild(m_current);
+    QAccessible::updateAccessibility(&selected);
+    if (hasFocus()) {
+        QAccessibleEvent focus(this, QAccessible::Focus);
+        focus.setChild(m_current);
+        QAccessible::updateAccessibility(&focus);
+    }
+}
+
+void TaskCardList::activateCard(int index)
+{
+    const QString taskId = taskIdAt(index);
+    if (!taskId.isEmpty())
+        Q_EMIT cardActivated(taskId);
+}
+
+void TaskCardList::openCardMenu(int index)
+{
+    const QString taskId = taskIdAt(index);
+    if (!taskId.isEmpty())
+        Q_EMIT cardMenuRequested(taskId, mapToGlobal(m_rects.value(index).center()));
 }
 
 void TaskCardList::paintEvent(QPaintEvent *event)
@@ -186,14 +212,12 @@ void TaskCardList::keyPressEvent(QKeyEvent *event)
         return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (m_current >= 0)
-            Q_EMIT cardActivated(taskIdAt(m_current));
+        activateCard(m_current);
         return;
     case Qt::Key_Menu:
     case Qt::Key_F10:
         if (m_current >= 0 && (event->key() == Qt::Key_Menu || event->modifiers() & Qt::ShiftModifier)) {
-            const QRect card = m_rects.value(m_current);
-            Q_EMIT cardMenuRequested(taskIdAt(m_current), mapToGlobal(card.center()));
+            openCardMenu(m_current);
             return;
         }
         break;
@@ -201,6 +225,16 @@ void TaskCardList::keyPressEvent(QKeyEvent *event)
         break;
     }
     QWidget::keyPressEvent(event);
+}
+
+void TaskCardList::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    // Tabbing in chooses the first card, so the keys have something to act on.
+    if (m_current < 0 && !m_rects.isEmpty())
+        setCurrentIndex(0);
+    else
+        announceCurrent();
 }
 
 void TaskCardList::leaveEvent(QEvent *event)

@@ -21,11 +21,15 @@ public:
     TaskCardList(BoardModel &model, QString columnId, QWidget *parent = nullptr);
 
     const QString &columnId() const { return m_columnId; }
+    const BoardModel &model() const { return m_model; }
     // Card rectangles in this widget's coordinates, in shown order.
     const QList<QRect> &cardRects() const { return m_rects; }
     int cardAt(const QPoint &pos) const;
     QString taskIdAt(int index) const;
     void setFadedTask(const QString &taskId);
+    // What a click and a right click on card `index` do.
+    void activateCard(int index);
+    void openCardMenu(int index);
     void setCurrentIndex(int index);
     int currentIndex() const { return m_current; }
     void relayout();
@@ -51,6 +55,7 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
     void leaveEvent(QEvent *event) override;
 
 private:

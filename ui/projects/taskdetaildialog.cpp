@@ -96,6 +96,8 @@ TaskDetailDialog::TaskDetailDialog(TaskDetailController *controller, QWidget *an
 
     // Long threads scroll inside the panel.
     auto *scroll = new QScrollArea;
+    m_scroll = scroll;
+    scroll->setFocusPolicy(Qt::NoFocus); // its controls are the Tab stops
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -232,6 +234,7 @@ void TaskDetailDialog::rebuildSubtasks()
                               QString::number(total) + QLatin1Char(')'));
     m_progress->setVisible(total > 0);
     m_progress->setValue(total > 0 ? int(done * 100 / total) : 0);
+    orderTabs();
 }
 
 void TaskDetailDialog::rebuildComments()
@@ -261,6 +264,27 @@ void TaskDetailDialog::rebuildComments()
         m_commentRows->addWidget(block);
     }
     m_commentHeading->setText(tr(" Comments (") + QString::number(comments.size()) + QLatin1Char(')'));
+    orderTabs();
+}
+
+void TaskDetailDialog::orderTabs()
+{
+    // Top to bottom: each subtask's toggle and remove button, the new
+    // subtask, each comment's delete button, the new comment.
+    QList<QWidget *> order{m_scroll};
+    const auto addRowButtons = [&order](QVBoxLayout *rows) {
+        for (int i = 0; i < rows->count(); ++i) {
+            if (QWidget *row = rows->itemAt(i)->widget())
+                for (QToolButton *button : row->findChildren<QToolButton *>())
+                    order.append(button);
+        }
+    };
+    addRowButtons(m_subtaskRows);
+    order << m_subtaskField << m_addSubtask;
+    addRowButtons(m_commentRows);
+    order << m_commentField << m_postComment;
+    for (qsizetype i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order.at(i - 1), order.at(i));
 }
 
 const Task &TaskDetailDialog::task() const

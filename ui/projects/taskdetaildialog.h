@@ -46,8 +46,11 @@ Q_SIGNALS:
 private:
     void rebuildSubtasks();
     void rebuildComments();
+    // Rows are rebuilt after each change; Tab keeps the order they are seen in.
+    void orderTabs();
 
     TaskDetailController *m_controller;
+    QWidget *m_scroll;
 
     QLabel *m_subtaskHeading;
     QProgressBar *m_progress;
