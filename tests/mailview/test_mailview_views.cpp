@@ -132,6 +132,38 @@ private Q_SLOTS:
                 panel.entryTexts().filter(QRegularExpression(QStringLiteral("^Inbox"))).size() == 1);
     }
 
+    void keyboardPositionSurvivesACounterRefresh()
+    {
+        MailFixture fx;
+        const QString work = MailTest::uniqueFolder(QStringLiteral("Keys"));
+        MailTest::seed(work, messages(1, QStringLiteral("k")));
+        const QString id = fx.addAccount(MailTest::env("QN_IMAP_USER"));
+        MailController controller(fx.context());
+        AccountsPanel panel(controller);
+        panel.show();
+        controller.start();
+        QVERIFY(QTest::qWaitFor([&] { return controller.hasFolders(id); }, 20000));
+        auto *tree = panel.findChild<QTreeWidget *>();
+        const auto pathAt = [&] {
+            return tree->currentItem() ? tree->currentItem()->data(0, AccountsPanel::PathRole).toString() : QString();
+        };
+        QCOMPARE(pathAt(), QStringLiteral("INBOX"));
+
+        // The arrows move the keyboard position without opening anything; a
+        // rebuild for new counters leaves it where it is.
+        tree->setFocus();
+        QTest::keyClick(tree, Qt::Key_Down);
+        const QString movedTo = pathAt();
+        QVERIFY(!movedTo.isEmpty() && movedTo != QStringLiteral("INBOX"));
+        controller.adjustUnread(id, QStringLiteral("INBOX"), 1);
+        QCOMPARE(pathAt(), movedTo);
+        QCOMPARE(controller.currentFolder(), QStringLiteral("INBOX"));
+
+        // Opening a folder moves it to the opened one.
+        controller.openFolder(id, work);
+        QCOMPARE(pathAt(), work);
+    }
+
     void pagingAtFiftyOne()
     {
         MailFixture fx;

@@ -11,9 +11,11 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
 namespace MailView {
@@ -60,6 +62,24 @@ QTreeWidgetItem *entry(AccountsPanel::Kind kind, const QString &text, const QStr
 AccountsPanel::Kind kindOf(const QTreeWidgetItem *item)
 {
     return AccountsPanel::Kind(item->data(0, AccountsPanel::KindRole).toInt());
+}
+
+// What an entry stands for, whatever its text (counts change on every refresh).
+QString positionKey(const QTreeWidgetItem *item)
+{
+    return QStringLiteral("%1|%2|%3|%4")
+        .arg(item->data(0, AccountsPanel::KindRole).toInt())
+        .arg(item->data(0, AccountsPanel::AccountRole).toString(), item->data(0, AccountsPanel::PathRole).toString())
+        .arg(item->data(0, AccountsPanel::ModeRole).toInt());
+}
+
+QTreeWidgetItem *findByKey(QTreeWidget *tree, const QString &key)
+{
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+        if (positionKey(*it) == key)
+            return *it;
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -224,6 +244,16 @@ void AccountsPanel::rebuild()
     }
     m_states->setCurrentIndex(2);
     m_rebuilding = true;
+    // The keyboard position and the scroll offset survive a rebuild (counters
+    // change every minute) unless another folder or view was opened since:
+    // then the opened entry becomes current.
+    const QString opened = QStringLiteral("%1|%2|%3")
+                               .arg(m_controller.selectedAccountId(), m_controller.currentFolder())
+                               .arg(int(m_controller.unifiedMode()));
+    const bool sameView = opened == m_openedAtLastBuild;
+    const QString keyboardAt = sameView && m_tree->currentItem() ? positionKey(m_tree->currentItem()) : QString();
+    const int scrolled = m_tree->verticalScrollBar()->value();
+    m_openedAtLastBuild = opened;
     m_tree->clear();
     const QString selected = m_controller.selectedAccountId();
     QTreeWidgetItem *current = nullptr;
@@ -256,8 +286,12 @@ void AccountsPanel::rebuild()
         m_tree->addTopLevelItem(item);
         item->setExpanded(m_controller.isExpanded(account.id));
     }
-    if (current)
+    if (QTreeWidgetItem *kept = keyboardAt.isEmpty() ? nullptr : findByKey(m_tree, keyboardAt)) {
+        m_tree->setCurrentItem(kept);
+        m_tree->verticalScrollBar()->setValue(scrolled);
+    } else if (current) {
         m_tree->setCurrentItem(current);
+    }
     m_rebuilding = false;
 }
 

@@ -44,6 +44,7 @@ private:
     QPushButton *m_addButton;
     bool m_favoritesOpen = true;
     bool m_rebuilding = false;
+    QString m_openedAtLastBuild; // account, folder and view current at the last rebuild
 };
 
 // The icon name of a folder type.
