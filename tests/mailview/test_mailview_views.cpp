@@ -145,7 +145,8 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return controller.hasFolders(id); }, 20000));
         auto *tree = panel.findChild<QTreeWidget *>();
         const auto pathAt = [&] {
-            return tree->currentItem() ? tree->currentItem()->data(0, AccountsPanel::PathRole).toString() : QString();
+            return tree->currentItem() ? tree->currentItem()->data(0, AccountsPanel::PathRole).toString()
+                                       : QString();
         };
         QCOMPARE(pathAt(), QStringLiteral("INBOX"));
 

@@ -69,7 +69,8 @@ QString positionKey(const QTreeWidgetItem *item)
 {
     return QStringLiteral("%1|%2|%3|%4")
         .arg(item->data(0, AccountsPanel::KindRole).toInt())
-        .arg(item->data(0, AccountsPanel::AccountRole).toString(), item->data(0, AccountsPanel::PathRole).toString())
+        .arg(item->data(0, AccountsPanel::AccountRole).toString(),
+             item->data(0, AccountsPanel::PathRole).toString())
         .arg(item->data(0, AccountsPanel::ModeRole).toInt());
 }
 
@@ -251,7 +252,8 @@ void AccountsPanel::rebuild()
                                .arg(m_controller.selectedAccountId(), m_controller.currentFolder())
                                .arg(int(m_controller.unifiedMode()));
     const bool sameView = opened == m_openedAtLastBuild;
-    const QString keyboardAt = sameView && m_tree->currentItem() ? positionKey(m_tree->currentItem()) : QString();
+    const QString keyboardAt =
+        sameView && m_tree->currentItem() ? positionKey(m_tree->currentItem()) : QString();
     const int scrolled = m_tree->verticalScrollBar()->value();
     m_openedAtLastBuild = opened;
     m_tree->clear();
