@@ -174,6 +174,45 @@ private Q_SLOTS:
         QCOMPARE(model.value(0, 1), u"2"_qs);
     }
 
+    // Undo walks back through every kind of change to exactly the grid
+    // before each one (texts, formats, appended rows), and redo walks forward.
+    void undoRedoRestoreEveryState()
+    {
+        SheetModel model;
+        const auto texts = [&model] {
+            return QStringList{
+                model.raw(0, 0), model.raw(0, 1), model.raw(999, 0), QString::number(model.rowCount()),
+                QString::fromUtf8(QJsonDocument(model.format(0, 0)).toJson(QJsonDocument::Compact))};
+        };
+        QList<QStringList> states{texts()};
+        const QList<std::function<void()>> changes{
+            [&] { model.setRaw(0, 0, u"2"_qs); },
+            [&] { model.setRaw(0, 1, u"=A1*3"_qs); },
+            [&] {
+                model.formatCells(CellRange::between(0, 0, 1, 1),
+                                  [](CellFormat f) { return toggledFlag(f, u"bold"_qs); });
+            },
+            [&] { model.paste(999, 0, u"7\n8\n9"_qs); },
+            [&] { model.clearTexts(CellRange::between(0, 0, 999, 1)); },
+        };
+        for (const auto &change : changes) {
+            change();
+            states.append(texts());
+        }
+        QCOMPARE(states[4][3], u"1002"_qs);
+        for (qsizetype i = states.size() - 2; i >= 0; --i) {
+            model.undo();
+            QCOMPARE(texts(), states[i]);
+        }
+        QCOMPARE(model.value(0, 1), QString());
+        for (qsizetype i = 1; i < states.size(); ++i) {
+            model.redo();
+            QCOMPARE(texts(), states[i]);
+        }
+        model.undo();
+        QCOMPARE(model.value(0, 1), u"6"_qs); // recalculated from the restored texts
+    }
+
     void addRowsLimits_data()
     {
         QTest::addColumn<int>("count");

@@ -210,6 +210,40 @@ private Q_SLOTS:
         QCOMPARE(names, expected);
     }
 
+    // Switching writes the open sheet at once and keeps it in the cache; of
+    // two switches started one after the other, the later one wins.
+    void sheetSwitchWritesAndCaches()
+    {
+        SpreadsheetStore store(m_fx->db());
+        const Spreadsheet workbook = await(store.createSpreadsheet(m_fx->userId, u"Two"_qs, std::nullopt));
+        const SpreadsheetSheet second = await(store.createSheet(workbook.id, u"Sheet2"_qs, 1));
+        EditorController controller(m_fx->db(), m_toasts, workbook);
+        QVERIFY(await(controller.open()));
+        const QString first = controller.currentSheetId();
+        controller.model().setRaw(0, 0, u"=1+1"_qs);
+        await(controller.showSheet(second.id));
+        QCOMPARE(controller.currentSheetId(), second.id);
+        QCOMPARE(controller.model().raw(0, 0), QString());
+        const QJsonArray stored =
+            QJsonDocument::fromJson(
+                m_fx->scalar(u"SELECT data FROM spreadsheet_sheets WHERE id = $1"_qs, {first})
+                    .toString()
+                    .toUtf8())
+                .array();
+        QCOMPARE(stored[0].toArray()[0].toString(), u"=1+1"_qs);
+        controller.model().setRaw(0, 0, u"b"_qs);
+
+        QSignalSpy shown(&controller, &EditorController::currentSheetChanged);
+        controller.showSheet(first);
+        controller.showSheet(second.id);
+        QTest::qWait(200);
+        QCOMPARE(shown.size(), 0); // the switch away was superseded before it loaded
+        QCOMPARE(controller.currentSheetId(), second.id);
+        QCOMPARE(controller.model().raw(0, 0), u"b"_qs);
+        await(controller.showSheet(first));
+        QCOMPARE(controller.model().value(0, 0), u"2"_qs); // from the cache
+    }
+
     void importReplacesSheetsAndExportWritesFile()
     {
         SpreadsheetStore store(m_fx->db());

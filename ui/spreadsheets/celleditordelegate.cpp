@@ -1,7 +1,11 @@
 #include "spreadsheets/celleditordelegate.h"
 
+#include "common/theme.h"
+
+#include <QAbstractItemView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPainter>
 
 namespace Spreadsheets {
 
@@ -24,7 +28,23 @@ QPoint arrowStep(int key)
     }
 }
 
+constexpr int kSelectionShadeAlpha = 0x30;
+
 } // namespace
+
+void CellEditorDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                               const QModelIndex &index) const
+{
+    QStyleOptionViewItem plain = option;
+    plain.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
+    QStyledItemDelegate::paint(painter, plain, index);
+    const auto *view = qobject_cast<const QAbstractItemView *>(parent());
+    if ((option.state & QStyle::State_Selected) && (!view || view->currentIndex() != index)) {
+        QColor shade(Common::Colors::kAccent);
+        shade.setAlpha(kSelectionShadeAlpha);
+        painter->fillRect(option.rect, shade);
+    }
+}
 
 QWidget *CellEditorDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &,
                                           const QModelIndex &) const

@@ -11,10 +11,11 @@ namespace Spreadsheets {
 // cursor).
 enum class EditMode { Type, Cursor };
 
-// The in-cell editor of the grid: a line edit with the spreadsheet keys.
-// Enter, Tab, Escape and leaving the editor are handled by the base class;
-// this adds the arrow keys of type mode, F2 (type → cursor), paste into the
-// grid and undo/redo, which close the edit first.
+// The grid's cells: painted with a light shade when selected (the anchor,
+// outlined by the view, stays unshaded), and edited in a line edit with the
+// spreadsheet keys. Enter, Tab, Escape and leaving the editor are handled by
+// the base class; this adds the arrow keys of type mode, F2 (type →
+// cursor), paste into the grid and undo/redo, which close the edit first.
 class CellEditorDelegate final : public QStyledItemDelegate
 {
     Q_OBJECT
@@ -29,6 +30,8 @@ public:
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
                           const QModelIndex &index) const override;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override;
 
 Q_SIGNALS:
     // After the edit was committed and closed: move the anchor by one cell.

@@ -87,12 +87,43 @@ QFuture<QString> writeInBackground(const QString &path, const QList<WorkbookIo::
     });
 }
 
-// Serialising a large sheet takes long enough to stall the UI (about 0.3 s
-// for 100,000 rows): the JSON is built on a pool thread from a copy of the
-// grid (implicitly shared, so the copy itself costs nothing).
+// Serialising a large sheet takes long enough to stall the UI (seconds for
+// 100,000 rows): the JSON text is made on a pool thread from a copy of the
+// grid (implicitly shared, so the copy itself costs nothing). Only the text
+// comes back, so the UI thread never frees the JSON tree either.
 QFuture<SheetPatch> dataPatchInBackground(const GridState &grid)
 {
-    return QtConcurrent::run([grid]() { return dataPatch(grid); });
+    return QtConcurrent::run([grid]() {
+        SheetPatch patch;
+        patch.dataText = storedDataText(grid);
+        return patch;
+    });
+}
+
+// A sheet ready for the grid: read and calculated, dependents built.
+struct PreparedSheet
+{
+    Formula::SheetCalculator calculator;
+    QVector<CellFormat> formats;
+};
+
+// Reading and calculating a large sheet takes seconds (100,000 rows): done
+// on a pool thread so the editor stays responsive while a sheet opens.
+QFuture<PreparedSheet> prepareStored(const QJsonArray &data)
+{
+    return QtConcurrent::run([data]() {
+        GridState grid = readStoredData(data);
+        return PreparedSheet{Formula::SheetCalculator::fromLoadedSheet(std::move(grid.cells)),
+                             std::move(grid.formats)};
+    });
+}
+
+// A sheet from the cache keeps the values it carries.
+QFuture<PreparedSheet> prepareCarried(const GridState &grid)
+{
+    return QtConcurrent::run([grid]() {
+        return PreparedSheet{Formula::SheetCalculator(grid.cells), grid.formats};
+    });
 }
 
 QList<SpreadsheetSheet> importedSheets(const WorkbookIo::ImportedWorkbook &workbook)
@@ -179,27 +210,41 @@ QCoro::Task<bool> EditorController::open()
 QCoro::Task<void> EditorController::showSheet(QString sheetId)
 {
     const QPointer<EditorController> guard(this);
-    if (!m_currentId.isEmpty() && sheetId != m_currentId) {
-        m_cache.insert(m_currentId, m_model.gridState());
-        co_await saveNow();
-        if (!guard)
-            co_return;
-    }
     const auto target = std::find_if(m_sheets.cbegin(), m_sheets.cend(),
                                      [&](const SpreadsheetSheet &sheet) { return sheet.id == sheetId; });
     if (target == m_sheets.cend())
         co_return;
-    m_currentId = sheetId;
-    if (const auto cached = m_cache.constFind(sheetId); cached != m_cache.constEnd())
-        m_model.loadCarried(*cached);
+    const quint64 request = ++m_showRequests;
+    // The open sheet is shown already (a switch away started before is
+    // superseded); its stored data may be older than its cells.
+    if (sheetId == m_currentId)
+        co_return;
+    const auto cached = m_cache.constFind(sheetId);
+    const bool fromCache = cached != m_cache.constEnd();
+    const QJsonArray stored = target->data;
+    const GridState carried = fromCache ? *cached : GridState();
+    PreparedSheet prepared;
+    if (fromCache)
+        prepared = co_await prepareCarried(carried);
     else
-        m_model.loadStored(readStoredData(target->data));
+        prepared = co_await prepareStored(stored);
+    // A later switch supersedes this one.
+    if (!guard || request != m_showRequests)
+        co_return;
+    // The open sheet, with any edit made while the target was prepared, goes
+    // to the cache and is written; the save takes its cells before it waits.
+    QCoro::Task<void> save = saveNow();
+    if (!m_currentId.isEmpty() && sheetId != m_currentId)
+        m_cache.insert(m_currentId, m_model.gridState());
+    m_currentId = sheetId;
+    m_model.load(std::move(prepared.calculator), std::move(prepared.formats));
     m_model.clearHistory();
     // Showing a sheet saves it after the delay even without an edit: the
     // stored form then holds every row, and the workbook moves up the list.
     m_dirty = true;
     scheduleSave();
     Q_EMIT currentSheetChanged();
+    co_await std::move(save);
 }
 
 QCoro::Task<void> EditorController::saveNow()

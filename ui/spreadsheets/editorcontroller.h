@@ -83,6 +83,7 @@ private:
     bool m_dirty = false;
     bool m_saveFailed = false;
     bool m_loading = false;
+    quint64 m_showRequests = 0; // sheet switches started; only the last one loads
 };
 
 } // namespace Spreadsheets

@@ -1,7 +1,6 @@
 #include "spreadsheets/editorview.h"
 
 #include "common/popupmenu.h"
-#include "common/theme.h"
 #include "common/toasts.h"
 #include "spreadsheets/cellformat.h"
 #include "spreadsheets/cellref.h"
@@ -39,13 +38,13 @@ const QString kUnsetTextColor = u"#e2e8f0"_qs;
 const QString kUnsetFillColor = u"#334155"_qs;
 
 // A colour button's face: its glyph over a bar in the colour it would show.
-QIcon colorBarIcon(const QString &glyph, const QString &color)
+QIcon colorBarIcon(const QString &glyph, const QColor &glyphColor, const QString &color)
 {
     QPixmap pixmap(kColorIconSize * 2, kColorIconSize * 2);
     pixmap.setDevicePixelRatio(2);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
-    painter.setPen(QColor(Common::Colors::kText));
+    painter.setPen(glyphColor);
     painter.drawText(QRect(0, 0, kColorIconSize, kColorIconSize - kColorBarHeight), Qt::AlignCenter, glyph);
     painter.fillRect(QRect(2, kColorIconSize - kColorBarHeight, kColorIconSize - 4, kColorBarHeight),
                      QColor(color));
@@ -433,10 +432,11 @@ void EditorView::refreshSelection()
 
 void EditorView::refreshColorBars(const QJsonObject &fmt)
 {
+    const QColor glyph = palette().color(QPalette::ButtonText);
     m_textColor->setIcon(
-        colorBarIcon(m_textColor->text(), fmt.value(u"textColor"_qs).toString(kUnsetTextColor)));
+        colorBarIcon(m_textColor->text(), glyph, fmt.value(u"textColor"_qs).toString(kUnsetTextColor)));
     m_fillColor->setIcon(
-        colorBarIcon(m_fillColor->text(), fmt.value(u"bgColor"_qs).toString(kUnsetFillColor)));
+        colorBarIcon(m_fillColor->text(), glyph, fmt.value(u"bgColor"_qs).toString(kUnsetFillColor)));
 }
 
 void EditorView::refreshToolbar()

@@ -1,5 +1,6 @@
 #include "spreadsheets/gridstate.h"
 
+#include <QJsonDocument>
 #include <QJsonObject>
 
 namespace Spreadsheets {
@@ -62,6 +63,11 @@ QJsonArray storedData(const GridState &grid)
         rows.append(entries);
     }
     return rows;
+}
+
+QString storedDataText(const GridState &grid)
+{
+    return QString::fromUtf8(QJsonDocument(storedData(grid)).toJson(QJsonDocument::Compact));
 }
 
 } // namespace Spreadsheets

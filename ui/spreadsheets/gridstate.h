@@ -29,6 +29,8 @@ struct GridState
 // value starts as its text (the caller recalculates).
 GridState readStoredData(const QJsonArray &data);
 QJsonArray storedData(const GridState &grid);
+// The same as JSON text, as the `data` column holds it.
+QString storedDataText(const GridState &grid);
 
 // A grid with `cells` as they are (values kept) and no formats.
 GridState gridOf(Formula::Sheet cells);

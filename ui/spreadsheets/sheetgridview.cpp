@@ -38,6 +38,7 @@ SheetGridView::SheetGridView(SheetModel *model, QWidget *parent)
                     QAbstractItemView::AnyKeyPressed);
     setTabKeyNavigation(false);
     setWordWrap(false);
+
     m_dragFrame.setSingleShot(true);
     m_dragFrame.setInterval(kFrameMs);
     connect(&m_dragFrame, &QTimer::timeout, this, [this] {
@@ -137,6 +138,15 @@ void SheetGridView::setHighlightedFormula(const QString &formula)
 {
     m_highlights = referenceHighlights(formula);
     viewport()->update();
+}
+
+// The style fills selected cells with the highlight colour before the
+// delegate paints them; the delegate shades them lightly instead.
+void SheetGridView::initViewItemOption(QStyleOptionViewItem *option) const
+{
+    QTableView::initViewItemOption(option);
+    option->palette.setColor(QPalette::Highlight, Qt::transparent);
+    option->palette.setColor(QPalette::HighlightedText, option->palette.color(QPalette::Text));
 }
 
 bool SheetGridView::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)

@@ -142,9 +142,48 @@ bool SheetModel::setData(const QModelIndex &index, const QVariant &value, int ro
     return true;
 }
 
-void SheetModel::pushUndo()
+SheetModel::UndoStep SheetModel::capture(const QVector<int> &indexes) const
 {
-    m_undo.append(gridState());
+    UndoStep step;
+    step.rowCount = rowCount();
+    step.cells.reserve(indexes.size());
+    const int cellCount = step.rowCount * ColumnCount;
+    for (const int index : indexes) {
+        if (index >= cellCount) {
+            step.cells.append({index, QString(), CellFormat()}); // a row the change appends
+            continue;
+        }
+        const Formula::CellPos at = Sheet::posOf(index);
+        step.cells.append({index, raw(at.row, at.col), m_formats[index]});
+    }
+    return step;
+}
+
+namespace {
+
+QVector<int> indexesOf(const CellRange &range)
+{
+    QVector<int> indexes;
+    for (int row = range.top; row <= range.bottom; ++row)
+        for (int col = range.left; col <= range.right; ++col)
+            indexes.append(Sheet::indexOf(row, col));
+    return indexes;
+}
+
+QVector<int> indexesOf(const QList<Edit> &edits)
+{
+    QVector<int> indexes;
+    indexes.reserve(edits.size());
+    for (const Edit &edit : edits)
+        indexes.append(Sheet::indexOf(edit.row, edit.col));
+    return indexes;
+}
+
+} // namespace
+
+void SheetModel::pushUndo(UndoStep step)
+{
+    m_undo.append(std::move(step));
     if (m_undo.size() > kUndoLimit)
         m_undo.removeFirst();
     m_redo.clear();
@@ -175,24 +214,24 @@ void SheetModel::notifyRange(const CellRange &range)
 
 void SheetModel::setRaw(int row, int col, const QString &raw)
 {
-    pushUndo();
+    pushUndo(capture({Sheet::indexOf(row, col)}));
     applyEdits({Edit{row, col, raw, std::nullopt}});
 }
 
 void SheetModel::clearTexts(const CellRange &range)
 {
-    pushUndo();
     QList<Edit> edits;
     for (int row = range.top; row <= range.bottom; ++row)
         for (int col = range.left; col <= range.right; ++col)
             if (!raw(row, col).isEmpty())
                 edits.append(Edit{row, col, QString(), std::nullopt});
+    pushUndo(capture(indexesOf(edits)));
     applyEdits(edits);
 }
 
 void SheetModel::formatCells(const CellRange &range, const std::function<CellFormat(CellFormat)> &change)
 {
-    pushUndo();
+    pushUndo(capture(indexesOf(range)));
     for (int row = range.top; row <= range.bottom; ++row)
         for (int col = range.left; col <= range.right; ++col) {
             CellFormat &fmt = m_formats[Sheet::indexOf(row, col)];
@@ -213,7 +252,11 @@ void SheetModel::paste(int row, int col, const QString &text)
     }
     if (lines.isEmpty())
         return;
-    pushUndo();
+    QList<Edit> edits;
+    for (int line = 0; line < lines.size(); ++line)
+        for (int piece = 0; piece < lines[line].size() && col + piece < ColumnCount; ++piece)
+            edits.append(Edit{row + line, col + piece, lines[line][piece], std::nullopt});
+    pushUndo(capture(indexesOf(edits)));
     const int needed = row + int(lines.size());
     if (needed > rowCount()) {
         beginInsertRows(QModelIndex(), rowCount(), needed - 1);
@@ -221,10 +264,6 @@ void SheetModel::paste(int row, int col, const QString &text)
         m_formats.resize(qsizetype(needed) * ColumnCount);
         endInsertRows();
     }
-    QList<Edit> edits;
-    for (int line = 0; line < lines.size(); ++line)
-        for (int piece = 0; piece < lines[line].size() && col + piece < ColumnCount; ++piece)
-            edits.append(Edit{row + line, col + piece, lines[line][piece], std::nullopt});
     applyEdits(edits);
 }
 
@@ -272,27 +311,42 @@ bool SheetModel::addRows(int count)
     return true;
 }
 
-void SheetModel::restore(const GridState &grid)
+SheetModel::UndoStep SheetModel::restore(const UndoStep &step)
 {
+    QVector<int> indexes;
+    indexes.reserve(step.cells.size());
+    for (const CellBefore &cell : step.cells)
+        indexes.append(cell.index);
+    UndoStep inverse = capture(indexes);
+    GridState grid = gridState();
+    grid.setRowCount(step.rowCount);
+    const int cellCount = step.rowCount * ColumnCount;
+    for (const CellBefore &cell : step.cells) {
+        if (cell.index >= cellCount)
+            continue;
+        const Formula::CellPos at = Sheet::posOf(cell.index);
+        grid.cells.setRaw(at.row, at.col, cell.raw);
+        grid.formats[cell.index] = cell.format;
+    }
+    // Every value starts as its text and the sheet is calculated from there.
     loadStored(grid);
     Q_EMIT cellsEdited();
     Q_EMIT historyChanged();
+    return inverse;
 }
 
 void SheetModel::undo()
 {
     if (m_undo.isEmpty())
         return;
-    m_redo.append(gridState());
-    restore(m_undo.takeLast());
+    m_redo.append(restore(m_undo.takeLast()));
 }
 
 void SheetModel::redo()
 {
     if (m_redo.isEmpty())
         return;
-    m_undo.append(gridState());
-    restore(m_redo.takeLast());
+    m_undo.append(restore(m_redo.takeLast()));
 }
 
 void SheetModel::clearHistory()

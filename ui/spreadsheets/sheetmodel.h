@@ -39,6 +39,8 @@ public:
     void loadStored(const GridState &grid);
     // A sheet from the cache or an import: the values it carries are kept.
     void loadCarried(const GridState &grid);
+    // A sheet prepared elsewhere (a pool thread): its calculator and formats.
+    void load(Formula::SheetCalculator calculator, QVector<CellFormat> formats);
     // Entered texts, carried values and formats (what a save or the cache needs).
     GridState gridState() const;
 
@@ -81,17 +83,36 @@ Q_SIGNALS:
     void historyChanged();
 
 private:
-    void load(Formula::SheetCalculator calculator, QVector<CellFormat> formats);
-    void pushUndo();
-    void restore(const GridState &grid);
+    // What an undo step puts back: the texts and formats of the cells the
+    // change touched (by flat index), and the row count before it. Taking
+    // back a step therefore gives exactly the grid as it was, without a copy
+    // of the whole sheet per change (a copy made every edit of a
+    // 100,000-cell sheet detach and copy all of its cells: 20 ms).
+    struct CellBefore
+    {
+        int index;
+        QString raw;
+        CellFormat format;
+    };
+    struct UndoStep
+    {
+        int rowCount = 0;
+        QVector<CellBefore> cells;
+    };
+
+    UndoStep capture(const QVector<int> &indexes) const;
+    void pushUndo(UndoStep step);
+    // Puts the step's cells back and recalculates from the texts; returns
+    // the step that takes this back again.
+    UndoStep restore(const UndoStep &step);
     void applyEdits(const QList<Formula::SheetCalculator::Edit> &edits);
     void notifyCells(const QList<Formula::CellPos> &cells);
     void notifyRange(const CellRange &range);
 
     Formula::SheetCalculator m_calculator;
     QVector<CellFormat> m_formats;
-    QList<GridState> m_undo;
-    QList<GridState> m_redo;
+    QList<UndoStep> m_undo;
+    QList<UndoStep> m_redo;
     std::optional<Formula::CellPos> m_previewCell;
     QString m_previewText;
 };

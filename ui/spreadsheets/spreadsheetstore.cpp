@@ -56,6 +56,8 @@ void writeSheetPatch(Db::Tx &tx, const QString &sheetId, const SheetPatch &patch
         assign("name", *patch.name);
     if (patch.data)
         assign("data", jsonText(*patch.data));
+    else if (patch.dataText)
+        assign("data", *patch.dataText);
     if (patch.config)
         assign("config", jsonText(*patch.config));
     if (patch.sheetIndex)

@@ -34,11 +34,12 @@ struct SpreadsheetPatch
 struct SheetPatch
 {
     std::optional<QString> name;
-    std::optional<QJsonArray> data; // serialised on the database worker
+    std::optional<QJsonArray> data;  // serialised on the database worker
+    std::optional<QString> dataText; // rows already serialised (`storedDataText`); instead of `data`
     std::optional<QJsonObject> config;
     std::optional<int> sheetIndex;
 
-    bool isEmpty() const { return !name && !data && !config && !sheetIndex; }
+    bool isEmpty() const { return !name && !data && !dataText && !config && !sheetIndex; }
 };
 
 inline constexpr char kFirstSheetName[] = "Sheet1";
