@@ -243,6 +243,12 @@ SqlConnection::SqlConnection(const QString &filePath)
     // file: every connection of the pool has it, so ON DELETE rules hold
     // whichever connection runs a delete.
     sqlite3_exec(m_db, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr);
+    // Reads map the file instead of copying each page through read(), and
+    // keep up to 32 MiB of pages per connection: the default 2 MiB cache is
+    // thrown out by one pass over tens of thousands of tasks, and every
+    // page then comes back through a system call.
+    sqlite3_exec(m_db, "PRAGMA mmap_size = 268435456", nullptr, nullptr, nullptr);
+    sqlite3_exec(m_db, "PRAGMA cache_size = -32768", nullptr, nullptr, nullptr);
     sqlite3_progress_handler(m_db, 4000, &Host::pastDeadline, this);
 }
 

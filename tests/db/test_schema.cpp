@@ -759,6 +759,15 @@ private Q_SLOTS:
         QTest::newRow("goal progress")
             << u"SELECT * FROM goal_progress_log WHERE goal_id = $1 ORDER BY created_at DESC LIMIT 50"_s
             << u"idx_goal_progress_log_goal_id"_s;
+        QTest::newRow("dashboard overdue tasks")
+            << u"SELECT t.id FROM todos t WHERE t.user_id = $1 AND t.due_date < $2 AND t.completed_at IS NULL AND t.due_date IS NOT NULL ORDER BY t.due_date"_s
+            << u"idx_todos_open_user_id_due_date"_s;
+        QTest::newRow("dashboard open tasks")
+            << u"SELECT t.id FROM todos t WHERE t.user_id = $1 AND t.completed_at IS NULL ORDER BY t.updated_at DESC LIMIT 8"_s
+            << u"idx_todos_open_user_id_updated_at"_s;
+        QTest::newRow("dashboard done count")
+            << u"SELECT COUNT(*) as c FROM todos WHERE user_id = $1 AND completed_at IS NOT NULL"_s
+            << u"idx_todos_done_user_id_completed_at"_s;
         QTest::newRow("habits of a user")
             << u"SELECT * FROM habits WHERE user_id = $1 AND archived = 0 ORDER BY sort_order, created_at"_s
             << u"idx_habits_user_id"_s;
@@ -792,6 +801,13 @@ private Q_SLOTS:
             << todayTasks +
                    u"t.due_date > $2 AND t.due_date <= $3 AND t.completed_at IS NULL ORDER BY t.due_date LIMIT 5"_s
             << QJsonArray{u"u1"_s, u"2024-05-01"_s, u"2024-05-08"_s};
+        QTest::newRow("dashboard overdue tasks")
+            << todayTasks +
+                   u"t.due_date < $2 AND t.completed_at IS NULL AND t.due_date IS NOT NULL ORDER BY t.due_date"_s
+            << QJsonArray{u"u1"_s, u"2024-05-03"_s};
+        QTest::newRow("dashboard today tasks")
+            << todayTasks + u"t.due_date LIKE $2 AND t.completed_at IS NULL ORDER BY t.due_date"_s
+            << QJsonArray{u"u1"_s, u"2024-05-02%"_s};
         QTest::newRow("dashboard open tasks")
             << todayTasks + u"t.completed_at IS NULL ORDER BY t.updated_at DESC LIMIT 8"_s
             << QJsonArray{u"u1"_s};

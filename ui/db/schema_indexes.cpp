@@ -11,6 +11,9 @@ struct IndexedColumns
 {
     QString table;
     QStringList columns;
+    // A partial index: its name part and the condition every row meets.
+    QString subset = QString();
+    QString where = QString();
 };
 
 // Every index must leave each module query's rows, and their order, as the
@@ -31,6 +34,13 @@ QStringList buildStatements()
         {u"todos"_s, {u"project_id"_s}},
         {u"todos"_s, {u"column_id"_s}},
         {u"todos"_s, {u"user_id"_s}},
+        // The dashboard's figures over tens of thousands of tasks: open tasks
+        // by due date and by last change, and the count of done ones. Only
+        // reads that say "completed_at IS NULL" (or IS NOT NULL) can use
+        // them, and those all order by the second column.
+        {u"todos"_s, {u"user_id"_s, u"due_date"_s}, u"open"_s, u"completed_at IS NULL"_s},
+        {u"todos"_s, {u"user_id"_s, u"updated_at DESC"_s}, u"open"_s, u"completed_at IS NULL"_s},
+        {u"todos"_s, {u"user_id"_s, u"completed_at"_s}, u"done"_s, u"completed_at IS NOT NULL"_s},
         {u"subtasks"_s, {u"todo_id"_s}},
         {u"todo_comments"_s, {u"todo_id"_s}},
         {u"labels"_s, {u"user_id"_s}},
@@ -91,10 +101,15 @@ QStringList buildStatements()
     statements.reserve(indexes.size());
     for (const IndexedColumns &index : indexes) {
         QString name = u"idx_"_s + index.table;
+        if (!index.subset.isEmpty())
+            name += u'_' + index.subset;
         for (const QString &column : index.columns)
             name += u'_' + column.section(u' ', 0, 0); // without a sort direction
-        statements << u"CREATE INDEX IF NOT EXISTS "_s + name + u" ON "_s + index.table + u" ("_s +
-                          index.columns.join(u", "_s) + u')';
+        QString statement = u"CREATE INDEX IF NOT EXISTS "_s + name + u" ON "_s + index.table + u" ("_s +
+                            index.columns.join(u", "_s) + u')';
+        if (!index.where.isEmpty())
+            statement += u" WHERE "_s + index.where;
+        statements << statement;
     }
     return statements;
 }
