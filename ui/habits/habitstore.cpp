@@ -151,6 +151,18 @@ QCoro::Task<QList<QDate>> HabitStore::listHabitCompletions(QString habitId, QDat
     co_return datesOf(rows);
 }
 
+QCoro::Task<QList<QList<QDate>>> HabitStore::listCompletionsOf(QStringList habitIds, QDate from, QDate to)
+{
+    co_return co_await m_db.read([&](Db::Tx &tx) {
+        QList<QList<QDate>> completions;
+        completions.reserve(habitIds.size());
+        for (const QString &habitId : habitIds)
+            completions.append(
+                datesOf(tx.select<CompletionDate>(kListCompletions, sqlValues(habitId, from, to))));
+        return completions;
+    });
+}
+
 QCoro::Task<QList<HabitStats>> HabitStore::getHabitStats(QString userId, QDate from, QDate to, QDate today)
 {
     const QDate anchor = orToday(today);

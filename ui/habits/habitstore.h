@@ -89,6 +89,9 @@ public:
     QCoro::Task<QHash<QString, double>> getHabitValues(QStringList habitIds, QDate date);
     // The completed days from `from` to `to` inclusive.
     QCoro::Task<QList<QDate>> listHabitCompletions(QString habitId, QDate from, QDate to);
+    // listHabitCompletions for several habits in one trip to the worker;
+    // the lists come in the order of `habitIds`.
+    QCoro::Task<QList<QList<QDate>>> listCompletionsOf(QStringList habitIds, QDate from, QDate to);
 
     // Each listed habit with its completions, streaks and rate in [from, to];
     // today (the clock's, when not given) anchors the current streak.
