@@ -9,6 +9,7 @@
 #include "common/updateavailability.h"
 #include "dashboard/dashboardcontroller.h"
 #include "dashboard/dashboardview.h"
+#include "dashboard/datedtasklist.h"
 #include "dashboard/updatenotice.h"
 
 #include <QFile>
@@ -140,6 +141,36 @@ private Q_SLOTS:
         QTRY_VERIFY(view->controller().timer().has_value());
         QCOMPARE(view->controller().timer()->title, QStringLiteral("Write report"));
         QCOMPARE(m_fx->scalar(QStringLiteral("SELECT count(*) FROM active_timer")).toInt(), 1);
+    }
+
+    void overdueLinesAreReadable()
+    {
+        const QDate today = QDate::currentDate();
+        m_fx->exec(QStringLiteral("INSERT INTO projects (id, user_id, name, color) VALUES ('p1', $1, 'Work', "
+                                  "'#22c55e')"),
+                   Db::Params{m_fx->userId});
+        m_fx->exec(
+            QStringLiteral("INSERT INTO project_columns (id, project_id, name) VALUES ('c1', 'p1', 'Todo')"));
+        m_fx->exec(
+            QStringLiteral("INSERT INTO todos (user_id, project_id, column_id, title, due_date) VALUES "
+                           "($1, 'p1', 'c1', 'File taxes', $2), ($1, 'p1', 'c1', 'Call Bob', $3)"),
+            Db::Params{m_fx->userId, today.addDays(-3).toString(Qt::ISODate),
+                       today.addDays(-1).toString(Qt::ISODate) + QStringLiteral("T08:00")});
+        auto view = makeView();
+        QTRY_VERIFY(view->controller().summary().has_value());
+        QVERIFY(labelWithText(view.get(), QStringLiteral("Overdue (2)")));
+        auto *list = view->findChild<DatedTaskList *>();
+        QVERIFY(list);
+        QCOMPARE(list->accessibleName(), QStringLiteral("Overdue tasks"));
+        const QLocale us(QLocale::English, QLocale::UnitedStates);
+        QCOMPARE(list->model()->rowCount(), 2);
+        QCOMPARE(list->model()->index(0, 0).data().toString(),
+                 QStringLiteral("File taxes, Work, ") +
+                     us.toString(today.addDays(-3), QStringLiteral("MMM d")));
+        QCOMPARE(list->model()->index(1, 0).data().toString(),
+                 QStringLiteral("Call Bob, Work, ") +
+                     us.toString(today.addDays(-1), QStringLiteral("MMM d")));
+        QCOMPARE(list->height(), 2 * DatedTaskDelegate::kRowHeightPx);
     }
 
     void narrowWindowStacksCards_data()

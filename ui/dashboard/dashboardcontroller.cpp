@@ -25,18 +25,31 @@ Common::Failure logged(const QString &action)
     return {lcDashboard(), action, QString()};
 }
 
+QStringList habitIdsOf(const QList<Habits::DueHabit> &habits)
+{
+    QStringList ids;
+    for (const Habits::DueHabit &habit : habits)
+        ids.append(habit.habit.id);
+    return ids;
+}
+
+QList<HabitToday> withStreaks(const QList<Habits::DueHabit> &habits, const QList<QList<QDate>> &completions,
+                              QDate today)
+{
+    QList<HabitToday> out;
+    for (qsizetype i = 0; i < habits.size(); ++i)
+        out.append(HabitToday{habits[i], streak(completions.value(i), today)});
+    return out;
+}
+
 // Today's habits with the streak counted over the year up to today.
 QCoro::Task<QList<HabitToday>> readHabits(Db::Database &db, QString userId, QDate today)
 {
     Habits::HabitStore store(db);
     const QList<Habits::DueHabit> due = co_await store.listHabitsDueToday(userId, today);
-    QList<HabitToday> habits;
-    for (const Habits::DueHabit &habit : due) {
-        const QList<QDate> days =
-            co_await store.listHabitCompletions(habit.habit.id, today.addYears(-1), today);
-        habits.append(HabitToday{habit, streak(days, today)});
-    }
-    co_return habits;
+    const QList<QList<QDate>> completions =
+        co_await store.listCompletionsOf(habitIdsOf(due), today.addYears(-1), today);
+    co_return withStreaks(due, completions, today);
 }
 
 QCoro::Task<void> stopAndFile(Db::Database &db, QString userId)

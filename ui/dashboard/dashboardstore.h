@@ -4,12 +4,24 @@
 
 #include <QCoroTask>
 #include <QDate>
+#include <QList>
+#include <QString>
 
 namespace Db {
 class Database;
 }
 
 namespace Dashboard {
+
+// One statement of the summary, named as the figure it fills.
+struct SummaryStatement
+{
+    const char *name;
+    QString sql;
+};
+
+// The summary's statements in the order they run (for plan checks).
+const QList<SummaryStatement> &summaryStatements();
 
 // The dashboard's own reads of other modules' tables. SQL only.
 class DashboardStore final

@@ -8,6 +8,7 @@
 #include "common/theme.h"
 #include "dashboard/dashboardcontroller.h"
 #include "dashboard/dashboardrules.h"
+#include "dashboard/datedtasklist.h"
 #include "dashboard/updatenotice.h"
 #include "time/duration.h"
 
@@ -79,21 +80,6 @@ QWidget *row(std::initializer_list<QWidget *> parts, int stretchIndex)
     for (QWidget *part : parts)
         layout->addWidget(part, i++ == stretchIndex ? 1 : 0);
     return box;
-}
-
-// A task line of the overdue and upcoming sections.
-QWidget *datedTask(const TaskItem &task, const QString &dueText)
-{
-    const PriorityLook look = priorityLook(task.priority);
-    auto *flag = new QLabel;
-    flag->setPixmap(Common::Icons::pixmap(QStringLiteral("flag"), look.color, 14));
-    auto *project =
-        text(task.projectName.isEmpty() ? QString() : QStringLiteral("● ") + task.projectName, "muted");
-    if (!task.projectColor.isEmpty())
-        project->setStyleSheet(QStringLiteral("color: %1;").arg(task.projectColor));
-    QWidget *line = row({flag, text(task.title), project, text(dueText, "muted")}, 1);
-    line->setAccessibleName(QStringLiteral("%1, %2, %3").arg(task.title, task.projectName, dueText));
-    return line;
 }
 
 } // namespace
@@ -250,8 +236,12 @@ DashboardView::DashboardView(const Common::ModuleContext &context, QWidget *pare
     m_overdueCard = card(QString(), QString(), m_overdue);
     m_overdueCard->setStyleSheet(QStringLiteral("#Card { background: rgba(239,68,68,0.06); }"));
     m_overdueTitle = m_overdueCard->findChild<QLabel *>(QStringLiteral("CardTitle"));
+    m_overdueList = new DatedTaskList(tr("Overdue tasks"));
+    m_overdue->addWidget(m_overdueList);
     place(m_overdueCard, 2, 0, 1, 12);
     m_upcomingCard = card(tr("Upcoming (next 7 days)"), QString(), m_upcoming);
+    m_upcomingList = new DatedTaskList(tr("Upcoming tasks"));
+    m_upcoming->addWidget(m_upcomingList);
     place(m_upcomingCard, 3, 0, 1, 12);
     m_overdueCard->hide();
     m_upcomingCard->hide();
@@ -415,16 +405,12 @@ void DashboardView::refreshSummary()
     if (summary->recentNotes.isEmpty())
         m_notes->addWidget(text(tr("No notes yet"), "muted"));
 
-    clear(m_overdue);
     if (m_overdueTitle)
         m_overdueTitle->setText(tr("Overdue (%1)").arg(summary->overdueTodos.size()));
-    for (const TaskItem &task : summary->overdueTodos)
-        m_overdue->addWidget(datedTask(task, shortDueLabel(task.dueDate, false)));
+    m_overdueList->setTasks(summary->overdueTodos, false);
     m_overdueCard->setVisible(!summary->overdueTodos.isEmpty());
 
-    clear(m_upcoming);
-    for (const TaskItem &task : summary->upcomingTodos)
-        m_upcoming->addWidget(datedTask(task, shortDueLabel(task.dueDate, true)));
+    m_upcomingList->setTasks(summary->upcomingTodos, true);
     m_upcomingCard->setVisible(!summary->upcomingTodos.isEmpty());
 }
 

@@ -21,6 +21,7 @@ class ProgressLine;
 namespace Dashboard {
 
 class DashboardController;
+class DatedTaskList;
 class UpdateNotice;
 
 // The start page: greeting, quotation, figures, the timer tile, open tasks,
@@ -96,8 +97,10 @@ private:
     QWidget *m_overdueCard = nullptr;
     QLabel *m_overdueTitle = nullptr;
     QVBoxLayout *m_overdue = nullptr;
+    DatedTaskList *m_overdueList = nullptr;
     QWidget *m_upcomingCard = nullptr;
     QVBoxLayout *m_upcoming = nullptr;
+    DatedTaskList *m_upcomingList = nullptr;
     QTimer *m_fastClock;
     QTimer *m_secondClock;
 };
