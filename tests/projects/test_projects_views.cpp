@@ -5,9 +5,11 @@
 #include "common/navigator.h"
 #include "common/sqlvalues.h"
 #include "common/toasts.h"
+#include "layoutcheck.h"
 #include "projects/boardcolumn.h"
 #include "projects/boardstore.h"
 #include "projects/boardview.h"
+#include "projects/projectdelegate.h"
 #include "projects/projectdialog.h"
 #include "projects/projectlistview.h"
 #include "projects/projectstore.h"
@@ -16,6 +18,7 @@
 #include "projects/taskdetailcontroller.h"
 #include "projects/taskdetaildialog.h"
 #include "projects/taskdetailstore.h"
+#include "projects/taskdialog.h"
 
 #include <QAccessible>
 #include <QScrollArea>
@@ -218,6 +221,90 @@ private Q_SLOTS:
         QTest::keyClicks(field, typed);
         QCOMPARE(field->text(), fieldText);
         QCOMPARE(block.color(), colour);
+    }
+
+    // Nothing in the task form or the projects page overlaps or is clipped
+    // in its tallest state (due date and time set, archived rows shown),
+    // in the smallest and the usual window.
+    void formsKeepTheirLayout_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::newRow("800x600") << QSize(800, 600);
+        QTest::newRow("1200x800") << QSize(1200, 800);
+    }
+
+    void formsKeepTheirLayout()
+    {
+        QFETCH(QSize, window);
+        const Project project = newProject(QStringLiteral("Layouts"));
+        BoardStore store(m_fx->db());
+        const QString column = await(store.listColumns(project.id)).first().id;
+        auto board = openBoard(project);
+        board->resize(window);
+        board->openNewTaskDialog(column);
+        TaskDialog *dialog = board->taskDialog();
+        QTest::keyClicks(dialog->titleField(), QStringLiteral("A title with letters that hang: gjpqy"));
+        const QList<QPushButton *> buttons = dialog->findChildren<QPushButton *>();
+        for (const QString name : {QStringLiteral("Add due date"), QStringLiteral("Add time")}) {
+            const auto button = std::find_if(buttons.cbegin(), buttons.cend(), [&](const QPushButton *b) {
+                return b->accessibleName() == name;
+            });
+            QVERIFY(button != buttons.cend());
+            QTest::mouseClick(*button, Qt::LeftButton);
+        }
+        QTest::qWait(50); // let the layouts settle
+        QStringList faults = TestSupport::layoutFaults(dialog);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+
+        // The projects page in grid mode with a described and an archived project.
+        ProjectStore projects(m_fx->db());
+        await(projects.createProject(m_fx->userId, QStringLiteral("Described"),
+                                     QStringLiteral("A long description that runs on"), QString()));
+        ProjectPatch archive;
+        archive.archived = true;
+        await(projects.updateProject(project.id, m_fx->userId, archive));
+        ProjectsView view(context());
+        QSignalSpy reloaded(&view, &ProjectsView::reloaded);
+        view.resize(window);
+        view.show();
+        if (view.isLoading())
+            QVERIFY(reloaded.wait(5000));
+        for (QToolButton *mode : view.findChildren<QToolButton *>()) {
+            if (mode->accessibleName() == QLatin1String("Grid view"))
+                mode->click();
+        }
+        QVERIFY(view.listView()->isGrid());
+        QTest::qWait(50);
+        faults = TestSupport::layoutFaults(&view);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
+    // A grid card's description and its counts line never share pixels,
+    // whatever font the desktop gives.
+    void gridCardPartsDoNotOverlap_data()
+    {
+        QTest::addColumn<QFont>("font");
+        QTest::newRow("application font") << QApplication::font();
+        QFont large(QStringLiteral("DejaVu Sans"));
+        large.setPointSize(16);
+        QTest::newRow("large sans") << large;
+        QTest::newRow("serif") << QFont(QStringLiteral("DejaVu Serif"));
+    }
+
+    void gridCardPartsDoNotOverlap()
+    {
+        QFETCH(QFont, font);
+        const int height = ProjectDelegate::cardHeight(font);
+        QVERIFY(height >= ProjectDelegate::kCardHeight + ProjectDelegate::kGap);
+        const QRect box(0, 0, ProjectDelegate::kCardMinWidth, height - ProjectDelegate::kGap);
+        const ProjectDelegate::CardParts parts = ProjectDelegate::cardParts(box, font);
+        const QList<QRect> shown{parts.tile, parts.name, parts.description, parts.footer};
+        for (qsizetype i = 0; i < shown.size(); ++i) {
+            QVERIFY2(box.contains(shown[i]), qPrintable(QString::number(i)));
+            for (qsizetype j = i + 1; j < shown.size(); ++j)
+                QVERIFY2(!shown[i].intersects(shown[j]),
+                         qPrintable(QStringLiteral("%1 and %2").arg(i).arg(j)));
+        }
     }
 
     void dragCardToAnotherColumnIsStored()

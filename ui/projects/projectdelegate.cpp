@@ -11,9 +11,12 @@ namespace Projects {
 
 namespace {
 
-constexpr int kPad = 16;      // px inside a card or row
-constexpr int kTile = 40;     // px
-constexpr int kMenuSize = 28; // px
+constexpr int kPad = 16;       // px inside a card or row
+constexpr int kTile = 40;      // px
+constexpr int kMenuSize = 28;  // px
+constexpr int kNameGap = 12;   // px between the tile and the name
+constexpr int kLineGap = 4;    // px between the name and the description
+constexpr int kFooterGap = 10; // px at least above the counts line
 
 QColor tint(const QString &color)
 {
@@ -30,12 +33,49 @@ QFont withSize(QFont font, int px, int weight = QFont::Normal)
     return font;
 }
 
+QFont nameFontOf(const QFont &font)
+{
+    return withSize(font, 15, QFont::DemiBold);
+}
+
+QFont textFontOf(const QFont &font)
+{
+    return withSize(font, 13);
+}
+
+QFont smallFontOf(const QFont &font)
+{
+    return withSize(font, 12);
+}
+
 } // namespace
+
+ProjectDelegate::CardParts ProjectDelegate::cardParts(const QRect &box, const QFont &font)
+{
+    const int nameHeight = QFontMetrics(nameFontOf(font)).height();
+    const int textHeight = QFontMetrics(textFontOf(font)).height();
+    const int footerHeight = QFontMetrics(smallFontOf(font)).height();
+    const int left = box.left() + kPad;
+    const int width = box.width() - 2 * kPad;
+    CardParts parts;
+    parts.tile = QRect(left, box.top() + kPad, kTile, kTile);
+    parts.name = QRect(left, parts.tile.bottom() + 1 + kNameGap, width, nameHeight);
+    parts.description = QRect(left, parts.name.bottom() + 1 + kLineGap, width, textHeight);
+    parts.footer = QRect(left, box.bottom() + 1 - kPad - footerHeight, width, footerHeight);
+    return parts;
+}
+
+int ProjectDelegate::cardHeight(const QFont &font)
+{
+    const CardParts parts = cardParts(QRect(0, 0, kCardMinWidth, 0), font);
+    const int content = parts.description.bottom() + 1 + kFooterGap + parts.footer.height() + kPad;
+    return qMax(kCardHeight, content) + kGap;
+}
 
 QSize ProjectDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const
 {
     if (m_grid)
-        return QSize(kCardMinWidth, kCardHeight);
+        return QSize(kCardMinWidth, cardHeight(option.font));
     return QSize(option.rect.width() > 0 ? option.rect.width() : 600, kRowHeight);
 }
 
@@ -90,39 +130,32 @@ void ProjectDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
     painter->setBrush(hovered ? QColor(QStringLiteral("#131c31")) : QColor(Common::Colors::kSurface));
     painter->drawRoundedRect(QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
 
-    const QFont nameFont = withSize(option.font, 15, QFont::DemiBold);
-    const QFont textFont = withSize(option.font, 13);
-    const QFont smallFont = withSize(option.font, 12);
+    const QFont nameFont = nameFontOf(option.font);
+    const QFont textFont = textFontOf(option.font);
+    const QFont smallFont = smallFontOf(option.font);
     const QColor muted(Common::Colors::kMuted);
     const QString created =
         Common::DateFormat::monthDay(Common::DateFormat::parseTimestamp(project.createdAt).date());
     const QRect menu = menuButtonRect(option.rect);
 
     if (m_grid) {
-        const QRect tile(box.left() + kPad, box.top() + kPad, kTile, kTile);
-        paintTile(*painter, tile, project);
-        const int textLeft = box.left() + kPad;
-        const int textWidth = box.width() - 2 * kPad;
-        int y = tile.bottom() + 12;
+        const CardParts parts = cardParts(box, option.font);
+        paintTile(*painter, parts.tile, project);
         painter->setFont(nameFont);
         painter->setPen(QColor(Common::Colors::kText));
-        const QFontMetrics nameMetrics(nameFont);
-        painter->drawText(QRect(textLeft, y, textWidth, nameMetrics.height()),
-                          Qt::AlignLeft | Qt::AlignVCenter,
-                          nameMetrics.elidedText(project.name, Qt::ElideRight, textWidth));
-        y += nameMetrics.height() + 4;
-        const QFontMetrics textMetrics(textFont);
+        painter->drawText(
+            parts.name, Qt::AlignLeft | Qt::AlignVCenter,
+            QFontMetrics(nameFont).elidedText(project.name, Qt::ElideRight, parts.name.width()));
         if (project.hasDescription && !project.description.isEmpty()) {
             painter->setFont(textFont);
             painter->setPen(muted);
-            painter->drawText(
-                QRect(textLeft, y, textWidth, textMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                textMetrics.elidedText(project.description.simplified(), Qt::ElideRight, textWidth));
+            painter->drawText(parts.description, Qt::AlignLeft | Qt::AlignVCenter,
+                              QFontMetrics(textFont).elidedText(project.description.simplified(),
+                                                                Qt::ElideRight, parts.description.width()));
         }
-        const int footer = box.bottom() - kPad - QFontMetrics(smallFont).height();
         painter->setFont(smallFont);
         painter->setPen(muted);
-        const QRect footerRect(textLeft, footer, textWidth, QFontMetrics(smallFont).height());
+        const QRect footerRect = parts.footer;
         painter->drawText(footerRect, Qt::AlignLeft | Qt::AlignVCenter,
                           taskCountText(project.todoCount) + QStringLiteral("   ") +
                               tr("%1 done").arg(project.completedCount));

@@ -31,8 +31,21 @@ public:
     // Where the "⋯" button of an item drawn in `itemRect` sits.
     QRect menuButtonRect(const QRect &itemRect) const;
 
+    // Where a grid card's parts are drawn inside its box (the item less the
+    // gap). With a box of cardHeight() less the gap they never overlap.
+    struct CardParts
+    {
+        QRect tile;
+        QRect name;
+        QRect description;
+        QRect footer;
+    };
+    static CardParts cardParts(const QRect &box, const QFont &font);
+    // A grid item's height with `font`: the parts, the padding and the gap.
+    static int cardHeight(const QFont &font);
+
     static constexpr int kRowHeight = 68;     // px
-    static constexpr int kCardHeight = 150;   // px
+    static constexpr int kCardHeight = 150;   // px, at least
     static constexpr int kCardMinWidth = 260; // px
     static constexpr int kGap = 16;           // px between cards and rows
 

@@ -55,8 +55,10 @@ void ProjectListView::relayout()
         const int step = ProjectDelegate::kCardMinWidth + ProjectDelegate::kGap;
         const int perRow = qMax(1, (width + ProjectDelegate::kGap) / step);
         const int cellWidth = width / perRow;
-        setGridSize(QSize(cellWidth, ProjectDelegate::kCardHeight + ProjectDelegate::kGap));
-        height = ((count + perRow - 1) / perRow) * (ProjectDelegate::kCardHeight + ProjectDelegate::kGap);
+        // The card height includes the gap below it.
+        const int cardHeight = ProjectDelegate::cardHeight(font());
+        setGridSize(QSize(cellWidth, cardHeight));
+        height = ((count + perRow - 1) / perRow) * cardHeight;
     } else {
         setGridSize(QSize());
         height = count * (ProjectDelegate::kRowHeight + 8);

@@ -46,7 +46,9 @@ TaskDialog::TaskDialog(Mode mode, QWidget *anchor)
 
     m_description->setPlaceholderText(tr("Add a description..."));
     m_description->setTabChangesFocus(true);
-    m_description->setFixedHeight(QFontMetrics(m_description->font()).lineSpacing() * 3 + 20);
+    // Three lines, and never less than the box itself needs (its scroll bars).
+    m_description->setFixedHeight(qMax(QFontMetrics(m_description->font()).lineSpacing() * 3 + 20,
+                                       m_description->minimumSizeHint().height()));
     addField(tr("Description"), m_description);
 
     for (const Common::Priority &p : Common::priorities())
@@ -136,6 +138,7 @@ void TaskDialog::setDate(std::optional<QDate> date)
     // The time field and its caption only show while a date is set.
     m_timeBlock->setVisible(date.has_value());
     m_timeCaption->setVisible(date.has_value());
+    refit(); // the panel grows or shrinks with the rows
 }
 
 void TaskDialog::setTime(std::optional<QTime> time)
@@ -145,6 +148,7 @@ void TaskDialog::setTime(std::optional<QTime> time)
     m_timeRow->setVisible(time.has_value());
     if (time)
         m_time->setTime(*time);
+    refit();
 }
 
 void TaskDialog::fill(const Task &task)
