@@ -23,6 +23,10 @@ QJsonValue listFolders(const Bridge::Args &args)
                       decodeMailboxName(lastNameSegment(mailbox.name, mailbox.delimiter)));
         folder.insert(QStringLiteral("path"), QString::fromUtf8(mailbox.name));
         folder.insert(QStringLiteral("folderType"), guessFolderType(decodeMailboxName(mailbox.name)));
+        // Beyond the record's base fields: the hierarchy delimiter ("" when
+        // the server has none), so a subfolder's path can be built.
+        folder.insert(QStringLiteral("delimiter"),
+                      mailbox.delimiter ? QString(QLatin1Char(mailbox.delimiter)) : QString());
         folders.append(folder);
     }
     session.done();

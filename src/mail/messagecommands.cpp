@@ -77,7 +77,8 @@ QJsonValue fetchMessages(const Bridge::Args &args)
     }
     const quint64 end = exists - skip;
     const quint64 start = perPage == 0 || perPage - 1 >= end ? 1 : end - (perPage - 1);
-    const QList<FetchedItem> items = fetchItems(*session, "FETCH " + QByteArray::number(start) + ':' + QByteArray::number(end) + kHeaderItems);
+    const QList<FetchedItem> items = fetchItems(*session, "FETCH " + QByteArray::number(start) + ':' +
+                                                              QByteArray::number(end) + kHeaderItems);
     QList<FetchedItem> newestFirst(items.rbegin(), items.rend());
     const QJsonArray records = headerRecords(newestFirst);
     session.done();
@@ -108,7 +109,8 @@ QJsonValue searchMessages(const Bridge::Args &args)
     for (quint64 i = skip; i < std::min(total, skip + perPage); ++i)
         set += (set.isEmpty() ? "" : ",") + QByteArray::number(uids[static_cast<qsizetype>(i)]);
     QList<FetchedItem> items = fetchItems(*session, "UID FETCH " + set + kHeaderItems);
-    std::stable_sort(items.begin(), items.end(), [](const FetchedItem &a, const FetchedItem &b) { return a.uid > b.uid; });
+    std::stable_sort(items.begin(), items.end(),
+                     [](const FetchedItem &a, const FetchedItem &b) { return a.uid > b.uid; });
     const QJsonArray records = headerRecords(items);
     session.done();
     return page(records, total);
@@ -123,10 +125,12 @@ QJsonValue fetchBody(const Bridge::Args &args)
     imapStep("Select error", [&] { return session->select(folder); });
 
     // BODY[] without PEEK: reading the message marks it seen on the server.
-    const QList<FetchedItem> items = fetchItems(*session, "UID FETCH " + QByteArray::number(uid) + " (UID BODY[])");
+    const QList<FetchedItem> items =
+        fetchItems(*session, "UID FETCH " + QByteArray::number(uid) + " (UID BODY[])");
     // The server may slip in unsolicited FETCH answers about other messages
     // (flag changes by another client); the one asked for carries its UID.
-    const auto match = std::find_if(items.begin(), items.end(), [uid](const FetchedItem &i) { return i.uid == uid; });
+    const auto match =
+        std::find_if(items.begin(), items.end(), [uid](const FetchedItem &i) { return i.uid == uid; });
     if (match == items.end())
         throw Bridge::BridgeError(QStringLiteral("Message not found"));
     if (!match->section)
@@ -148,6 +152,19 @@ QJsonValue fetchBody(const Bridge::Args &args)
     record.insert(QStringLiteral("date"), headerValue(root, "Date"));
     record.insert(QStringLiteral("bodyText"), body.text);
     record.insert(QStringLiteral("bodyHtml"), body.html);
+    // Beyond the record's base fields: the Message-ID, for the reply headers
+    // (empty when the message has none), and the images its HTML refers to
+    // by "cid:".
+    record.insert(QStringLiteral("messageId"), headerValue(root, "Message-ID").trimmed());
+    QJsonArray images;
+    for (const InlineImage &image : inlineImages(g_mime_message_get_mime_part(message.get()))) {
+        QJsonObject entry;
+        entry.insert(QStringLiteral("contentId"), image.contentId);
+        entry.insert(QStringLiteral("mimeType"), image.mimeType);
+        entry.insert(QStringLiteral("data"), QString::fromLatin1(image.data.toBase64()));
+        images.append(entry);
+    }
+    record.insert(QStringLiteral("inlineImages"), images);
 
     // Servers set \Seen on BODY[] themselves; this covers those that do not.
     try {

@@ -14,7 +14,8 @@ void ensureGMimeReady()
 GObjectPtr<GMimeMessage> parseMessage(const QByteArray &bytes)
 {
     ensureGMimeReady();
-    GObjectPtr<GMimeStream> stream(g_mime_stream_mem_new_with_buffer(bytes.constData(), static_cast<size_t>(bytes.size())));
+    GObjectPtr<GMimeStream> stream(
+        g_mime_stream_mem_new_with_buffer(bytes.constData(), static_cast<size_t>(bytes.size())));
     GObjectPtr<GMimeParser> parser(g_mime_parser_new_with_stream(stream.get()));
     g_mime_parser_set_format(parser.get(), GMIME_FORMAT_MESSAGE);
     return GObjectPtr<GMimeMessage>(g_mime_parser_construct_message(parser.get(), nullptr));
@@ -85,7 +86,8 @@ QString decodeLeaf(GMimeObject *object)
     GObjectPtr<GMimeStream> filtered(g_mime_stream_filter_new(memory.get()));
     const char *charset = g_mime_object_get_content_type_parameter(object, "charset");
     bool converted = false;
-    if (charset && g_ascii_strcasecmp(charset, "utf-8") != 0 && g_ascii_strcasecmp(charset, "us-ascii") != 0) {
+    if (charset && g_ascii_strcasecmp(charset, "utf-8") != 0 &&
+        g_ascii_strcasecmp(charset, "us-ascii") != 0) {
         // Null for a charset that iconv does not know; the bytes are then
         // taken as they are.
         GObjectPtr<GMimeFilter> filter(g_mime_filter_charset_new(charset, "UTF-8"));
@@ -94,7 +96,8 @@ QString decodeLeaf(GMimeObject *object)
             converted = true;
         }
     }
-    if (g_mime_data_wrapper_write_to_stream(content, filtered.get()) < 0 || g_mime_stream_flush(filtered.get()) < 0)
+    if (g_mime_data_wrapper_write_to_stream(content, filtered.get()) < 0 ||
+        g_mime_stream_flush(filtered.get()) < 0)
         return {};
     GByteArray *array = g_mime_stream_mem_get_byte_array(GMIME_STREAM_MEM(memory.get()));
     const QByteArray bytes(reinterpret_cast<const char *>(array->data), static_cast<qsizetype>(array->len));
@@ -133,6 +136,55 @@ BodyPair extractBody(GMimeObject *part)
     if (isHtml(part))
         return {QString(), content};
     return {content, QString()};
+}
+
+namespace {
+
+QByteArray decodedBytes(GMimePart *part)
+{
+    GMimeDataWrapper *content = g_mime_part_get_content(part);
+    if (!content)
+        return {};
+    GObjectPtr<GMimeStream> memory(g_mime_stream_mem_new());
+    if (g_mime_data_wrapper_write_to_stream(content, memory.get()) < 0)
+        return {};
+    GByteArray *array = g_mime_stream_mem_get_byte_array(GMIME_STREAM_MEM(memory.get()));
+    return QByteArray(reinterpret_cast<const char *>(array->data), static_cast<qsizetype>(array->len));
+}
+
+void collectInlineImages(GMimeObject *object, QList<InlineImage> &out, qsizetype &bytes)
+{
+    if (GMIME_IS_MULTIPART(object)) {
+        GMimeMultipart *multipart = GMIME_MULTIPART(object);
+        const int count = g_mime_multipart_get_count(multipart);
+        for (int i = 0; i < count; ++i)
+            collectInlineImages(g_mime_multipart_get_part(multipart, i), out, bytes);
+        return;
+    }
+    if (!GMIME_IS_PART(object))
+        return;
+    const char *contentId = g_mime_object_get_content_id(object);
+    GMimeContentType *type = g_mime_object_get_content_type(object);
+    if (!contentId || !*contentId || !type ||
+        g_ascii_strcasecmp(g_mime_content_type_get_media_type(type), "image") != 0)
+        return;
+    const QByteArray data = decodedBytes(GMIME_PART(object));
+    if (data.isEmpty() || bytes + data.size() > kMaxInlineImageBytes)
+        return;
+    bytes += data.size();
+    const GCharPtr mime(g_mime_content_type_get_mime_type(type));
+    out.append({QString::fromUtf8(contentId), QString::fromUtf8(mime.get()).toLower(), data});
+}
+
+} // namespace
+
+QList<InlineImage> inlineImages(GMimeObject *root)
+{
+    QList<InlineImage> out;
+    qsizetype bytes = 0;
+    if (root)
+        collectInlineImages(root, out, bytes);
+    return out;
 }
 
 } // namespace Mail

@@ -3,6 +3,7 @@
 #include "mail/gmimeptr.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 namespace Mail {
@@ -19,6 +20,18 @@ struct BodyPair
     QString html;
 };
 
+// An image of the message that its HTML shows through a "cid:" link.
+struct InlineImage
+{
+    QString contentId; // without the angle brackets
+    QString mimeType;
+    QByteArray data; // transfer-decoded bytes
+};
+
+// Inline images are handed to the reader with the body; more than this many
+// bytes together (8 MiB) are left out rather than sent over the bridge.
+inline constexpr qsizetype kMaxInlineImageBytes = 8 * 1024 * 1024;
+
 // Parses a message (or a header section alone); null when GMime finds no
 // message in the bytes.
 GObjectPtr<GMimeMessage> parseMessage(const QByteArray &bytes);
@@ -32,5 +45,9 @@ AddressPair parseAddress(const QString &from);
 
 // Plain text and HTML of a MIME tree, depth first, first non-empty of each.
 BodyPair extractBody(GMimeObject *part);
+
+// Every leaf of type image/* that carries a Content-ID, in tree order, up to
+// kMaxInlineImageBytes in total.
+QList<InlineImage> inlineImages(GMimeObject *root);
 
 } // namespace Mail

@@ -21,7 +21,8 @@ QString addressProblem(const QString &address)
     if (address.isEmpty())
         return QStringLiteral("empty address");
     for (const QChar c : address) {
-        if (c.isSpace() || c.unicode() < 0x20 || c == QLatin1Char('<') || c == QLatin1Char('>') || c == QLatin1Char(','))
+        if (c.isSpace() || c.unicode() < 0x20 || c == QLatin1Char('<') || c == QLatin1Char('>') ||
+            c == QLatin1Char(','))
             return QStringLiteral("invalid character in address \"%1\"").arg(address);
     }
     const qsizetype at = address.lastIndexOf(QLatin1Char('@'));
@@ -64,7 +65,8 @@ QList<Mailbox> parseRecipients(const QString &text, const QString &label)
         Mailbox mailbox;
         const QString problem = parseMailbox(piece, &mailbox);
         if (!problem.isEmpty())
-            throw Bridge::BridgeError(QStringLiteral("Invalid %1 address '%2': %3").arg(label, piece, problem));
+            throw Bridge::BridgeError(
+                QStringLiteral("Invalid %1 address '%2': %3").arg(label, piece, problem));
         out.append(mailbox);
     }
     return out;
@@ -95,8 +97,10 @@ void setVerbatimHeader(GMimeObject *object, const char *name, const QString &val
 GObjectPtr<GMimePart> contentPart(const char *type, const char *subtype, const QByteArray &bytes)
 {
     GObjectPtr<GMimePart> part(g_mime_part_new_with_type(type, subtype));
-    GObjectPtr<GMimeStream> stream(g_mime_stream_mem_new_with_buffer(bytes.constData(), static_cast<size_t>(bytes.size())));
-    GObjectPtr<GMimeDataWrapper> content(g_mime_data_wrapper_new_with_stream(stream.get(), GMIME_CONTENT_ENCODING_DEFAULT));
+    GObjectPtr<GMimeStream> stream(
+        g_mime_stream_mem_new_with_buffer(bytes.constData(), static_cast<size_t>(bytes.size())));
+    GObjectPtr<GMimeDataWrapper> content(
+        g_mime_data_wrapper_new_with_stream(stream.get(), GMIME_CONTENT_ENCODING_DEFAULT));
     g_mime_part_set_content(part.get(), content.get());
     return part;
 }
@@ -105,8 +109,8 @@ GObjectPtr<GMimePart> textPart(const char *subtype, const QString &text)
 {
     GObjectPtr<GMimePart> part = contentPart("text", subtype, text.toUtf8());
     g_mime_object_set_content_type_parameter(GMIME_OBJECT(part.get()), "charset", "utf-8");
-    g_mime_part_set_content_encoding(part.get(),
-                                     g_mime_part_get_best_content_encoding(part.get(), GMIME_ENCODING_CONSTRAINT_7BIT));
+    g_mime_part_set_content_encoding(
+        part.get(), g_mime_part_get_best_content_encoding(part.get(), GMIME_ENCODING_CONSTRAINT_7BIT));
     return part;
 }
 
@@ -115,24 +119,26 @@ bool isMediaType(const QString &value)
     static const QRegularExpression pattern(
         QStringLiteral("^[A-Za-z0-9!#$&^_.+-]+/[A-Za-z0-9!#$&^_.+-]+(\\s*;.*)?$"),
         QRegularExpression::DotMatchesEverythingOption);
-    return pattern.match(value.trimmed()).hasMatch() && !value.contains(QLatin1Char('\r'))
-        && !value.contains(QLatin1Char('\n'));
+    return pattern.match(value.trimmed()).hasMatch() && !value.contains(QLatin1Char('\r')) &&
+           !value.contains(QLatin1Char('\n'));
 }
 
 GObjectPtr<GMimePart> attachmentPart(const OutgoingAttachment &attachment)
 {
-    const auto decoded = QByteArray::fromBase64Encoding(attachment.data.toLatin1(),
-                                                        QByteArray::AbortOnBase64DecodingErrors);
+    const auto decoded =
+        QByteArray::fromBase64Encoding(attachment.data.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     // Only canonical Base64: padded to a multiple of four, no stray bits.
-    if (!decoded || attachment.data.size() % 4 != 0 || decoded.decoded.toBase64() != attachment.data.toLatin1())
-        throw Bridge::BridgeError(QStringLiteral("Base64 decode error for '%1': invalid symbol or padding")
-                                      .arg(attachment.name));
+    if (!decoded || attachment.data.size() % 4 != 0 ||
+        decoded.decoded.toBase64() != attachment.data.toLatin1())
+        throw Bridge::BridgeError(
+            QStringLiteral("Base64 decode error for '%1': invalid symbol or padding").arg(attachment.name));
     GObjectPtr<GMimePart> part = contentPart("application", "octet-stream", decoded.decoded);
     // A container type would need a structure of its own; its bytes go as octet-stream.
     const QString mediaType = attachment.mimeType.trimmed().toLower();
-    if (isMediaType(attachment.mimeType) && !mediaType.startsWith(QLatin1String("multipart/"))
-        && !mediaType.startsWith(QLatin1String("message/"))) {
-        GObjectPtr<GMimeContentType> type(g_mime_content_type_parse(nullptr, attachment.mimeType.trimmed().toUtf8().constData()));
+    if (isMediaType(attachment.mimeType) && !mediaType.startsWith(QLatin1String("multipart/")) &&
+        !mediaType.startsWith(QLatin1String("message/"))) {
+        GObjectPtr<GMimeContentType> type(
+            g_mime_content_type_parse(nullptr, attachment.mimeType.trimmed().toUtf8().constData()));
         if (type)
             g_mime_object_set_content_type(GMIME_OBJECT(part.get()), type.get());
     }
@@ -182,14 +188,17 @@ OutgoingMessage buildMessage(const Composition &c)
     const QList<Mailbox> bcc = parseRecipients(c.bcc, QStringLiteral("BCC"));
 
     GObjectPtr<GMimeMessage> message(g_mime_message_new(TRUE));
-    g_mime_message_add_mailbox(message.get(), GMIME_ADDRESS_TYPE_FROM, sender.name.isEmpty() ? nullptr : sender.name.toUtf8().constData(),
+    g_mime_message_add_mailbox(message.get(), GMIME_ADDRESS_TYPE_FROM,
+                               sender.name.isEmpty() ? nullptr : sender.name.toUtf8().constData(),
                                sender.address.toUtf8().constData());
     g_mime_message_set_subject(message.get(), singleLine(c.subject).constData(), "utf-8");
     for (const Mailbox &m : to)
-        g_mime_message_add_mailbox(message.get(), GMIME_ADDRESS_TYPE_TO, m.name.isEmpty() ? nullptr : m.name.toUtf8().constData(),
+        g_mime_message_add_mailbox(message.get(), GMIME_ADDRESS_TYPE_TO,
+                                   m.name.isEmpty() ? nullptr : m.name.toUtf8().constData(),
                                    m.address.toUtf8().constData());
     for (const Mailbox &m : cc)
-        g_mime_message_add_mailbox(message.get(), GMIME_ADDRESS_TYPE_CC, m.name.isEmpty() ? nullptr : m.name.toUtf8().constData(),
+        g_mime_message_add_mailbox(message.get(), GMIME_ADDRESS_TYPE_CC,
+                                   m.name.isEmpty() ? nullptr : m.name.toUtf8().constData(),
                                    m.address.toUtf8().constData());
     // Bcc recipients travel in the envelope only, never in the text.
     if (!c.replyToMessageId.isEmpty())
@@ -204,13 +213,19 @@ OutgoingMessage buildMessage(const Composition &c)
             out.recipients.append(m.address.toUtf8());
     }
     if (out.recipients.isEmpty())
-        throw Bridge::BridgeError(QStringLiteral("Build error: the message has no recipient in To, Cc or Bcc"));
+        throw Bridge::BridgeError(
+            QStringLiteral("Build error: the message has no recipient in To, Cc or Bcc"));
     out.envelopeFrom = sender.address.toUtf8();
 
     // The date is taken when the message is finished, in UTC.
     GDateTime *now = g_date_time_new_now_utc();
     g_mime_message_set_date(message.get(), now);
     g_date_time_unref(now);
+    // A Message-ID lets replies thread and keeps spam filters from
+    // penalising the message; its domain is the sender's.
+    const QByteArray domain = sender.address.section(QLatin1Char('@'), -1).toUtf8();
+    const GCharPtr messageId(g_mime_utils_generate_message_id(domain.constData()));
+    g_mime_message_set_message_id(message.get(), messageId.get());
     GMimeFormatOptions *options = g_mime_format_options_new();
     g_mime_format_options_set_newline_format(options, GMIME_NEWLINE_FORMAT_DOS);
     const GCharPtr text(g_mime_object_to_string(GMIME_OBJECT(message.get()), options));
