@@ -33,6 +33,9 @@ struct MailFixture
         fields.imapHost = MailTest::env("QN_IMAP_HOST");
         fields.imapPort = MailTest::env("QN_IMAP_PORT").toInt();
         fields.password = MailTest::env("QN_IMAP_PASSWORD");
+        // Sending goes to the test SMTP server that requires STARTTLS (when it runs).
+        fields.smtpHost = MailTest::env("QN_IMAP_HOST");
+        fields.smtpPort = qEnvironmentVariableIntValue("QN_SMTP_STARTTLS_PORT");
         return TestSupport::await(store.addAccount(user.userId, fields));
     }
 };

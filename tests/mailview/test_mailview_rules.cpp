@@ -103,6 +103,32 @@ private Q_SLOTS:
         QVERIFY(canDeleteFolder(MailFolder{"Work", "Work", "custom"}));
     }
 
+    void subfolderPaths_data()
+    {
+        QTest::addColumn<QString>("parent");
+        QTest::addColumn<QString>("path");
+        // "Work" is listed with the server's "/", "INBOX.Team" with "."; the
+        // others are not listed, so the path decides.
+        QTest::newRow("listed with slash") << "Work"
+                                           << "Work/Q1";
+        QTest::newRow("listed with dot") << "INBOX.Team"
+                                         << "INBOX.Team.Q1";
+        QTest::newRow("unlisted nested with slash") << "A/B"
+                                                    << "A/B/Q1";
+        QTest::newRow("unlisted plain") << "Other"
+                                        << "Other.Q1";
+    }
+    void subfolderPaths()
+    {
+        QFETCH(QString, parent);
+        QFETCH(QString, path);
+        MailFolder work{"Work", "Work", "custom"};
+        work.delimiter = QStringLiteral("/");
+        MailFolder team{"Team", "INBOX.Team", "custom"};
+        team.delimiter = QStringLiteral(".");
+        QCOMPARE(subfolderPath(parent, {work, team}, QStringLiteral("Q1")), path);
+    }
+
     void lastSync_data()
     {
         QTest::addColumn<int>("secondsAgo");

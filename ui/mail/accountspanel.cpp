@@ -5,15 +5,19 @@
 #include "common/theme.h"
 #include "mail/folderrules.h"
 #include "mail/mailcontroller.h"
+#include "mail/messageactions.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
@@ -245,6 +249,8 @@ void AccountsPanel::rebuild()
     }
     m_states->setCurrentIndex(2);
     m_rebuilding = true;
+    const bool fieldFocused = m_newFolderField && m_newFolderField->hasFocus();
+    m_newFolderField = nullptr; // owned by the tree, which clears it now
     // The keyboard position and the scroll offset survive a rebuild (counters
     // change every minute) unless another folder or view was opened since:
     // then the opened entry becomes current.
@@ -285,8 +291,23 @@ void AccountsPanel::rebuild()
             if (account.id == selected && folder.path == m_controller.currentFolder())
                 current = child;
         }
+        if (m_actions && m_actions->creatingFolderIn() == account.id) {
+            auto *creating = entry(Kind::Folder, tr("Creating folder..."), account.id);
+            creating->setData(0, KindRole, -1);
+            creating->setFlags(Qt::ItemIsEnabled);
+            item->insertChild(0, creating);
+        }
         m_tree->addTopLevelItem(item);
         item->setExpanded(m_controller.isExpanded(account.id));
+        if (m_newFolderAccount == account.id && item->isExpanded()) {
+            int row = item->childCount();
+            for (int i = 0; i < item->childCount(); ++i) {
+                if (!m_newFolderParent.isEmpty() &&
+                    item->child(i)->data(0, PathRole).toString() == m_newFolderParent)
+                    row = i + 1;
+            }
+            addNewFolderField(item, row, !m_newFolderParent.isEmpty());
+        }
     }
     if (QTreeWidgetItem *kept = keyboardAt.isEmpty() ? nullptr : findByKey(m_tree, keyboardAt)) {
         m_tree->setCurrentItem(kept);
@@ -294,6 +315,8 @@ void AccountsPanel::rebuild()
     } else if (current) {
         m_tree->setCurrentItem(current);
     }
+    if (m_newFolderField && fieldFocused)
+        m_newFolderField->setFocus();
     m_rebuilding = false;
 }
 
@@ -342,14 +365,24 @@ void AccountsPanel::showMenu(const QPoint &pos)
             [this, accountId] { m_controller.toggleFavorite(accountId, QStringLiteral("INBOX")); });
         menu.addAction(tr("Account Settings"), this,
                        [this, accountId] { Q_EMIT settingsRequested(accountId); });
+        menu.addAction(tr("New Folder"), this, [this, accountId] { startNewFolder(accountId); });
         menu.addAction(tr("Remove Account"), this, [this, accountId] { Q_EMIT removeRequested(accountId); });
         break;
     }
-    case Kind::Folder:
+    case Kind::Folder: {
         menu.addAction(m_controller.isFavorite(accountId, path) ? tr("Remove from Favorites")
                                                                 : tr("Add to Favorites"),
                        this, [this, accountId, path] { m_controller.toggleFavorite(accountId, path); });
+        menu.addAction(tr("New Subfolder"), this,
+                       [this, accountId, path] { startNewFolder(accountId, path); });
+        for (const MailFolder &folder : m_controller.folders(accountId)) {
+            if (folder.path == path && canDeleteFolder(folder))
+                menu.addAction(tr("Delete Folder"), this, [this, accountId, folder] {
+                    Q_EMIT deleteFolderRequested(accountId, folder);
+                });
+        }
         break;
+    }
     case Kind::Favorite:
         menu.addAction(tr("Remove from Favorites"), this,
                        [this, accountId, path] { m_controller.toggleFavorite(accountId, path); });
@@ -358,6 +391,77 @@ void AccountsPanel::showMenu(const QPoint &pos)
         return;
     }
     menu.exec(m_tree->viewport()->mapToGlobal(pos));
+}
+
+void AccountsPanel::setActions(MessageActions *actions)
+{
+    m_actions = actions;
+    connect(actions, &MessageActions::folderWorkChanged, this, &AccountsPanel::rebuild);
+}
+
+void AccountsPanel::startNewFolder(const QString &accountId, const QString &parentPath)
+{
+    m_newFolderAccount = accountId;
+    m_newFolderParent = parentPath;
+    m_newFolderText.clear();
+    if (!m_controller.isExpanded(accountId))
+        m_controller.toggleAccount(accountId); // the field belongs to the open folder tree
+    rebuild();
+    if (m_newFolderField)
+        m_newFolderField->setFocus();
+}
+
+void AccountsPanel::addNewFolderField(QTreeWidgetItem *account, int row, bool deeper)
+{
+    auto *item = entry(Kind::Folder, QString(), account->data(0, AccountRole).toString());
+    item->setData(0, KindRole, -1);
+    item->setData(0, IndentRole, deeper);
+    item->setFlags(Qt::ItemIsEnabled);
+    account->insertChild(row, item);
+    auto *field = new QLineEdit;
+    field->setPlaceholderText(tr("Folder name..."));
+    field->setAccessibleName(tr("Folder name"));
+    field->setText(m_newFolderText);
+    if (deeper)
+        field->setContentsMargins(kIndentPx, 0, 0, 0);
+    field->installEventFilter(this);
+    connect(field, &QLineEdit::textChanged, this, [this](const QString &text) { m_newFolderText = text; });
+    connect(field, &QLineEdit::returnPressed, this, &AccountsPanel::submitNewFolder);
+    m_tree->setItemWidget(item, 0, field);
+    m_newFolderField = field;
+}
+
+void AccountsPanel::submitNewFolder()
+{
+    const QString name = m_newFolderText.trimmed();
+    if (name.isEmpty() || !m_actions)
+        return;
+    const QString accountId = m_newFolderAccount;
+    QString fullName = name;
+    if (!m_newFolderParent.isEmpty())
+        fullName = subfolderPath(m_newFolderParent, m_controller.folders(accountId), name);
+    closeNewFolder();
+    m_actions->createFolder(accountId, fullName, name);
+}
+
+void AccountsPanel::closeNewFolder()
+{
+    m_newFolderAccount.clear();
+    m_newFolderParent.clear();
+    m_newFolderText.clear();
+    // Later: this may run from the field's own key handler.
+    QTimer::singleShot(0, this, &AccountsPanel::rebuild);
+}
+
+bool AccountsPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_newFolderField && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+        closeNewFolder();
+        m_tree->setFocus();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 QStringList AccountsPanel::entryTexts() const

@@ -73,4 +73,14 @@ bool canDeleteFolder(const MailFolder &folder)
            folder.path.contains(QLatin1Char('/'));
 }
 
+QString subfolderPath(const QString &parent, const QList<MailFolder> &listed, const QString &name)
+{
+    for (const MailFolder &folder : listed) {
+        if (folder.path == parent && !folder.delimiter.isEmpty())
+            return parent + folder.delimiter + name;
+    }
+    const QChar separator = parent.contains(QLatin1Char('/')) ? QLatin1Char('/') : QLatin1Char('.');
+    return parent + separator + name;
+}
+
 } // namespace MailView

@@ -21,6 +21,10 @@ bool isIndented(const MailFolder &folder, const QList<MailFolder> &listed);
 QString folderLabel(const MailFolder &folder);
 // The list title for a path: "Inbox", the listed name, the last segment or the path.
 QString folderTitle(const QString &path, const QList<MailFolder> &listed);
+// The path of a new folder `name` under `parent`: joined with the parent's
+// hierarchy delimiter as the server listed it; when that is unknown, "/" if
+// the parent path contains "/", else ".".
+QString subfolderPath(const QString &parent, const QList<MailFolder> &listed, const QString &name);
 // "Delete Folder" is offered for custom folders and nested paths only.
 bool canDeleteFolder(const MailFolder &folder);
 

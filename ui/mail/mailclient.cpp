@@ -50,6 +50,61 @@ QJsonObject testArgs(const QString &host, int port, const QString &username, con
     return account.connection();
 }
 
+QJsonObject messageArgs(const MailAccount &account, const QString &folder, quint32 uid)
+{
+    QJsonObject args = withFolder(account, folder);
+    args.insert(QStringLiteral("uid"), qint64(uid));
+    return args;
+}
+
+QJsonObject stateArgs(const MailAccount &account, const QString &folder, quint32 uid, const char *key,
+                      const QJsonValue &value)
+{
+    QJsonObject args = messageArgs(account, folder, uid);
+    args.insert(QLatin1String(key), value);
+    return args;
+}
+
+QJsonObject folderNameArgs(const MailAccount &account, const QString &name)
+{
+    QJsonObject args = account.connection();
+    args.insert(QStringLiteral("folderName"), name);
+    return args;
+}
+
+QJsonObject sendArgs(const MailAccount &account, const OutgoingMail &mail)
+{
+    QJsonArray attachments;
+    for (const Attachment &a : mail.attachments) {
+        QJsonObject item;
+        item.insert(QStringLiteral("name"), a.name);
+        item.insert(QStringLiteral("mimeType"), a.mimeType);
+        item.insert(QStringLiteral("data"), a.data);
+        attachments.append(item);
+    }
+    QJsonObject args;
+    args.insert(QStringLiteral("smtpHost"), account.smtpHost);
+    args.insert(QStringLiteral("smtpPort"), account.smtpPort);
+    args.insert(QStringLiteral("imapHost"), account.imapHost);
+    args.insert(QStringLiteral("imapPort"), account.imapPort);
+    args.insert(QStringLiteral("username"), account.username);
+    args.insert(QStringLiteral("password"), account.password);
+    args.insert(QStringLiteral("fromEmail"), account.email);
+    args.insert(QStringLiteral("fromName"),
+                account.displayName.isEmpty() ? account.email : account.displayName);
+    args.insert(QStringLiteral("to"), mail.to);
+    args.insert(QStringLiteral("cc"), mail.cc);
+    args.insert(QStringLiteral("bcc"), mail.bcc);
+    args.insert(QStringLiteral("subject"), mail.subject);
+    args.insert(QStringLiteral("bodyHtml"), mail.bodyHtml);
+    args.insert(QStringLiteral("bodyText"), mail.bodyText);
+    args.insert(QStringLiteral("replyToMessageId"), mail.replyToMessageId);
+    args.insert(QStringLiteral("inReplyTo"), mail.inReplyTo);
+    args.insert(QStringLiteral("attachments"), attachments);
+    args.insert(QStringLiteral("sentFolder"), mail.sentFolder);
+    return args;
+}
+
 QList<MailFolder> foldersFrom(const QJsonValue &answer)
 {
     QList<MailFolder> folders;
@@ -106,6 +161,57 @@ QCoro::Task<MessagePage> MailClient::search(MailAccount account, QString folder,
 {
     co_return pageFrom(co_await m_bridge.invoke(QStringLiteral("mail_search"),
                                                 searchArgs(account, folder, query, page, perPage)));
+}
+
+QCoro::Task<MessageBody> MailClient::fetchBody(MailAccount account, QString folder, quint32 uid)
+{
+    const QJsonValue answer =
+        co_await m_bridge.invoke(QStringLiteral("mail_fetch_body"), messageArgs(account, folder, uid));
+    co_return MessageBody::fromJson(answer.toObject());
+}
+
+QCoro::Task<void> MailClient::markRead(MailAccount account, QString folder, quint32 uid, bool read)
+{
+    co_await m_bridge.invoke(QStringLiteral("mail_mark_read"), stateArgs(account, folder, uid, "read", read));
+}
+
+QCoro::Task<void> MailClient::flag(MailAccount account, QString folder, quint32 uid, bool flagged)
+{
+    co_await m_bridge.invoke(QStringLiteral("mail_flag_message"),
+                             stateArgs(account, folder, uid, "flagged", flagged));
+}
+
+QCoro::Task<void> MailClient::move(MailAccount account, QString folder, quint32 uid, QString target)
+{
+    co_await m_bridge.invoke(QStringLiteral("mail_move_message"),
+                             stateArgs(account, folder, uid, "targetFolder", target));
+}
+
+QCoro::Task<void> MailClient::moveToTrash(MailAccount account, QString folder, quint32 uid,
+                                          QString trashFolder)
+{
+    co_await m_bridge.invoke(QStringLiteral("mail_delete_message"),
+                             stateArgs(account, folder, uid, "trashFolder", trashFolder));
+}
+
+QCoro::Task<void> MailClient::deleteForever(MailAccount account, QString folder, quint32 uid)
+{
+    co_await m_bridge.invoke(QStringLiteral("mail_permanent_delete"), messageArgs(account, folder, uid));
+}
+
+QCoro::Task<void> MailClient::createFolder(MailAccount account, QString name)
+{
+    co_await m_bridge.invoke(QStringLiteral("mail_create_folder"), folderNameArgs(account, name));
+}
+
+QCoro::Task<void> MailClient::deleteFolder(MailAccount account, QString path)
+{
+    co_await m_bridge.invoke(QStringLiteral("mail_delete_folder"), folderNameArgs(account, path));
+}
+
+QCoro::Task<void> MailClient::send(MailAccount account, OutgoingMail mail)
+{
+    co_await m_bridge.invoke(QStringLiteral("mail_send"), sendArgs(account, mail));
 }
 
 QCoro::Task<void> MailClient::testConnection(QString host, int port, QString username, QString password)

@@ -17,6 +17,30 @@ struct FolderUnseen
     int unseen = 0;
 };
 
+// A file attached in the composer.
+struct Attachment
+{
+    QString name;
+    qint64 size = 0;  // bytes
+    QString mimeType; // "application/octet-stream" when the type is unknown
+    QString data;     // standard Base64
+};
+
+// Everything `mail_send` takes besides the account's connection data.
+struct OutgoingMail
+{
+    QString to;
+    QString cc;
+    QString bcc;
+    QString subject;
+    QString bodyHtml;
+    QString bodyText;
+    QString replyToMessageId;
+    QString inReplyTo;
+    QList<Attachment> attachments;
+    QString sentFolder;
+};
+
 // The mail commands the view uses, typed: each call carries the account's
 // connection and throws the command's error string (BridgeError).
 class MailClient final
@@ -29,6 +53,15 @@ public:
     QCoro::Task<MessagePage> fetchMessages(MailAccount account, QString folder, int page, int perPage);
     QCoro::Task<MessagePage> search(MailAccount account, QString folder, QString query, int page,
                                     int perPage);
+    QCoro::Task<MessageBody> fetchBody(MailAccount account, QString folder, quint32 uid);
+    QCoro::Task<void> markRead(MailAccount account, QString folder, quint32 uid, bool read);
+    QCoro::Task<void> flag(MailAccount account, QString folder, quint32 uid, bool flagged);
+    QCoro::Task<void> move(MailAccount account, QString folder, quint32 uid, QString target);
+    QCoro::Task<void> moveToTrash(MailAccount account, QString folder, quint32 uid, QString trashFolder);
+    QCoro::Task<void> deleteForever(MailAccount account, QString folder, quint32 uid);
+    QCoro::Task<void> createFolder(MailAccount account, QString name);
+    QCoro::Task<void> deleteFolder(MailAccount account, QString path);
+    QCoro::Task<void> send(MailAccount account, OutgoingMail mail);
     QCoro::Task<void> testConnection(QString host, int port, QString username, QString password);
 
 private:

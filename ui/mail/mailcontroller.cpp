@@ -209,6 +209,53 @@ bool MailController::pagingShown() const
     return m_unified == UnifiedMode::None && !m_searchResults && m_total > kPerPage;
 }
 
+std::optional<Tagged> MailController::resolve(const MessageHeader &message) const
+{
+    if (!message.accountId.isEmpty()) {
+        if (const MailAccount *own = account(message.accountId))
+            return Tagged{*own, message.folderPath};
+        return std::nullopt;
+    }
+    if (const MailAccount *selected = account(m_selectedAccount))
+        return Tagged{*selected, m_currentFolder};
+    return std::nullopt;
+}
+
+const MessageHeader *MailController::findShown(const MessageKey &key) const
+{
+    for (const MessageHeader &message : shownMessages()) {
+        if (keyOf(message) == key)
+            return &message;
+    }
+    return nullptr;
+}
+
+void MailController::updateShown(const MessageKey &key, const std::function<void(MessageHeader &)> &change)
+{
+    QList<MessageHeader> &rows = m_unified != UnifiedMode::None ? m_unifiedMessages
+                                 : m_searchResults              ? *m_searchResults
+                                                                : m_folderMessages;
+    for (MessageHeader &message : rows) {
+        if (keyOf(message) == key)
+            change(message);
+    }
+    Q_EMIT rowsUpdated();
+}
+
+void MailController::removeShown(const QList<MessageKey> &keys)
+{
+    QList<MessageHeader> &rows = m_unified != UnifiedMode::None ? m_unifiedMessages
+                                 : m_searchResults              ? *m_searchResults
+                                                                : m_folderMessages;
+    rows.removeIf([&](const MessageHeader &message) { return keys.contains(keyOf(message)); });
+    Q_EMIT listChanged();
+}
+
+QCoro::Task<void> MailController::reloadFolders(QString accountId)
+{
+    co_await loadFolders(accountId, false);
+}
+
 void MailController::restartPoll()
 {
     m_pollTimer.start();
@@ -245,6 +292,7 @@ void MailController::openFolder(const QString &accountId, const QString &path)
     m_selectedAccount = accountId;
     m_currentFolder = path;
     m_page = 0;
+    Q_EMIT viewSwitched();
     Q_EMIT foldersChanged();
     loadMissingFolders();
     loadPage();
@@ -255,6 +303,7 @@ void MailController::setPage(int page)
     if (page < 0 || m_unified != UnifiedMode::None)
         return;
     m_page = page;
+    Q_EMIT viewSwitched();
     loadPage();
 }
 
@@ -269,6 +318,7 @@ void MailController::enterUnified(UnifiedMode mode)
     m_page = 0;
     m_folderMessages.clear();
     m_total = 0;
+    Q_EMIT viewSwitched();
     Q_EMIT foldersChanged();
     loadUnified();
 }
@@ -632,6 +682,7 @@ QCoro::Task<bool> MailController::removeAccount(QString accountId)
         m_total = 0;
         m_searchResults.reset();
         m_listLoading = false;
+        Q_EMIT viewSwitched();
         Q_EMIT listChanged();
     }
     co_await reloadAccounts();

@@ -13,6 +13,8 @@
 #include <QObject>
 #include <QSet>
 #include <QTimer>
+#include <functional>
+#include <optional>
 
 namespace Common {
 struct ModuleContext;
@@ -86,6 +88,18 @@ public:
     // The account's folder of a type ("INBOX" for inbox), empty when none.
     QString folderOfType(const QString &accountId, const QString &folderType) const;
 
+    // The account and folder of a shown row: its own in the unified list,
+    // else the selected account and the current folder.
+    std::optional<Tagged> resolve(const MessageHeader &message) const;
+    // The shown row with that key, or null.
+    const MessageHeader *findShown(const MessageKey &key) const;
+    // Changes a shown row in place (rowsUpdated).
+    void updateShown(const MessageKey &key, const std::function<void(MessageHeader &)> &change);
+    // Takes rows out of the shown list (listChanged).
+    void removeShown(const QList<MessageKey> &keys);
+    // Loads the account's folder list again and replaces it.
+    QCoro::Task<void> reloadFolders(QString accountId);
+
     // Actions of the panel and list.
     void toggleAccount(const QString &accountId);
     void openFolder(const QString &accountId, const QString &path);
@@ -112,6 +126,11 @@ Q_SIGNALS:
     void countersChanged();
     void favoritesChanged();
     void syncChanged();
+    // Shown rows changed in place; the list keeps its rows and scroll position.
+    void rowsUpdated();
+    // Another account, folder, page or the unified view became current: the
+    // selection and the open message belong to the old list.
+    void viewSwitched();
 
 private:
     QCoro::Task<void> loadFolders(QString accountId, bool toastOnFailure);

@@ -2,8 +2,18 @@
 
 #include "mail/accountdialog.h"
 #include "mail/accountspanel.h"
+#include "mail/composer.h"
 #include "mail/mailcontroller.h"
+#include "mail/messageactions.h"
 #include "mail/messagelistpane.h"
+#include "mail/messagetoolbar.h"
+#include "mail/readingpane.h"
+
+#include "common/composerrequests.h"
+#include "common/modaldialog.h"
+#include "common/toasts.h"
+#include <QPointer>
+#include <QPushButton>
 
 #include <QLabel>
 #include <QLineEdit>
@@ -17,15 +27,17 @@ namespace MailView {
 MailPage::MailPage(const Common::ModuleContext &context, QWidget *parent)
     : QWidget(parent), m_controller(new MailController(context, this)),
       m_panel(new AccountsPanel(*m_controller)), m_listPane(new MessageListPane(*m_controller)),
-      m_readingPane(new QLabel(tr("Select an email to preview")))
+      m_actions(new MessageActions(*m_controller, context.toasts, MailClient(context.bridge), this)),
+      m_readingPane(new ReadingPane(*m_controller, *m_actions, context.bridge)), m_toasts(context.toasts)
 {
+    m_listPane->setActions(m_actions);
+    m_panel->setActions(m_actions);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     auto *columns = new QSplitter(Qt::Horizontal);
     columns->setChildrenCollapsible(false);
     m_panel->setMinimumWidth(160); // px; with the list and pane the page fits 800 px beside the sidebar
     m_listPane->setMinimumWidth(240);
-    m_readingPane->setAlignment(Qt::AlignCenter);
     m_readingPane->setMinimumWidth(100);
     columns->addWidget(m_panel);
     columns->addWidget(m_listPane);
@@ -41,6 +53,23 @@ MailPage::MailPage(const Common::ModuleContext &context, QWidget *parent)
     connect(m_panel, &AccountsPanel::removeRequested, this,
             [this](const QString &id) { confirmRemoveAccount(*m_controller, id, this); });
 
+    connect(m_panel, &AccountsPanel::deleteFolderRequested, this, &MailPage::confirmDeleteFolder);
+    connect(m_listPane, &MessageListPane::newEmailRequested, this, [this] { compose(ComposeMode::New); });
+    connect(m_listPane, &MessageListPane::composeRequested, this,
+            [this](ComposeMode mode, MessageKey key) { composeFor(mode, key); });
+    MessageToolbar *toolbar = m_readingPane->toolbar();
+    connect(toolbar, &MessageToolbar::replyRequested, this, [this] { compose(ComposeMode::Reply); });
+    connect(toolbar, &MessageToolbar::replyAllRequested, this, [this] { compose(ComposeMode::ReplyAll); });
+    connect(toolbar, &MessageToolbar::forwardRequested, this, [this] { compose(ComposeMode::Forward); });
+    connect(toolbar, &MessageToolbar::forwardManyRequested, this, [this] { forwardSelection(); });
+    auto &requests = Common::ComposerRequests::instance();
+    connect(&requests, &Common::ComposerRequests::composerRequested, this, &MailPage::takeComposerRequest);
+    // One may have come before the page was built; it is taken once accounts are known.
+    connect(m_controller, &MailController::accountsChanged, this, [this] {
+        if (!m_controller->accountsLoading())
+            takeComposerRequest();
+    });
+
     auto *refresh = new QShortcut(QKeySequence(Qt::Key_F5), this);
     refresh->setContext(Qt::WidgetWithChildrenShortcut);
     connect(refresh, &QShortcut::activated, this, [this] { m_controller->refresh(); });
@@ -52,6 +81,78 @@ MailPage::MailPage(const Common::ModuleContext &context, QWidget *parent)
     });
 
     m_controller->start();
+}
+
+Composer &MailPage::composerWidget()
+{
+    if (!m_composer)
+        m_composer = new Composer(*m_controller, *m_actions, m_toasts, this);
+    return *m_composer;
+}
+
+void MailPage::compose(ComposeMode mode)
+{
+    composerWidget().start(m_actions->draft(mode, mode == ComposeMode::New ? std::optional<MessageBody>()
+                                                                           : m_actions->openMessage()));
+}
+
+QCoro::Task<void> MailPage::composeFor(ComposeMode mode, MessageKey key)
+{
+    QPointer<MailPage> self(this);
+    const auto body = co_await m_actions->openForCompose(key);
+    if (!self || !body)
+        co_return;
+    compose(mode);
+}
+
+QCoro::Task<void> MailPage::forwardSelection()
+{
+    QPointer<MailPage> self(this);
+    const auto draft = co_await m_actions->forwardSelection();
+    if (!self || !draft)
+        co_return;
+    composerWidget().start(*draft);
+}
+
+void MailPage::takeComposerRequest()
+{
+    // Without accounts there is nothing to send from yet: the request waits.
+    if (m_controller->accountsLoading() || m_controller->accounts().isEmpty())
+        return;
+    const auto request = Common::ComposerRequests::instance().takePending();
+    if (!request)
+        return;
+    ComposeDraft draft = m_actions->draft(ComposeMode::New, std::nullopt);
+    draft.to = request->to;
+    draft.cc = request->cc;
+    draft.bcc = request->bcc;
+    draft.subject = request->subject;
+    draft.body = request->body;
+    composerWidget().start(draft);
+}
+
+void MailPage::confirmDeleteFolder(const QString &accountId, const MailFolder &folder)
+{
+    auto *dialog = new Common::ModalDialog(tr("Delete Folder"), this);
+    auto *question = new QLabel(tr("Are you sure you want to delete") + QStringLiteral(" <b>“") +
+                                folder.name.toHtmlEscaped() + QStringLiteral("”</b>?"));
+    question->setTextFormat(Qt::RichText);
+    question->setWordWrap(true);
+    auto *warning =
+        new QLabel(tr("All emails inside this folder will be permanently deleted from the server. "
+                      "This action cannot be undone."));
+    warning->setWordWrap(true);
+    dialog->body()->addWidget(question);
+    dialog->body()->addWidget(warning);
+    QPushButton *cancel = dialog->addFooterButton(tr("Cancel"));
+    QPushButton *remove = dialog->addFooterButton(tr("Delete"), QStringLiteral("danger"));
+    dialog->setSubmitButton(remove);
+    connect(cancel, &QPushButton::clicked, dialog, &Common::ModalDialog::dismiss);
+    connect(remove, &QPushButton::clicked, this, [this, dialog, accountId, folder] {
+        dialog->dismiss();
+        m_actions->deleteFolder(accountId, folder);
+    });
+    dialog->open(cancel);
 }
 
 void MailPage::openAddAccount()

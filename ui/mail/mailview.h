@@ -4,13 +4,19 @@
 
 #include <QWidget>
 
-class QLabel;
+#include "mail/composerules.h"
+#include "mail/records.h"
+
+#include <QCoroTask>
 
 namespace MailView {
 
 class AccountsPanel;
 class MailController;
 class MessageListPane;
+class MessageActions;
+class ReadingPane;
+class Composer;
 
 // The mail page: accounts panel, message list and reading pane side by side.
 class MailPage final : public QWidget
@@ -22,6 +28,20 @@ public:
     MailController &controller() const { return *m_controller; }
     AccountsPanel *panel() const { return m_panel; }
     MessageListPane *listPane() const { return m_listPane; }
+    MessageActions &actions() const { return *m_actions; }
+    ReadingPane *readingPane() const { return m_readingPane; }
+    // The composer, made when first opened (null before).
+    Composer *composer() const { return m_composer; }
+
+    // Opens the composer in a mode for the open message (or empty).
+    void compose(ComposeMode mode);
+    // Fetches the row's body, opens it and the composer for it in a mode.
+    QCoro::Task<void> composeFor(ComposeMode mode, MessageKey key);
+    QCoro::Task<void> forwardSelection();
+    // Asks before deleting a folder and its mail from the server.
+    void confirmDeleteFolder(const QString &accountId, const MailFolder &folder);
+    // Opens the composer for a mailto: request waiting to be taken, if any.
+    void takeComposerRequest();
 
     void openAddAccount();
     void openSettings(const QString &accountId);
@@ -30,7 +50,12 @@ private:
     MailController *m_controller;
     AccountsPanel *m_panel;
     MessageListPane *m_listPane;
-    QLabel *m_readingPane;
+    MessageActions *m_actions;
+    ReadingPane *m_readingPane;
+    Composer *m_composer = nullptr;
+    Common::Toasts &m_toasts;
+
+    Composer &composerWidget();
 };
 
 } // namespace MailView

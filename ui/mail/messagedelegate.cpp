@@ -11,8 +11,10 @@ namespace MailView {
 
 namespace {
 
-constexpr int kPadding = 12;    // px around the row's text
-constexpr int kMarkColumn = 14; // px left for the unread dot
+constexpr int kPadding = 12;     // px around the row's text
+constexpr int kCheckColumn = 24; // px for the row's check box
+constexpr int kCheckSize = 16;   // px, diameter of the check box
+constexpr int kMarkColumn = 14;  // px left for the unread dot
 constexpr char kUnreadDot[] = "#3b82f6";
 constexpr char kFlagMark[] = "#f97316";
 constexpr char kSelected[] = "#1e293b";
@@ -26,6 +28,12 @@ QSize MessageDelegate::sizeHint(const QStyleOptionViewItem &option, const QModel
     return QSize(200, kPadding * 2 + lines * metrics.lineSpacing() + (lines - 1) * 2);
 }
 
+QRect MessageDelegate::checkRect(const QRect &row, int lineSpacing)
+{
+    return QRect(row.left() + kPadding - 4, row.top() + kPadding + (lineSpacing - kCheckSize) / 2, kCheckSize,
+                 kCheckSize);
+}
+
 void MessageDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
                             const QModelIndex &index) const
 {
@@ -33,21 +41,36 @@ void MessageDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     const QRect rect = option.rect;
-    if (option.state & (QStyle::State_Selected | QStyle::State_MouseOver))
+    const bool checked = index.data(MessageListModel::CheckedRole).toBool();
+    if (index.data(MessageListModel::HighlightRole).toBool() || (option.state & QStyle::State_MouseOver))
         painter->fillRect(rect, QColor(QLatin1String(kSelected)));
+    if (option.state & QStyle::State_HasFocus) {
+        painter->setPen(QColor(QLatin1String(Common::Colors::kAccent)));
+        painter->drawRect(rect.adjusted(0, 0, -1, -1));
+    }
     painter->setPen(QColor(QLatin1String(Common::Colors::kBorder)));
     painter->drawLine(rect.bottomLeft(), rect.bottomRight());
 
     const QFontMetrics metrics(option.font);
     const int line = metrics.lineSpacing();
     const int top = rect.top() + kPadding;
-    const int left = rect.left() + kPadding + kMarkColumn;
+    const int left = rect.left() + kPadding + kCheckColumn + kMarkColumn;
     const int right = rect.right() - kPadding;
 
+    const QRect check = checkRect(rect, line);
+    painter->setPen(QColor(QLatin1String(checked ? Common::Colors::kAccent : Common::Colors::kMuted)));
+    painter->setBrush(checked ? QColor(QLatin1String(Common::Colors::kAccent)) : QColor(Qt::transparent));
+    painter->drawEllipse(check.adjusted(1, 1, -1, -1));
+    if (checked) {
+        painter->setPen(QPen(Qt::white, 2));
+        painter->drawPolyline(QPolygon{QPoint(check.left() + 4, check.center().y()),
+                                       QPoint(check.left() + 7, check.bottom() - 4),
+                                       QPoint(check.right() - 3, check.top() + 4)});
+    }
     if (!h.isRead) {
         painter->setPen(Qt::NoPen);
         painter->setBrush(QColor(QLatin1String(kUnreadDot)));
-        painter->drawEllipse(QPoint(rect.left() + kPadding + 4, top + line / 2), 4, 4);
+        painter->drawEllipse(QPoint(rect.left() + kPadding + kCheckColumn + 4, top + line / 2), 4, 4);
     }
 
     const QString date = displayDate(h.date, Common::Clock::now());

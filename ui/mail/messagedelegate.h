@@ -15,6 +15,8 @@ public:
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    // Where a row's circular check box is drawn (and clicked).
+    static QRect checkRect(const QRect &row, int lineSpacing);
 };
 
 } // namespace MailView

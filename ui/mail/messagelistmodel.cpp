@@ -3,6 +3,7 @@
 #include "common/clock.h"
 #include "mail/mailcontroller.h"
 #include "mail/maildate.h"
+#include "mail/messageactions.h"
 
 namespace MailView {
 
@@ -14,7 +15,31 @@ MessageListModel::MessageListModel(MailController &controller, QObject *parent)
         m_rows = m_controller.shownMessages();
         endResetModel();
     });
+    // Rows changed in place keep the view's rows, current row and scroll position.
+    connect(&controller, &MailController::rowsUpdated, this, [this] {
+        m_rows = m_controller.shownMessages();
+        if (!m_rows.isEmpty())
+            Q_EMIT dataChanged(index(0), index(int(m_rows.size()) - 1));
+    });
     m_rows = controller.shownMessages();
+}
+
+void MessageListModel::setActions(const MessageActions *actions)
+{
+    m_actions = actions;
+    connect(actions, &MessageActions::selectionChanged, this, [this] {
+        if (!m_rows.isEmpty())
+            Q_EMIT dataChanged(index(0), index(int(m_rows.size()) - 1));
+    });
+}
+
+int MessageListModel::rowOf(const MessageKey &key) const
+{
+    for (qsizetype i = 0; i < m_rows.size(); ++i) {
+        if (keyOf(m_rows[i]) == key)
+            return int(i);
+    }
+    return -1;
 }
 
 int MessageListModel::rowCount(const QModelIndex &parent) const
@@ -37,6 +62,8 @@ QVariant MessageListModel::data(const QModelIndex &index, int role) const
     case Qt::AccessibleTextRole: {
         // What a screen reader says for the row.
         QStringList parts;
+        if (m_actions && m_actions->isMultiSelected(keyOf(*h)))
+            parts << tr("Checked");
         if (!h->isRead)
             parts << tr("Unread");
         if (h->isFlagged)
@@ -51,6 +78,12 @@ QVariant MessageListModel::data(const QModelIndex &index, int role) const
         return QVariant::fromValue(*h);
     case UnifiedRole:
         return !h->accountId.isEmpty();
+    case CheckedRole:
+        return m_actions && m_actions->isMultiSelected(keyOf(*h));
+    case HighlightRole:
+        return m_actions && (m_actions->isMultiSelected(keyOf(*h)) || m_actions->selected() == keyOf(*h));
+    case KeyRole:
+        return QVariant::fromValue(keyOf(*h));
     default:
         return {};
     }

@@ -5,8 +5,14 @@
 #include "common/spinner.h"
 #include "common/theme.h"
 #include "mail/mailcontroller.h"
+#include "mail/messageactions.h"
 #include "mail/messagedelegate.h"
 #include "mail/messagelistmodel.h"
+#include "mail/messagemenu.h"
+
+#include "common/popupmenu.h"
+#include <QKeyEvent>
+#include <QMouseEvent>
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -42,22 +48,31 @@ MessageListPane::MessageListPane(MailController &controller, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 8);
 
-    auto *header = new QHBoxLayout;
+    // Title and count on the left, the actions on the right; in a column too
+    // narrow for both the actions move to a line of their own (fitHeader).
+    auto *titleGroup = new QHBoxLayout;
+    auto *actionsGroup = new QHBoxLayout;
+    m_titleGroup = titleGroup;
+    m_actionsGroup = actionsGroup;
     m_title->setProperty("role", "heading");
     m_count->setStyleSheet(QStringLiteral("color: %1;").arg(QLatin1String(Common::Colors::kMuted)));
     m_sync->setStyleSheet(m_count->styleSheet());
-    header->addWidget(m_title);
-    header->addWidget(m_count);
-    header->addStretch();
-    header->addWidget(m_sync);
+    titleGroup->addWidget(m_title);
+    titleGroup->addWidget(m_count);
+    titleGroup->addStretch();
+    actionsGroup->addStretch();
+    actionsGroup->addWidget(m_sync);
     m_newEmail->setProperty("variant", "primary");
-    header->addWidget(m_newEmail);
+    actionsGroup->addWidget(m_newEmail);
     m_refresh->setIcon(Common::Icons::icon(QStringLiteral("repeat"), muted()));
     m_refresh->setToolTip(tr("Refresh"));
     m_refresh->setAccessibleName(tr("Refresh"));
     m_refresh->setFlat(true);
-    header->addWidget(m_refresh);
-    layout->addLayout(header);
+    actionsGroup->addWidget(m_refresh);
+    m_header = new QBoxLayout(QBoxLayout::LeftToRight);
+    m_header->addLayout(titleGroup, 1);
+    m_header->addLayout(actionsGroup);
+    layout->addLayout(m_header);
 
     auto *searchRow = new QHBoxLayout;
     m_search->setPlaceholderText(tr("Search emails..."));
@@ -114,6 +129,97 @@ MessageListPane::MessageListPane(MailController &controller, QWidget *parent)
     refreshState();
 }
 
+void MessageListPane::setActions(MessageActions *actions)
+{
+    m_actions = actions;
+    m_model->setActions(actions);
+    m_list->setSelectionMode(QAbstractItemView::NoSelection);
+    m_list->viewport()->installEventFilter(this);
+    m_list->installEventFilter(this);
+    m_list->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_list, &QListView::customContextMenuRequested, this, &MessageListPane::showRowMenu);
+}
+
+MessageKey MessageListPane::keyAt(int row) const
+{
+    const MessageHeader *h = m_model->header(row);
+    return h ? keyOf(*h) : MessageKey{};
+}
+
+bool MessageListPane::eventFilter(QObject *watched, QEvent *event)
+{
+    if (m_actions && watched == m_list->viewport()) {
+        if (event->type() == QEvent::MouseButtonPress)
+            return mousePress(static_cast<QMouseEvent *>(event));
+        // The second click of a double click does nothing more.
+        if (event->type() == QEvent::MouseButtonDblClick)
+            return true;
+    }
+    if (m_actions && watched == m_list && event->type() == QEvent::KeyPress)
+        return keyPress(static_cast<QKeyEvent *>(event));
+    return QWidget::eventFilter(watched, event);
+}
+
+bool MessageListPane::mousePress(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return false;
+    const QModelIndex index = m_list->indexAt(event->position().toPoint());
+    if (!index.isValid())
+        return true;
+    m_list->setCurrentIndex(index);
+    m_list->setFocus(Qt::MouseFocusReason);
+    const MessageKey key = keyAt(index.row());
+    const QRect check =
+        MessageDelegate::checkRect(m_list->visualRect(index), m_list->fontMetrics().lineSpacing());
+    if (check.adjusted(-4, -4, 4, 4).contains(event->position().toPoint()))
+        m_actions->toggle(key);
+    else
+        m_actions->click(key, event->modifiers());
+    return true;
+}
+
+bool MessageListPane::keyPress(QKeyEvent *event)
+{
+    const QModelIndex current = m_list->currentIndex();
+    if (!current.isValid())
+        return false;
+    const MessageKey key = keyAt(current.row());
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        m_actions->clearMultiSelection();
+        m_actions->open(key);
+        return true;
+    case Qt::Key_Space:
+        m_actions->toggle(key);
+        return true;
+    case Qt::Key_Delete:
+        if (!m_actions->multiSelection().isEmpty())
+            m_actions->deleteAll();
+        else
+            m_actions->remove(key);
+        return true;
+    case Qt::Key_Menu:
+        showRowMenu(m_list->visualRect(current).center());
+        return true;
+    default:
+        return false;
+    }
+}
+
+void MessageListPane::showRowMenu(const QPoint &pos)
+{
+    const QModelIndex index = m_list->indexAt(pos);
+    const MessageHeader *row = index.isValid() ? m_model->header(index.row()) : nullptr;
+    if (!row || !m_actions)
+        return;
+    auto *menu = messageMenu(
+        m_controller, *m_actions, *row,
+        [this](ComposeMode mode, MessageKey key) { Q_EMIT composeRequested(mode, key); }, this);
+    menu->openAt(m_list->viewport()->mapToGlobal(pos));
+}
+
 void MessageListPane::refreshState()
 {
     const bool unified = m_controller.unifiedMode() != UnifiedMode::None;
@@ -139,6 +245,23 @@ void MessageListPane::refreshState()
     m_next->setEnabled((m_controller.page() + 1) * MailController::kPerPage < m_controller.total());
     m_pageLabel->setText(tr("Page ") + QString::number(m_controller.page() + 1));
     refreshSync();
+    fitHeader();
+}
+
+void MessageListPane::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    fitHeader();
+}
+
+void MessageListPane::fitHeader()
+{
+    const QMargins margins = layout()->contentsMargins();
+    const int oneLine = m_titleGroup->sizeHint().width() + qMax(0, m_header->spacing()) +
+                        m_actionsGroup->sizeHint().width() + margins.left() + margins.right();
+    const auto direction = width() >= oneLine ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+    if (m_header->direction() != direction)
+        m_header->setDirection(direction);
 }
 
 void MessageListPane::refreshSync()

@@ -1,5 +1,7 @@
 #include "mail/records.h"
 
+#include <QJsonArray>
+
 namespace MailView {
 
 MailAccount MailAccount::fromRow(const Db::Row &row)
@@ -35,7 +37,8 @@ MailFolder MailFolder::fromJson(const QJsonObject &object)
 {
     return MailFolder{object.value(QStringLiteral("name")).toString(),
                       object.value(QStringLiteral("path")).toString(),
-                      object.value(QStringLiteral("folderType")).toString()};
+                      object.value(QStringLiteral("folderType")).toString(),
+                      object.value(QStringLiteral("delimiter")).toString()};
 }
 
 MessageHeader MessageHeader::fromJson(const QJsonObject &object)
@@ -49,6 +52,30 @@ MessageHeader MessageHeader::fromJson(const QJsonObject &object)
     h.isRead = object.value(QStringLiteral("isRead")).toBool();
     h.isFlagged = object.value(QStringLiteral("isFlagged")).toBool();
     return h;
+}
+
+MessageBody MessageBody::fromJson(const QJsonObject &object)
+{
+    const auto text = [&](const char *key) { return object.value(QLatin1String(key)).toString(); };
+    MessageBody b;
+    b.uid = quint32(object.value(QStringLiteral("uid")).toDouble());
+    b.subject = text("subject");
+    b.fromName = text("fromName");
+    b.fromEmail = text("fromEmail");
+    b.toAddresses = text("toAddresses");
+    b.ccAddresses = text("ccAddresses");
+    b.date = text("date");
+    b.bodyText = text("bodyText");
+    b.bodyHtml = text("bodyHtml");
+    b.messageId = text("messageId");
+    for (const QJsonValue &value : object.value(QStringLiteral("inlineImages")).toArray()) {
+        const QJsonObject image = value.toObject();
+        b.inlineImages.append(
+            InlineImage{image.value(QStringLiteral("contentId")).toString(),
+                        image.value(QStringLiteral("mimeType")).toString(),
+                        QByteArray::fromBase64(image.value(QStringLiteral("data")).toString().toLatin1())});
+    }
+    return b;
 }
 
 } // namespace MailView

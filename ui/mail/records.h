@@ -2,6 +2,8 @@
 
 #include "db/row.h"
 
+#include <QByteArray>
+#include <QHashFunctions>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -49,6 +51,7 @@ struct MailFolder
     QString name;
     QString path;
     QString folderType;
+    QString delimiter = QString(); // the server's hierarchy delimiter; empty when unknown
 
     static MailFolder fromJson(const QJsonObject &object);
 };
@@ -69,6 +72,52 @@ struct MessageHeader
     QString folderPath;
 
     static MessageHeader fromJson(const QJsonObject &object);
+};
+
+// Identifies a row of the shown list: the UID, and in the unified list also
+// the account (two accounts may use the same UID).
+struct MessageKey
+{
+    QString accountId; // empty in a folder list or search result
+    quint32 uid = 0;
+
+    bool operator==(const MessageKey &) const = default;
+};
+
+inline size_t qHash(const MessageKey &key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.accountId, key.uid);
+}
+
+inline MessageKey keyOf(const MessageHeader &header)
+{
+    return MessageKey{header.accountId, header.uid};
+}
+
+// An image part that the HTML body shows through a "cid:" link.
+struct InlineImage
+{
+    QString contentId;
+    QString mimeType;
+    QByteArray data;
+};
+
+// A whole message as `mail_fetch_body` answers it.
+struct MessageBody
+{
+    quint32 uid = 0;
+    QString subject;
+    QString fromName;
+    QString fromEmail;
+    QString toAddresses;
+    QString ccAddresses;
+    QString date;
+    QString bodyText;
+    QString bodyHtml;
+    QString messageId; // with its angle brackets; empty when the message has none
+    QList<InlineImage> inlineImages;
+
+    static MessageBody fromJson(const QJsonObject &object);
 };
 
 // A page of a message list and the total it was cut from.
