@@ -63,6 +63,9 @@ class TestDashboardView final : public QObject
         auto view = std::make_unique<DashboardView>(context);
         view->resize(1100, 800);
         view->show();
+        // The page shows nothing until the summary is in.
+        if (!QTest::qWaitFor([&] { return view->controller().summary().has_value(); }, 5000))
+            qWarning("the summary did not load");
         return view;
     }
 
@@ -84,7 +87,12 @@ private Q_SLOTS:
         m_toasts = {};
         QFile::remove(m_scratch.filePath(QStringLiteral("opened")));
     }
-    void cleanup() { m_fx.reset(); }
+    void cleanup()
+    {
+        // Reads the page started may still be on their way back.
+        QTest::qWait(20);
+        m_fx.reset();
+    }
 
     void noticeFollowsLateUpdateCheck()
     {
@@ -189,9 +197,11 @@ private Q_SLOTS:
         auto view = makeView();
         view->resize(size);
         QTRY_VERIFY(view->controller().summary().has_value());
-        QCoreApplication::processEvents();
         QCOMPARE(view->isStacked(), stacked);
-        QCOMPARE(TestSupport::layoutFaults(view.get()), QStringList());
+        // Let the new arrangement settle through the scroll area.
+        QTest::qWait(50);
+        const QStringList faults = TestSupport::layoutFaults(view.get());
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 };
 

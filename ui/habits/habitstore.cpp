@@ -153,6 +153,8 @@ QCoro::Task<QList<QDate>> HabitStore::listHabitCompletions(QString habitId, QDat
 
 QCoro::Task<QList<QList<QDate>>> HabitStore::listCompletionsOf(QStringList habitIds, QDate from, QDate to)
 {
+    if (habitIds.isEmpty())
+        co_return QList<QList<QDate>>();
     co_return co_await m_db.read([&](Db::Tx &tx) {
         QList<QList<QDate>> completions;
         completions.reserve(habitIds.size());
