@@ -1,4 +1,5 @@
 #include "common/composerrequests.h"
+#include "layoutcheck.h"
 #include "mail/accountspanel.h"
 #include "mail/composer.h"
 #include "mail/htmlview.h"
@@ -163,6 +164,10 @@ private Q_SLOTS:
         QVERIFY(serverPage(folder).records.at(1).toObject().value(QStringLiteral("isRead")).toBool());
         QVERIFY(!p.toolbar()->isHidden());
         QCOMPARE(p.toolbar()->readButton()->accessibleName(), QStringLiteral("Mark as unread"));
+        // The page beside the sidebar of an 800 px window.
+        p.page.resize(580, 560);
+        QTest::qWait(50);
+        QCOMPARE(TestSupport::layoutFaults(&p.page), QStringList());
 
         // A counter that is already 0 stays there.
         p.controller().adjustUnread(p.accountId, folder, -5);

@@ -14,6 +14,7 @@
 #include "common/toasts.h"
 #include <QPointer>
 #include <QPushButton>
+#include <algorithm>
 
 #include <QLabel>
 #include <QLineEdit>
@@ -36,16 +37,17 @@ MailPage::MailPage(const Common::ModuleContext &context, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     auto *columns = new QSplitter(Qt::Horizontal);
     columns->setChildrenCollapsible(false);
-    m_panel->setMinimumWidth(160); // px; with the list and pane the page fits 800 px beside the sidebar
-    m_listPane->setMinimumWidth(240);
-    m_readingPane->setMinimumWidth(100);
+    // px; the three columns fit 800 px beside the sidebar.
+    m_panel->setMinimumWidth(140);
+    m_listPane->setMinimumWidth(200);
+    m_readingPane->setMinimumWidth(220);
     columns->addWidget(m_panel);
     columns->addWidget(m_listPane);
     columns->addWidget(m_readingPane);
     columns->setStretchFactor(0, 0);
     columns->setStretchFactor(1, 1);
     columns->setStretchFactor(2, 2);
-    columns->setSizes({240, 380, 580});
+    m_columns = columns;
     layout->addWidget(columns);
 
     connect(m_panel, &AccountsPanel::addAccountRequested, this, &MailPage::openAddAccount);
@@ -153,6 +155,20 @@ void MailPage::confirmDeleteFolder(const QString &accountId, const MailFolder &f
         m_actions->deleteFolder(accountId, folder);
     });
     dialog->open(cancel);
+}
+
+void MailPage::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_columnsSized)
+        return;
+    // The first time the page shows, the panel and list take a share of the
+    // width and the reading pane the rest; afterwards the user's split stays.
+    m_columnsSized = true;
+    const int width = this->width();
+    const int panel = std::clamp(width / 5, m_panel->minimumWidth(), 240);
+    const int list = std::clamp(width * 32 / 100, m_listPane->minimumWidth(), 380);
+    m_columns->setSizes({panel, list, std::max(width - panel - list, m_readingPane->minimumWidth())});
 }
 
 void MailPage::openAddAccount()

@@ -9,6 +9,8 @@
 
 #include <QCoroTask>
 
+class QSplitter;
+
 namespace MailView {
 
 class AccountsPanel;
@@ -56,6 +58,12 @@ private:
     Common::Toasts &m_toasts;
 
     Composer &composerWidget();
+
+    QSplitter *m_columns = nullptr;
+    bool m_columnsSized = false;
+
+protected:
+    void showEvent(QShowEvent *event) override;
 };
 
 } // namespace MailView

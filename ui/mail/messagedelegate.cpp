@@ -25,7 +25,7 @@ QSize MessageDelegate::sizeHint(const QStyleOptionViewItem &option, const QModel
 {
     const QFontMetrics metrics(option.font);
     const int lines = index.data(MessageListModel::UnifiedRole).toBool() ? 3 : 2;
-    return QSize(200, kPadding * 2 + lines * metrics.lineSpacing() + (lines - 1) * 2);
+    return QSize(100, kPadding * 2 + lines * metrics.lineSpacing() + (lines - 1) * 2);
 }
 
 QRect MessageDelegate::checkRect(const QRect &row, int lineSpacing)

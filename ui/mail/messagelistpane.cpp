@@ -99,6 +99,7 @@ MessageListPane::MessageListPane(MailController &controller, QWidget *parent)
     m_list->setMouseTracking(true);
     m_list->setAccessibleName(tr("Messages"));
     m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff); // rows elide instead
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_states->addWidget(loading);
     m_states->addWidget(m_empty);

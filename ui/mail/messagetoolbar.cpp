@@ -1,5 +1,6 @@
 #include "mail/messagetoolbar.h"
 
+#include "common/flowlayout.h"
 #include "common/icons.h"
 #include "common/popupmenu.h"
 #include "common/theme.h"
@@ -7,7 +8,6 @@
 #include "mail/mailcontroller.h"
 #include "mail/messageactions.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QToolButton>
 
@@ -48,13 +48,13 @@ MessageToolbar::MessageToolbar(MailController &controller, MessageActions &actio
       m_read(toolButton(QStringLiteral("mail"), tr("Mark as read"))), m_count(new QLabel),
       m_clear(new QToolButton)
 {
-    auto *row = new QHBoxLayout(this);
+    // The buttons wrap onto a second line when the pane is narrow.
+    auto *row = new Common::FlowLayout(this, 2);
     row->setContentsMargins(8, 4, 8, 4);
-    row->setSpacing(2);
     for (QToolButton *button : {m_reply, m_replyAll, m_forward, m_delete, m_move, m_spam, m_flag, m_read})
         row->addWidget(button);
-    row->addStretch(1);
-    m_count->setStyleSheet(QStringLiteral("color: %1;").arg(QLatin1String(Common::Colors::kMuted)));
+    m_count->setStyleSheet(
+        QStringLiteral("color: %1; padding-left: 8px;").arg(QLatin1String(Common::Colors::kMuted)));
     row->addWidget(m_count);
     m_clear->setText(QStringLiteral("✕"));
     m_clear->setAutoRaise(true);

@@ -136,15 +136,13 @@ QWidget *ReadingPane::buildMessagePage()
                                 .arg(kAvatarPx / 2));
     header->addWidget(m_avatar, 0, Qt::AlignTop);
     auto *names = new QVBoxLayout;
-    auto *nameRow = new QHBoxLayout;
+    names->setSpacing(2);
     QFont bold = m_sender->font();
     bold.setBold(true);
     m_sender->setFont(bold);
     m_date->setStyleSheet(QStringLiteral("color: %1;").arg(QLatin1String(Common::Colors::kMuted)));
-    m_date->setWordWrap(false);
-    nameRow->addWidget(m_sender, 1);
-    nameRow->addWidget(m_date, 0, Qt::AlignTop);
-    names->addLayout(nameRow);
+    names->addWidget(m_sender);
+    names->addWidget(m_date);
     for (QLabel *line : {m_to, m_cc})
         line->setStyleSheet(m_date->styleSheet());
     names->addWidget(m_to);
@@ -158,7 +156,10 @@ QWidget *ReadingPane::buildMessagePage()
     m_remoteBar->setObjectName(QStringLiteral("RemoteBar"));
     m_remoteBar->setStyleSheet(QStringLiteral("#RemoteBar { background: %1; border-radius: 6px; }")
                                    .arg(QLatin1String(Common::Colors::kBorder)));
-    bar->addWidget(new QLabel(tr("Remote content blocked")), 1);
+    auto *blocked = new QLabel(tr("Remote content blocked"));
+    blocked->setWordWrap(true);
+    blocked->setMinimumWidth(60);
+    bar->addWidget(blocked, 1);
     bar->addWidget(m_loadOnce);
     m_remoteBar->hide();
     layout->addWidget(m_remoteBar);
