@@ -1,3 +1,4 @@
+#include "layoutcheck.h"
 #include "mail/accountdialog.h"
 #include "mail/accountspanel.h"
 #include "mail/folderrules.h"
@@ -163,6 +164,28 @@ private Q_SLOTS:
         // Opening a folder moves it to the opened one.
         controller.openFolder(id, work);
         QCOMPARE(pathAt(), work);
+    }
+
+    void narrowListPutsItsActionsUnderTheTitle()
+    {
+        MailFixture fx;
+        MailController controller(fx.context());
+        MessageListPane pane(controller);
+        pane.setMinimumWidth(150); // as in the page, the column may be narrower than one header line
+        pane.resize(600, 400);
+        pane.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&pane));
+        QLabel *title = pane.findChild<QLabel *>();
+        const auto belowTitle = [&] {
+            return pane.newEmailButton()->mapTo(&pane, QPoint(0, 0)).y() >=
+                   title->mapTo(&pane, QPoint(0, title->height())).y();
+        };
+        QVERIFY(!belowTitle());
+        // 150 px cannot hold the title and both buttons on one line.
+        pane.resize(150, 400);
+        QTest::qWait(50);
+        QVERIFY(belowTitle());
+        QCOMPARE(TestSupport::layoutFaults(&pane), QStringList());
     }
 
     void pagingAtFiftyOne()
