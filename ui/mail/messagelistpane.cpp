@@ -5,8 +5,14 @@
 #include "common/spinner.h"
 #include "common/theme.h"
 #include "mail/mailcontroller.h"
+#include "mail/messageactions.h"
 #include "mail/messagedelegate.h"
 #include "mail/messagelistmodel.h"
+#include "mail/messagemenu.h"
+
+#include "common/popupmenu.h"
+#include <QKeyEvent>
+#include <QMouseEvent>
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -93,6 +99,7 @@ MessageListPane::MessageListPane(MailController &controller, QWidget *parent)
     m_list->setMouseTracking(true);
     m_list->setAccessibleName(tr("Messages"));
     m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff); // rows elide instead
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_states->addWidget(loading);
     m_states->addWidget(m_empty);
@@ -121,6 +128,97 @@ MessageListPane::MessageListPane(MailController &controller, QWidget *parent)
     connect(m_syncTimer, &QTimer::timeout, this, &MessageListPane::refreshSync);
     m_syncTimer->start(kSyncLabelMs);
     refreshState();
+}
+
+void MessageListPane::setActions(MessageActions *actions)
+{
+    m_actions = actions;
+    m_model->setActions(actions);
+    m_list->setSelectionMode(QAbstractItemView::NoSelection);
+    m_list->viewport()->installEventFilter(this);
+    m_list->installEventFilter(this);
+    m_list->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_list, &QListView::customContextMenuRequested, this, &MessageListPane::showRowMenu);
+}
+
+MessageKey MessageListPane::keyAt(int row) const
+{
+    const MessageHeader *h = m_model->header(row);
+    return h ? keyOf(*h) : MessageKey{};
+}
+
+bool MessageListPane::eventFilter(QObject *watched, QEvent *event)
+{
+    if (m_actions && watched == m_list->viewport()) {
+        if (event->type() == QEvent::MouseButtonPress)
+            return mousePress(static_cast<QMouseEvent *>(event));
+        // The second click of a double click does nothing more.
+        if (event->type() == QEvent::MouseButtonDblClick)
+            return true;
+    }
+    if (m_actions && watched == m_list && event->type() == QEvent::KeyPress)
+        return keyPress(static_cast<QKeyEvent *>(event));
+    return QWidget::eventFilter(watched, event);
+}
+
+bool MessageListPane::mousePress(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return false;
+    const QModelIndex index = m_list->indexAt(event->position().toPoint());
+    if (!index.isValid())
+        return true;
+    m_list->setCurrentIndex(index);
+    m_list->setFocus(Qt::MouseFocusReason);
+    const MessageKey key = keyAt(index.row());
+    const QRect check =
+        MessageDelegate::checkRect(m_list->visualRect(index), m_list->fontMetrics().lineSpacing());
+    if (check.adjusted(-4, -4, 4, 4).contains(event->position().toPoint()))
+        m_actions->toggle(key);
+    else
+        m_actions->click(key, event->modifiers());
+    return true;
+}
+
+bool MessageListPane::keyPress(QKeyEvent *event)
+{
+    const QModelIndex current = m_list->currentIndex();
+    if (!current.isValid())
+        return false;
+    const MessageKey key = keyAt(current.row());
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        m_actions->clearMultiSelection();
+        m_actions->open(key);
+        return true;
+    case Qt::Key_Space:
+        m_actions->toggle(key);
+        return true;
+    case Qt::Key_Delete:
+        if (!m_actions->multiSelection().isEmpty())
+            m_actions->deleteAll();
+        else
+            m_actions->remove(key);
+        return true;
+    case Qt::Key_Menu:
+        showRowMenu(m_list->visualRect(current).center());
+        return true;
+    default:
+        return false;
+    }
+}
+
+void MessageListPane::showRowMenu(const QPoint &pos)
+{
+    const QModelIndex index = m_list->indexAt(pos);
+    const MessageHeader *row = index.isValid() ? m_model->header(index.row()) : nullptr;
+    if (!row || !m_actions)
+        return;
+    auto *menu = messageMenu(
+        m_controller, *m_actions, *row,
+        [this](ComposeMode mode, MessageKey key) { Q_EMIT composeRequested(mode, key); }, this);
+    menu->openAt(m_list->viewport()->mapToGlobal(pos));
 }
 
 void MessageListPane::refreshState()

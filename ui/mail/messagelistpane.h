@@ -1,9 +1,14 @@
 #pragma once
 
+#include "mail/composerules.h"
+#include "mail/records.h"
+
 #include <QWidget>
 
+class QKeyEvent;
 class QBoxLayout;
 class QLabel;
+class QMouseEvent;
 class QLineEdit;
 class QListView;
 class QPushButton;
@@ -15,6 +20,7 @@ class QToolButton;
 namespace MailView {
 
 class MailController;
+class MessageActions;
 class MessageListModel;
 
 // The middle column: title, count, last sync, "New Email" and "Refresh";
@@ -38,9 +44,17 @@ public:
     QPushButton *newEmailButton() const { return m_newEmail; }
     QPushButton *refreshButton() const { return m_refresh; }
     QWidget *pagingBar() const { return m_paging; }
+    // Clicks, check boxes, keys and the row menu act through `actions`.
+    void setActions(MessageActions *actions);
+    // The key of a row of the list (for clicks and tests).
+    MessageKey keyAt(int row) const;
 
 Q_SIGNALS:
     void newEmailRequested();
+    void composeRequested(MailView::ComposeMode mode, MailView::MessageKey key);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -49,6 +63,9 @@ private:
     void refreshState();
     void fitHeader();
     void refreshSync();
+    bool mousePress(QMouseEvent *event);
+    bool keyPress(QKeyEvent *event);
+    void showRowMenu(const QPoint &pos);
 
     MailController &m_controller;
     MessageListModel *m_model;
@@ -70,6 +87,7 @@ private:
     QBoxLayout *m_header;
     QLayout *m_titleGroup;
     QLayout *m_actionsGroup;
+    MessageActions *m_actions = nullptr;
 };
 
 } // namespace MailView
