@@ -203,5 +203,17 @@ int main(int argc, char **argv)
         "resident memory: %ld KiB before the page, %ld KiB after the first list, %ld KiB after 20 folders, "
         "%ld KiB after visiting them again\n",
         before, afterFirst, afterVisits, residentKiB());
+
+    // For looking at the page: pictures at two window sizes, and time for a
+    // screen reader tool to read it.
+    const QString shots = qEnvironmentVariable("QN_SHOT_DIR");
+    for (const QSize size : {QSize(1200, 800), QSize(800, 600)}) {
+        if (shots.isEmpty())
+            break;
+        page.resize(size);
+        QTest::qWait(300);
+        page.grab().save(QStringLiteral("%1/mail-%2x%3.png").arg(shots).arg(size.width()).arg(size.height()));
+    }
+    QTest::qWait(qEnvironmentVariableIntValue("QN_HOLD_SECONDS") * 1000);
     return 0;
 }

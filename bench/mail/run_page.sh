@@ -5,4 +5,4 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 bench="$(realpath "$1")"
-QT_QPA_PLATFORM=offscreen exec bash "$here/../../tests/mailview/keyringmail.sh" "$bench"
+QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}" exec bash "$here/../../tests/mailview/keyringmail.sh" "$bench"
