@@ -14,6 +14,7 @@
 #include "mail/selectionstack.h"
 #include "mailviewfixture.h"
 
+#include <QAccessible>
 #include <QFile>
 #include <QJsonDocument>
 #include <QLabel>
@@ -130,6 +131,27 @@ QString headerOf(const QString &text, const QString &name)
     return {};
 }
 
+// Controls a screen reader would announce without a name.
+void collectUnnamed(QAccessibleInterface *node, QStringList &out)
+{
+    if (!node || node->state().invisible)
+        return;
+    static const QSet<QAccessible::Role> controls{
+        QAccessible::Button,   QAccessible::PushButton, QAccessible::EditableText, QAccessible::ComboBox,
+        QAccessible::CheckBox, QAccessible::List,       QAccessible::Tree,         QAccessible::ButtonMenu};
+    if (controls.contains(node->role()) && node->text(QAccessible::Name).trimmed().isEmpty())
+        out.append(QString::fromLatin1(node->object() ? node->object()->metaObject()->className() : "?"));
+    for (int i = 0; i < node->childCount(); ++i)
+        collectUnnamed(node->child(i), out);
+}
+
+QStringList unnamedControls(QWidget *root)
+{
+    QStringList out;
+    collectUnnamed(QAccessible::queryAccessibleInterface(root), out);
+    return out;
+}
+
 } // namespace
 
 // Reading, selecting, acting on messages and folders, and composing, on the
@@ -168,6 +190,7 @@ private Q_SLOTS:
         p.page.resize(580, 560);
         QTest::qWait(50);
         QCOMPARE(TestSupport::layoutFaults(&p.page), QStringList());
+        QCOMPARE(unnamedControls(&p.page), QStringList());
 
         // A counter that is already 0 stays there.
         p.controller().adjustUnread(p.accountId, folder, -5);
@@ -312,6 +335,7 @@ private Q_SLOTS:
         QCOMPARE(composer->subjectField()->text(), QStringLiteral("Re: plan"));
         QVERIFY(composer->bodyField()->toPlainText().contains(QStringLiteral("wrote:\n> The plan")));
         QVERIFY(composer->toField()->hasFocus() || composer->toField()->input()->hasFocus());
+        QCOMPARE(unnamedControls(composer), QStringList());
         // Mail to example.com addresses goes to the test server, which accepts every recipient.
         const qsizetype before = acceptedMessages().size();
         composer->sendButton()->click();
@@ -348,6 +372,12 @@ private Q_SLOTS:
         QCOMPARE(composer->htmlArea()->accessibleName(), QStringLiteral("Editable forwarded content"));
         QVERIFY(composer->bodyField()->isHidden());
         QVERIFY(composer->htmlArea()->toPlainText().contains(QStringLiteral("plain <text>")));
+        // What is sent starts with the empty line and the rule, then the forward block.
+        const QString sentHtml = composer->current().bodyHtml;
+        QVERIFY(!sentHtml.contains(QLatin1String("<body")));
+        QVERIFY(sentHtml.indexOf(QLatin1String("<hr")) <
+                sentHtml.indexOf(QLatin1String("Forwarded message")));
+        QVERIFY(sentHtml.contains(QLatin1String("plain &lt;text&gt;")));
         QVERIFY(!composer->sendButton()->isEnabled());
         // No at-sign: the text stays typed, Send is allowed and the host refuses it.
         QTest::keyClicks(composer->toField()->input(), QStringLiteral("nobody"));

@@ -153,7 +153,16 @@ void Composer::start(const ComposeDraft &draft)
 
 QString Composer::htmlAreaContent() const
 {
-    return m_htmlArea ? m_htmlArea->toHtml() : m_draft.bodyHtml;
+    if (!m_htmlArea)
+        return m_draft.bodyHtml;
+    // The editor answers a whole document; the message takes what is inside its body.
+    const QString html = m_htmlArea->toHtml();
+    const qsizetype body = html.indexOf(QLatin1String("<body"));
+    const qsizetype start = body < 0 ? -1 : html.indexOf(QLatin1Char('>'), body) + 1;
+    const qsizetype end = html.lastIndexOf(QLatin1String("</body>"));
+    if (start <= 0 || end < start)
+        return html;
+    return html.mid(start, end - start).trimmed();
 }
 
 ComposeDraft Composer::current() const
