@@ -1,5 +1,6 @@
 #include "spreadsheets/editorview.h"
 
+#include "common/flowlayout.h"
 #include "common/popupmenu.h"
 #include "common/toasts.h"
 #include "spreadsheets/cellformat.h"
@@ -175,9 +176,9 @@ QWidget *EditorView::buildTitleBar()
 QWidget *EditorView::buildToolbar()
 {
     auto *bar = new QWidget(this);
-    auto *row = new QHBoxLayout(bar);
+    // The buttons wrap to a second line in a narrow window.
+    auto *row = new Common::FlowLayout(bar, 2);
     row->setContentsMargins(12, 2, 12, 2);
-    row->setSpacing(2);
     m_undo = toolButton(QStringLiteral("↶"), QStringLiteral("Undo (⌘Z)"));
     m_redo = toolButton(QStringLiteral("↷"), QStringLiteral("Redo (⌘Y)"));
     auto *importButton = toolButton(QStringLiteral("Import"), QStringLiteral("Import"));
@@ -218,7 +219,6 @@ QWidget *EditorView::buildToolbar()
              smaller, larger, m_bold, m_italic, m_strike, m_textColor, m_fillColor, m_alignLeft,
              m_alignCenter, m_alignRight})
         row->addWidget(button);
-    row->addStretch(1);
 
     SheetModel &model = m_controller->model();
     connect(m_undo, &QToolButton::clicked, &model, &SheetModel::undo);

@@ -38,6 +38,8 @@ SheetGridView::SheetGridView(SheetModel *model, QWidget *parent)
                     QAbstractItemView::AnyKeyPressed);
     setTabKeyNavigation(false);
     setWordWrap(false);
+    setStyleSheet(
+        QStringLiteral("QTableView { gridline-color: %1; }").arg(QLatin1String(Common::Colors::kBorder)));
 
     m_dragFrame.setSingleShot(true);
     m_dragFrame.setInterval(kFrameMs);

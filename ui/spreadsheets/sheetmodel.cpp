@@ -80,8 +80,13 @@ QVariant SheetModel::data(const QModelIndex &index, int role) const
     const int col = index.column();
     const CellFormat &fmt = format(row, col);
     switch (role) {
+    case Qt::AccessibleTextRole: {
+        // A screen reader reads the address with the shown text: "B3, 42".
+        const QString shown = data(index, Qt::DisplayRole).toString();
+        const QString address = cellAddress(row, col);
+        return shown.isEmpty() ? address : address + QStringLiteral(", ") + shown;
+    }
     case Qt::DisplayRole:
-    case Qt::AccessibleTextRole:
         if (m_previewCell && m_previewCell->row == row && m_previewCell->col == col)
             return m_previewText;
         return displayText(value(row, col), fmt);

@@ -3,6 +3,7 @@
 #include "common/icons.h"
 #include "common/popupmenu.h"
 #include "common/theme.h"
+#include "spreadsheets/elidedlabel.h"
 #include "spreadsheets/workbookgroups.h"
 
 #include <QBoxLayout>
@@ -26,9 +27,10 @@ WorkbookEntry::WorkbookEntry(const Spreadsheet &workbook, bool card, const QDate
                       .arg(QLatin1String(Common::Colors::kSurface), QLatin1String(Common::Colors::kBorder),
                            QLatin1String(Common::Colors::kAccent)));
     auto *icon = new QLabel(this);
+    icon->setAccessibleName(QStringLiteral("Spreadsheet"));
     icon->setPixmap(Common::Icons::pixmap(QStringLiteral("table"), QColor(u"#22c55e"_qs), card ? 32 : 20,
                                           devicePixelRatioF()));
-    m_name = new QLabel(workbook.name, this);
+    m_name = new ElidedLabel(workbook.name, this);
     m_name->setStyleSheet(QStringLiteral("font-weight:600;"));
     m_nameEdit = new QLineEdit(this);
     m_nameEdit->setAccessibleName(QStringLiteral("Spreadsheet name"));

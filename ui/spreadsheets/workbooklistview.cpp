@@ -7,6 +7,7 @@
 #include "spreadsheets/workbookgroups.h"
 #include "spreadsheets/workbookscontroller.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -48,6 +49,9 @@ WorkbookListView::WorkbookListView(WorkbooksController &controller, QWidget *par
     m_search->setPlaceholderText(QStringLiteral("Search spreadsheets..."));
     m_search->setAccessibleName(QStringLiteral("Search spreadsheets"));
     m_search->setClearButtonEnabled(true);
+    // The line edit's own clear button is named after its action.
+    if (auto *clear = m_search->findChild<QAction *>(QStringLiteral("_q_qlineeditclearaction")))
+        clear->setText(QStringLiteral("Clear search"));
     layout->addWidget(m_search);
 
     m_states = new QStackedWidget(this);
