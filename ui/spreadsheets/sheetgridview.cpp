@@ -205,7 +205,9 @@ void SheetGridView::keyPressEvent(QKeyEvent *event)
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        edit(anchor);
+        // The cell editor passes its Enter on after queueing its commit.
+        if (state() != EditingState)
+            edit(anchor);
         return;
     case Qt::Key_Tab:
         moveAnchorBy(0, 1);
