@@ -510,14 +510,20 @@ QCoro::Task<void> MailController::refreshCounters()
         QStringList paths;
         for (const MailFolder &folder : m_folders.value(a.id))
             paths.append(folder.path);
+        const quint64 askedAt = m_counterChanges;
         const auto status = co_await Common::attempt(m_client.folderStatus(a, paths),
                                                      logged(QStringLiteral("refreshing unread counts")));
         if (!self)
             co_return;
         if (!status)
             continue; // the account keeps its old counters
-        for (const FolderUnseen &entry : *status)
-            m_unread.insert(counterKey(a.id, entry.path), entry.unseen);
+        for (const FolderUnseen &entry : *status) {
+            // A counter changed here after the question went out (a message
+            // read meanwhile) is newer than this answer.
+            const QString key = counterKey(a.id, entry.path);
+            if (m_counterChangedAt.value(key) <= askedAt)
+                m_unread.insert(key, entry.unseen);
+        }
         Q_EMIT countersChanged();
     }
 }
@@ -526,6 +532,7 @@ void MailController::adjustUnread(const QString &accountId, const QString &path,
 {
     const QString key = counterKey(accountId, path);
     m_unread.insert(key, std::max(0, m_unread.value(key) + delta));
+    m_counterChangedAt.insert(key, ++m_counterChanges);
     Q_EMIT countersChanged();
 }
 

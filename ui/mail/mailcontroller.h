@@ -171,6 +171,10 @@ private:
     std::optional<QList<MessageHeader>> m_searchResults;
     QString m_searchText;
     QHash<QString, int> m_unread;
+    // Local counter changes are numbered; a refresh answer does not overwrite
+    // a counter changed after it was asked for.
+    quint64 m_counterChanges = 0;
+    QHash<QString, quint64> m_counterChangedAt;
     QList<FavoriteFolder> m_favorites;
     std::optional<QDateTime> m_lastSync;
     bool m_listLoading = false;
