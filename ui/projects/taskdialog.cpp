@@ -1,5 +1,6 @@
 #include "projects/taskdialog.h"
 
+#include "common/calendartheme.h"
 #include "common/clock.h"
 #include "common/icons.h"
 #include "common/priority.h"
@@ -7,6 +8,7 @@
 #include "projects/duedate.h"
 #include "projects/records.h"
 
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHBoxLayout>
@@ -65,6 +67,7 @@ TaskDialog::TaskDialog(Mode mode, QWidget *anchor)
     auto *dateRowLayout = new QHBoxLayout(m_dateRow);
     dateRowLayout->setContentsMargins(0, 0, 0, 0);
     m_date->setCalendarPopup(true);
+    Common::themeCalendar(m_date->calendarWidget());
     m_date->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));
     m_date->setAccessibleName(tr("Due Date"));
     dateRowLayout->addWidget(m_date, 1);
