@@ -9,8 +9,10 @@
 #include "projects/boardcolumn.h"
 #include "projects/boardstore.h"
 #include "projects/boardview.h"
+#include "projects/columndialog.h"
 #include "projects/projectdelegate.h"
 #include "projects/projectdialog.h"
+#include "projects/projectlistmodel.h"
 #include "projects/projectlistview.h"
 #include "projects/projectstore.h"
 #include "projects/projectsview.h"
@@ -22,6 +24,7 @@
 
 #include <QAccessible>
 #include <QScrollArea>
+#include <QScrollBar>
 
 #include <QLabel>
 #include <QLineEdit>
@@ -165,6 +168,49 @@ private Q_SLOTS:
         view.listView()->setCurrentIndex(view.listView()->model()->index(0, 0));
         QTest::keyClick(view.listView(), Qt::Key_Return);
         QCOMPARE(m_navigator.paths, QStringList{QStringLiteral("/projects/") + created.id});
+    }
+
+    void searchFindsDescriptionsAndEscapeClearsIt()
+    {
+        ProjectStore store(m_fx->db());
+        await(store.createProject(m_fx->userId, QStringLiteral("Alpha"), QStringLiteral("Quarterly report"),
+                                  QString()));
+        await(store.createProject(m_fx->userId, QStringLiteral("Beta"), QString(), QString()));
+        ProjectsView view(context());
+        QSignalSpy reloaded(&view, &ProjectsView::reloaded);
+        view.show();
+        if (view.isLoading())
+            QVERIFY(reloaded.wait(5000));
+        const auto shown = [&view] {
+            QStringList names;
+            for (const Project &project :
+                 static_cast<ProjectListModel *>(view.listView()->model())->projects())
+                names << project.name;
+            return names;
+        };
+        QTest::keyClicks(view.searchField(), QStringLiteral("REPORT"));
+        QCOMPARE(shown(), QStringList{QStringLiteral("Alpha")});
+        QTest::keyClick(view.searchField(), Qt::Key_Escape);
+        QVERIFY(view.searchField()->text().isEmpty());
+        QCOMPARE(shown(), (QStringList{QStringLiteral("Beta"), QStringLiteral("Alpha")}));
+    }
+
+    // A column added beyond the right edge is scrolled into view.
+    void newColumnIsScrolledIntoView()
+    {
+        const Project project = newProject(QStringLiteral("Wide"));
+        auto board = openBoard(project);
+        board->resize(800, 600);
+        QApplication::processEvents();
+        board->openNewColumnDialog();
+        QTest::keyClicks(board->columnDialog()->nameField(), QStringLiteral("Review"));
+        QTest::keyClick(board->columnDialog()->nameField(), Qt::Key_Return);
+        QTRY_COMPARE(board->model().columns().size(), 4);
+        QTRY_VERIFY(board->columnWidget(board->model().columns().last().id));
+        BoardColumn *added = board->columnWidget(board->model().columns().last().id);
+        const QWidget *viewport = board->scrollArea()->viewport();
+        QTRY_VERIFY(viewport->rect().contains(QRect(added->mapTo(viewport, QPoint(0, 0)), added->size())));
+        QVERIFY(board->scrollArea()->horizontalScrollBar()->value() > 0);
     }
 
     void escapeClosesTheDialogWithoutSaving()

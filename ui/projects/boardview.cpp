@@ -111,6 +111,7 @@ BoardView::BoardView(const Common::ModuleContext &context, QString projectId, QW
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_scroll->horizontalScrollBar()->setAccessibleName(tr("Board scroll"));
+    connect(m_scroll->horizontalScrollBar(), &QScrollBar::rangeChanged, this, &BoardView::applyReveal);
     m_scroll->viewport()->installEventFilter(this);
     m_row->installEventFilter(this);
     boardLayout->addWidget(m_scroll, 1);
@@ -179,6 +180,32 @@ BoardColumn *BoardView::columnWidget(const QString &columnId) const
             return column;
     }
     return nullptr;
+}
+
+void BoardView::revealLastColumn()
+{
+    // Columns are of one width side by side, so where the last one ends is
+    // known before the rebuilt row is laid out.
+    const int count = int(m_columns.size());
+    if (count == 0)
+        return;
+    m_revealRight = m_columnsLayout->contentsMargins().left() + count * BoardColumn::kWidthPx +
+                    (count - 1) * m_columnsLayout->spacing();
+    applyReveal();
+}
+
+void BoardView::applyReveal()
+{
+    if (m_revealRight < 0)
+        return;
+    QScrollBar *bar = m_scroll->horizontalScrollBar();
+    const int needed = m_revealRight - m_scroll->viewport()->width();
+    if (needed > bar->value())
+        bar->setValue(needed);
+    // Until the row has grown the range may be too short: the next range
+    // change tries again.
+    if (bar->value() >= needed)
+        m_revealRight = -1;
 }
 
 void BoardView::rebuildColumns()
@@ -277,8 +304,13 @@ QCoro::Task<void> BoardView::saveColumn(QPointer<ColumnDialog> dialog, QString c
 {
     const Common::ViewGuard<BoardView> guard(this);
     const bool saved = co_await m_controller.saveColumn(columnId, name, color);
-    if (guard)
-        Common::ModalDialog::settle(dialog, saved);
+    if (!guard)
+        co_return;
+    Common::ModalDialog::settle(dialog, saved);
+    // A new column is added at the right end, often beyond the view: scroll
+    // to it once the row has taken its new width.
+    if (saved && columnId.isEmpty())
+        revealLastColumn();
 }
 
 // ---- tasks -----------------------------------------------------------------

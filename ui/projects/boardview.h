@@ -91,6 +91,9 @@ private:
 
     QWidget *buildHeader();
     void rebuildColumns();
+    // Scrolls until the last column shows whole (the row may still grow).
+    void revealLastColumn();
+    void applyReveal();
     void showCardMenu(const QString &taskId, const QPoint &globalPos);
     void wireColumn(BoardColumn *column);
 
@@ -127,6 +130,7 @@ private:
     std::optional<CardDrag> m_drag;
     Pan m_pan;
     QString m_highlighted;
+    int m_revealRight = -1; // px: where the column to reveal ends in the row
     QPointer<TaskDetailDialog> m_details;
     QPointer<TaskDialog> m_taskDialog;
     QPointer<ColumnDialog> m_columnDialog;

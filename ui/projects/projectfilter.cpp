@@ -7,7 +7,8 @@ QList<Project> shownProjects(const QList<Project> &all, const QString &search)
     const QString needle = search.toLower();
     QList<Project> shown;
     for (const Project &project : all) {
-        if (!project.archived && project.name.toLower().contains(needle))
+        if (!project.archived &&
+            (project.name.toLower().contains(needle) || project.description.toLower().contains(needle)))
             shown.append(project);
     }
     return shown;

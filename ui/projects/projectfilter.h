@@ -5,7 +5,7 @@
 namespace Projects {
 
 // The active projects the projects view shows: not archived, with the search
-// text in the name (both sides lower-cased), in list order.
+// text in the name or the description (both sides lower-cased), in list order.
 QList<Project> shownProjects(const QList<Project> &all, const QString &search);
 
 // Archived projects, whatever the search text.

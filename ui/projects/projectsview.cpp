@@ -12,6 +12,7 @@
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -81,6 +82,8 @@ ProjectsView::ProjectsView(const Common::ModuleContext &context, QWidget *parent
     m_search->setAccessibleName(tr("Search projects"));
     m_search->setClearButtonEnabled(true);
     connect(m_search, &QLineEdit::textChanged, this, &ProjectsView::applyFilter);
+    // Escape empties the search (and shows every project again).
+    m_search->installEventFilter(this);
     layout->addWidget(m_search);
 
     auto *scroll = new QScrollArea;
@@ -168,6 +171,16 @@ QWidget *ProjectsView::buildHeader()
     row->addSpacing(8);
     row->addWidget(create);
     return header;
+}
+
+bool ProjectsView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_search && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape && !m_search->text().isEmpty()) {
+        m_search->clear();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 bool ProjectsView::isLoading() const

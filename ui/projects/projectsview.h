@@ -46,6 +46,9 @@ Q_SIGNALS:
     // After each reload has been applied.
     void reloaded();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     QWidget *buildHeader();
     void applyFilter();
