@@ -111,10 +111,14 @@ private Q_SLOTS:
 
         m_fx->exec(QStringLiteral(
             "CREATE TRIGGER keep BEFORE DELETE ON todos BEGIN SELECT RAISE(ABORT, 'no'); END"));
-        QVERIFY(reloadsAfter(*board, [&] {
-            board->deleteTask(task.id);
-            QCOMPARE(board->model().tasksIn(todo).size(), 0); // gone at once
-        }));
+        // The refusal may come back before deleteTask() returns: record
+        // what the column showed on the way.
+        QList<qsizetype> shown;
+        const QMetaObject::Connection watch = connect(&board->model(), &BoardModel::columnChanged, this,
+                                                      [&] { shown << board->model().tasksIn(todo).size(); });
+        QVERIFY(reloadsAfter(*board, [&] { board->deleteTask(task.id); }));
+        disconnect(watch);
+        QCOMPARE(shown.value(0, -1), 0);                  // gone at once
         QCOMPARE(board->model().tasksIn(todo).size(), 1); // back after the refusal
     }
 
