@@ -473,6 +473,35 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return !serverHas(name + QStringLiteral("/Q1")); }, 20000));
     }
 
+    void unifiedRowsActOnTheirOwnAccount()
+    {
+        const QString dot = MailTest::env("QN_IMAP_DOT_USER");
+        const QString subject = MailTest::uniqueFolder(QStringLiteral("unified"));
+        MailTest::seed(QStringLiteral("INBOX"), {rawMessage(subject)}, dot);
+        Page p;
+        const QString dotId = p.fx.addAccount(dot, QStringLiteral("Dot"));
+        TestSupport::await(p.controller().reloadAccounts());
+        p.controller().enterUnified(UnifiedMode::All);
+        QVERIFY(settled(p.controller()));
+        int row = -1;
+        for (int i = 0; i < p.controller().shownMessages().size(); ++i) {
+            if (p.controller().shownMessages().at(i).subject == subject)
+                row = i;
+        }
+        QVERIFY(row >= 0);
+        QCOMPARE(p.controller().shownMessages().at(row).accountId, dotId);
+        p.click(row);
+        QVERIFY(QTest::qWaitFor([&] { return p.actions().openMessage().has_value(); }, 20000));
+        QCOMPARE(p.page.readingPane()->subjectLabel()->text(), subject);
+        QVERIFY(p.toolbar()->moveButton()->isHidden()); // no selected account in the unified view
+        bool seen = false;
+        for (const QJsonValue &message : serverPage(QStringLiteral("INBOX"), dot).records) {
+            if (message.toObject().value(QStringLiteral("subject")).toString() == subject)
+                seen = message.toObject().value(QStringLiteral("isRead")).toBool();
+        }
+        QVERIFY(seen);
+    }
+
     void mailtoRequestOpensTheComposerFilled()
     {
         Page p;
