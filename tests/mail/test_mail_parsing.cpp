@@ -288,7 +288,10 @@ void TestMailParsing::buildsAttachmentsAndHeaders()
                                                 "secret@example.com"}));
     QVERIFY(!out.text.contains("secret@example.com"));
     QVERIFY(!out.text.contains("\nBcc:"));
-    QVERIFY(!out.text.contains("Message-Id:") && !out.text.contains("Message-ID:"));
+    // Every sent message carries a Message-ID in the sender's domain.
+    QVERIFY(QRegularExpression(QStringLiteral("\r\nMessage-Id: <[^@\\s>]+@example\\.com>\r\n"))
+                .match(QString::fromLatin1(out.text))
+                .hasMatch());
     QVERIFY(out.text.contains("\r\nMIME-Version: 1.0\r\n"));
     QVERIFY(out.text.contains("\r\nIn-Reply-To: 42\r\n"));
     QVERIFY(out.text.contains("\r\nReferences: 42\r\n"));
