@@ -3,6 +3,7 @@
 #include "common/colornames.h"
 #include "common/popupmenu.h"
 #include "projects/boardmodel.h"
+#include "projects/projectlistmodel.h"
 #include "projects/taskcardlist.h"
 
 #include <QHBoxLayout>
@@ -110,6 +111,7 @@ void BoardColumn::refreshCount()
 {
     const qsizetype count = m_model.tasksIn(m_columnId).size();
     m_count->setText(QString::number(count));
+    m_count->setAccessibleName(taskCountText(int(count)));
     m_empty->setVisible(count == 0);
     m_cards->setVisible(count > 0);
 }

@@ -128,8 +128,12 @@ void TaskCardPainter::paint(QPainter &painter, const QRect &rect, const Task &ta
     }
 
     const int titleLines = lines(task.title, m_titleAdvances, inner, 2);
-    painter.setFont(m_title);
-    painter.setPen(kTitle);
+    // A completed task (in the done column) reads struck through, in grey.
+    const bool completed = !task.completedAt.isEmpty();
+    QFont titleFont = m_title;
+    titleFont.setStrikeOut(completed);
+    painter.setFont(titleFont);
+    painter.setPen(completed ? kDue : kTitle);
     const QRect titleRect(left, y, inner, titleLines * m_titleLine);
     if (titleLines == 1)
         painter.drawText(titleRect, Qt::AlignLeft | Qt::AlignTop,
