@@ -148,6 +148,7 @@ QWidget *BoardView::buildHeader()
     m_name->setProperty("role", "title");
     titles->addWidget(m_name);
     m_description->setProperty("role", "muted");
+    m_description->setWordWrap(true); // narrow windows: wrap, never cut
     titles->addWidget(m_description);
     row->addLayout(titles, 1);
     auto *addColumn = new QPushButton(QStringLiteral("+") + tr(" Add Column"));

@@ -141,6 +141,7 @@ QWidget *ProjectsView::buildHeader()
     titles->addWidget(title);
     auto *subtitle = new QLabel(tr("Manage your projects and organize your work"));
     subtitle->setProperty("role", "muted");
+    subtitle->setWordWrap(true); // narrow windows: wrap, never cut
     titles->addWidget(subtitle);
     row->addLayout(titles, 1);
 
