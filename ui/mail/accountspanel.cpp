@@ -128,8 +128,10 @@ AccountsPanel::AccountsPanel(MailController &controller, QWidget *parent)
 
     auto *empty = new QWidget;
     auto *emptyLayout = new QVBoxLayout(empty);
+    emptyLayout->setContentsMargins(4, 0, 4, 0);
     auto *emptyText = new QLabel(tr("No email accounts"));
     emptyText->setAlignment(Qt::AlignCenter);
+    emptyText->setWordWrap(true);
     auto *emptyAdd = new QPushButton(tr("Add Account"));
     emptyAdd->setProperty("variant", "primary");
     emptyLayout->addStretch();

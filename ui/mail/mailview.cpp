@@ -37,10 +37,11 @@ MailPage::MailPage(const Common::ModuleContext &context, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     auto *columns = new QSplitter(Qt::Horizontal);
     columns->setChildrenCollapsible(false);
-    // px; the three columns fit 800 px beside the sidebar.
-    m_panel->setMinimumWidth(140);
-    m_listPane->setMinimumWidth(200);
-    m_readingPane->setMinimumWidth(220);
+    // px; the three columns and the two handles fit the 540 px an 800 px
+    // window leaves beside the sidebar.
+    m_panel->setMinimumWidth(150);
+    m_listPane->setMinimumWidth(190);
+    m_readingPane->setMinimumWidth(180);
     columns->addWidget(m_panel);
     columns->addWidget(m_listPane);
     columns->addWidget(m_readingPane);
