@@ -189,7 +189,8 @@ private Q_SLOTS:
         // The page beside the sidebar of an 800 px window.
         p.page.resize(580, 560);
         QTest::qWait(50);
-        QCOMPARE(TestSupport::layoutFaults(&p.page), QStringList());
+        const QStringList faults = TestSupport::layoutFaults(&p.page);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
         QCOMPARE(unnamedControls(&p.page), QStringList());
 
         // A counter that is already 0 stays there.

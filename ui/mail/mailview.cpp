@@ -39,9 +39,9 @@ MailPage::MailPage(const Common::ModuleContext &context, QWidget *parent)
     columns->setChildrenCollapsible(false);
     // px; the three columns and the two handles fit the 540 px an 800 px
     // window leaves beside the sidebar.
-    m_panel->setMinimumWidth(150);
-    m_listPane->setMinimumWidth(190);
-    m_readingPane->setMinimumWidth(180);
+    m_panel->setMinimumWidth(140);
+    m_listPane->setMinimumWidth(170);
+    m_readingPane->setMinimumWidth(220);
     columns->addWidget(m_panel);
     columns->addWidget(m_listPane);
     columns->addWidget(m_readingPane);
