@@ -1,6 +1,7 @@
 #include "mail/favorites.h"
 
 #include "host/commandbridge.h"
+#include "mail/settingsfile.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -11,21 +12,6 @@ namespace {
 
 const QString kKey = QStringLiteral("favoriteFolders");
 
-QJsonObject loadArgs()
-{
-    QJsonObject args;
-    args.insert(QStringLiteral("path"), QString::fromLatin1(Favorites::kFileName));
-    return args;
-}
-
-QJsonObject keyArgs(double rid)
-{
-    QJsonObject args;
-    args.insert(QStringLiteral("rid"), rid);
-    args.insert(QStringLiteral("key"), kKey);
-    return args;
-}
-
 QJsonObject setArgs(double rid, const QList<FavoriteFolder> &favorites)
 {
     QJsonArray array;
@@ -35,15 +21,8 @@ QJsonObject setArgs(double rid, const QList<FavoriteFolder> &favorites)
         entry.insert(QStringLiteral("folderPath"), favorite.folderPath);
         array.append(entry);
     }
-    QJsonObject args = keyArgs(rid);
+    QJsonObject args = settingsKeyArgs(rid, kKey);
     args.insert(QStringLiteral("value"), array);
-    return args;
-}
-
-QJsonObject ridArgs(double rid)
-{
-    QJsonObject args;
-    args.insert(QStringLiteral("rid"), rid);
     return args;
 }
 
@@ -64,7 +43,7 @@ QList<FavoriteFolder> parse(const QJsonArray &pair)
 
 QCoro::Task<double> Favorites::handle()
 {
-    co_return (co_await m_bridge.invoke(QStringLiteral("plugin:store|load"), loadArgs())).toDouble();
+    co_return co_await openSettingsFile(m_bridge, QString::fromLatin1(kFileName));
 }
 
 // Both keep a reference to the bridge in their own frame: the Favorites object
@@ -74,7 +53,8 @@ QCoro::Task<QList<FavoriteFolder>> Favorites::load()
 {
     Host::CommandBridge &bridge = m_bridge;
     const double rid = co_await handle();
-    co_return parse((co_await bridge.invoke(QStringLiteral("plugin:store|get"), keyArgs(rid))).toArray());
+    co_return parse(
+        (co_await bridge.invoke(QStringLiteral("plugin:store|get"), settingsKeyArgs(rid, kKey))).toArray());
 }
 
 QCoro::Task<void> Favorites::save(QList<FavoriteFolder> favorites)
@@ -82,7 +62,7 @@ QCoro::Task<void> Favorites::save(QList<FavoriteFolder> favorites)
     Host::CommandBridge &bridge = m_bridge;
     const double rid = co_await handle();
     co_await bridge.invoke(QStringLiteral("plugin:store|set"), setArgs(rid, favorites));
-    co_await bridge.invoke(QStringLiteral("plugin:store|save"), ridArgs(rid));
+    co_await bridge.invoke(QStringLiteral("plugin:store|save"), settingsFileArgs(rid));
 }
 
 } // namespace MailView

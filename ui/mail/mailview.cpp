@@ -11,9 +11,13 @@
 
 #include "common/composerrequests.h"
 #include "common/modaldialog.h"
+#include "common/report.h"
 #include "common/toasts.h"
+
+#include <QLoggingCategory>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <algorithm>
 
 #include <QLabel>
@@ -29,8 +33,12 @@ MailPage::MailPage(const Common::ModuleContext &context, QWidget *parent)
     : QWidget(parent), m_controller(new MailController(context, this)),
       m_panel(new AccountsPanel(*m_controller)), m_listPane(new MessageListPane(*m_controller)),
       m_actions(new MessageActions(*m_controller, context.toasts, MailClient(context.bridge), this)),
-      m_readingPane(new ReadingPane(*m_controller, *m_actions, context.bridge)), m_toasts(context.toasts)
+      m_readingPane(new ReadingPane(*m_controller, *m_actions, context.bridge)), m_toasts(context.toasts),
+      m_drafts(context.bridge), m_draftTimer(new QTimer(this))
 {
+    m_draftTimer->setSingleShot(true);
+    m_draftTimer->setInterval(kDraftSaveIntervalMs);
+    connect(m_draftTimer, &QTimer::timeout, this, &MailPage::saveDraftCopy);
     m_listPane->setActions(m_actions);
     m_panel->setActions(m_actions);
     auto *layout = new QVBoxLayout(this);
@@ -86,11 +94,56 @@ MailPage::MailPage(const Common::ModuleContext &context, QWidget *parent)
     m_controller->start();
 }
 
+namespace {
+
+Q_LOGGING_CATEGORY(lcMailPage, "quillnest.mail.page")
+
+// The copy is a safety net: its failures are logged, never shown.
+Common::Failure draftCopyFailure(const QString &action)
+{
+    return {lcMailPage(), action, QString()};
+}
+
+} // namespace
+
 Composer &MailPage::composerWidget()
 {
-    if (!m_composer)
+    if (!m_composer) {
         m_composer = new Composer(*m_controller, *m_actions, m_toasts, this);
+        // While the composer is open its content is copied to the settings
+        // store every few seconds; closing it (sent, or put aside) drops the copy.
+        connect(m_composer, &Composer::edited, this, [this] {
+            if (!m_draftTimer->isActive())
+                m_draftTimer->start();
+        });
+        connect(m_composer, &Common::ModalDialog::closed, this, &MailPage::dropDraftCopy);
+    }
     return *m_composer;
+}
+
+void MailPage::saveDraftCopy()
+{
+    if (!m_composer || m_composer->isHidden())
+        return;
+    Common::attempt(m_drafts.save(m_composer->current()),
+                    draftCopyFailure(QStringLiteral("saving the draft copy")));
+}
+
+void MailPage::dropDraftCopy()
+{
+    m_draftTimer->stop();
+    Common::attempt(m_drafts.clear(), draftCopyFailure(QStringLiteral("dropping the draft copy")));
+}
+
+QCoro::Task<void> MailPage::restoreUnsentDraft()
+{
+    QPointer<MailPage> self(this);
+    const Common::Failure failure = draftCopyFailure(QStringLiteral("reading the draft copy"));
+    const auto stored = co_await Common::attempt(m_drafts.load(), failure);
+    if (!self || !stored || !*stored)
+        co_return;
+    composerWidget().start(**stored);
+    m_toasts.info(tr("Your unsent message was restored"));
 }
 
 void MailPage::compose(ComposeMode mode)
@@ -161,6 +214,10 @@ void MailPage::confirmDeleteFolder(const QString &accountId, const MailFolder &f
 void MailPage::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    if (!m_draftOffered) {
+        m_draftOffered = true;
+        restoreUnsentDraft();
+    }
     if (m_columnsSized)
         return;
     // The first time the page shows, the panel and list take a share of the

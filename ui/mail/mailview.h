@@ -5,11 +5,13 @@
 #include <QWidget>
 
 #include "mail/composerules.h"
+#include "mail/draftstore.h"
 #include "mail/records.h"
 
 #include <QCoroTask>
 
 class QSplitter;
+class QTimer;
 
 namespace MailView {
 
@@ -48,6 +50,12 @@ public:
     void openAddAccount();
     void openSettings(const QString &accountId);
 
+    // The open composer's content is written this often while it changes (ms).
+    static constexpr int kDraftSaveIntervalMs = 3000;
+    // Offers a message left in the composer by a session that ended with it
+    // open (a crash or a kill): the composer opens with it.
+    QCoro::Task<void> restoreUnsentDraft();
+
 private:
     MailController *m_controller;
     AccountsPanel *m_panel;
@@ -58,6 +66,12 @@ private:
     Common::Toasts &m_toasts;
 
     Composer &composerWidget();
+    void saveDraftCopy();
+    void dropDraftCopy();
+
+    DraftStore m_drafts;
+    QTimer *m_draftTimer;
+    bool m_draftOffered = false;
 
     QSplitter *m_columns = nullptr;
     bool m_columnsSized = false;
