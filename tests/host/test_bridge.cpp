@@ -81,17 +81,28 @@ void BridgeTest::refusesWhatIsNotGranted_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("args");
     QTest::addColumn<QString>("error");
-    QTest::newRow("unknown plugin") << "plugin:fs|read_file" << "{}" << "plugin:fs|read_file not allowed. Command not found";
-    QTest::newRow("unknown command") << "mail_export" << "{}" << "mail_export not allowed. Command not found";
-    QTest::newRow("near miss") << "plugin:sql|Select" << "{}" << "plugin:sql|Select not allowed. Command not found";
+    QTest::newRow("unknown plugin") << "plugin:fs|read_file"
+                                    << "{}"
+                                    << "plugin:fs|read_file not allowed. Command not found";
+    QTest::newRow("unknown command") << "mail_export"
+                                     << "{}"
+                                     << "mail_export not allowed. Command not found";
+    QTest::newRow("near miss") << "plugin:sql|Select"
+                               << "{}"
+                               << "plugin:sql|Select not allowed. Command not found";
     QTest::newRow("missing key")
         << "mail_fetch_messages"
         << R"({"host":"h","port":993,"username":"u","password":"p","folder":"INBOX","perPage":50})"
-        << "invalid args `page` for command `mail_fetch_messages`: command mail_fetch_messages missing required key page";
-    QTest::newRow("wrong type") << "plugin:sql|select" << R"({"db":"sqlite:test.db","query":5,"values":[]})"
-                                << "invalid args `query` for command `plugin:sql|select`: invalid type: floating point `5`, expected a string";
-    QTest::newRow("store rid missing") << "plugin:store|get" << R"({"key":"user"})"
-                                       << "invalid args `rid` for command `plugin:store|get`: command plugin:store|get missing required key rid";
+        << "invalid args `page` for command `mail_fetch_messages`: command mail_fetch_messages missing "
+           "required key page";
+    QTest::newRow("wrong type") << "plugin:sql|select"
+                                << R"({"db":"sqlite:test.db","query":5,"values":[]})"
+                                << "invalid args `query` for command `plugin:sql|select`: invalid type: "
+                                   "floating point `5`, expected a string";
+    QTest::newRow("store rid missing") << "plugin:store|get"
+                                       << R"({"key":"user"})"
+                                       << "invalid args `rid` for command `plugin:store|get`: command "
+                                          "plugin:store|get missing required key rid";
 }
 
 void BridgeTest::refusesWhatIsNotGranted()
@@ -106,17 +117,25 @@ void BridgeTest::refusesWhatIsNotGranted()
 void BridgeTest::storeKeepsValuesAndWritesTwoSpaceJson()
 {
     TestHost host;
-    const double rid = host.call(QStringLiteral("plugin:store|load"), {{QStringLiteral("path"), QStringLiteral("auth.json")}}).toDouble();
-    QCOMPARE(host.call(QStringLiteral("plugin:store|load"), {{QStringLiteral("path"), QStringLiteral("auth.json")}}).toDouble(), rid);
+    const double rid = host.call(QStringLiteral("plugin:store|load"),
+                                 {{QStringLiteral("path"), QStringLiteral("auth.json")}})
+                           .toDouble();
+    QCOMPARE(host.call(QStringLiteral("plugin:store|load"),
+                       {{QStringLiteral("path"), QStringLiteral("auth.json")}})
+                 .toDouble(),
+             rid);
     const auto call = [&](const char *command, QJsonObject args) {
         args.insert(QStringLiteral("rid"), rid);
         return host.call(QStringLiteral("plugin:store|") + QLatin1String(command), args);
     };
-    QCOMPARE(call("get", {{QStringLiteral("key"), QStringLiteral("user")}}), QJsonValue(QJsonArray{QJsonValue::Null, false}));
-    const QJsonObject user{{QStringLiteral("id"), QStringLiteral("a1")}, {QStringLiteral("email"), QStringLiteral("a@b.c")}};
+    QCOMPARE(call("get", {{QStringLiteral("key"), QStringLiteral("user")}}),
+             QJsonValue(QJsonArray{QJsonValue::Null, false}));
+    const QJsonObject user{{QStringLiteral("id"), QStringLiteral("a1")},
+                           {QStringLiteral("email"), QStringLiteral("a@b.c")}};
     call("set", {{QStringLiteral("key"), QStringLiteral("user")}, {QStringLiteral("value"), user}});
     call("set", {{QStringLiteral("key"), QStringLiteral("n")}, {QStringLiteral("value"), 2}});
-    QCOMPARE(call("get", {{QStringLiteral("key"), QStringLiteral("user")}}), QJsonValue(QJsonArray{user, true}));
+    QCOMPARE(call("get", {{QStringLiteral("key"), QStringLiteral("user")}}),
+             QJsonValue(QJsonArray{user, true}));
     QCOMPARE(call("has", {{QStringLiteral("key"), QStringLiteral("n")}}), QJsonValue(true));
     QCOMPARE(call("length", {}), QJsonValue(2));
     QCOMPARE(call("keys", {}), QJsonValue(QJsonArray{QStringLiteral("n"), QStringLiteral("user")}));
@@ -127,7 +146,8 @@ void BridgeTest::storeKeepsValuesAndWritesTwoSpaceJson()
 
     QFile file(host.dataFolder() + QStringLiteral("/auth.json"));
     QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), QByteArray("{\n  \"user\": {\n    \"email\": \"a@b.c\",\n    \"id\": \"a1\"\n  }\n}"));
+    QCOMPARE(file.readAll(),
+             QByteArray("{\n  \"user\": {\n    \"email\": \"a@b.c\",\n    \"id\": \"a1\"\n  }\n}"));
     file.close();
 
     call("clear", {});
@@ -139,9 +159,12 @@ void BridgeTest::storeKeepsValuesAndWritesTwoSpaceJson()
 void BridgeTest::storeSavesItselfAfterAChange()
 {
     TestHost host;
-    const double rid = host.call(QStringLiteral("plugin:store|load"), {{QStringLiteral("path"), QStringLiteral("prefs.json")}}).toDouble();
-    host.call(QStringLiteral("plugin:store|set"),
-              {{QStringLiteral("rid"), rid}, {QStringLiteral("key"), QStringLiteral("k")}, {QStringLiteral("value"), 1}});
+    const double rid = host.call(QStringLiteral("plugin:store|load"),
+                                 {{QStringLiteral("path"), QStringLiteral("prefs.json")}})
+                           .toDouble();
+    host.call(QStringLiteral("plugin:store|set"), {{QStringLiteral("rid"), rid},
+                                                   {QStringLiteral("key"), QStringLiteral("k")},
+                                                   {QStringLiteral("value"), 1}});
     const QString path = host.dataFolder() + QStringLiteral("/prefs.json");
     QVERIFY(!QFile::exists(path)); // not before the delay has passed
     QTRY_VERIFY(QFile::exists(path));
@@ -158,9 +181,13 @@ void BridgeTest::storeKeepsACorruptFileAside()
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("{\"user\": {\"id\": ");
     file.close();
-    const double rid = host.call(QStringLiteral("plugin:store|load"), {{QStringLiteral("path"), QStringLiteral("auth.json")}}).toDouble();
+    const double rid = host.call(QStringLiteral("plugin:store|load"),
+                                 {{QStringLiteral("path"), QStringLiteral("auth.json")}})
+                           .toDouble();
     QCOMPARE(host.call(QStringLiteral("plugin:store|length"), {{QStringLiteral("rid"), rid}}), QJsonValue(0));
-    const QStringList aside = QDir(host.dataFolder()).entryList({QStringLiteral("auth.json.corrupt-*")}, QDir::Files | QDir::Hidden);
+    const QStringList aside =
+        QDir(host.dataFolder())
+            .entryList({QStringLiteral("auth.json.corrupt-*")}, QDir::Files | QDir::Hidden);
     QCOMPARE(aside.size(), 1);
     QFile kept(host.dataFolder() + QLatin1Char('/') + aside.first());
     QVERIFY(kept.open(QIODevice::ReadOnly));
@@ -184,7 +211,8 @@ void BridgeTest::storeAndDatabaseNamesStayInTheirFolder()
     TestHost host;
     QVERIFY(failureOf(host, QStringLiteral("plugin:store|load"), {{QStringLiteral("path"), name}})
                 .startsWith(QStringLiteral("store path must be a file name")));
-    QVERIFY(failureOf(host, QStringLiteral("plugin:sql|load"), {{QStringLiteral("db"), QStringLiteral("sqlite:") + name}})
+    QVERIFY(failureOf(host, QStringLiteral("plugin:sql|load"),
+                      {{QStringLiteral("db"), QStringLiteral("sqlite:") + name}})
                 .startsWith(QStringLiteral("database path must be a file name")));
 }
 
@@ -193,15 +221,24 @@ void BridgeTest::sqlMapsTypesAndBindsByNumber_data()
     QTest::addColumn<QString>("query");
     QTest::addColumn<QString>("values");
     QTest::addColumn<QString>("row");
-    QTest::newRow("types") << "SELECT NULL AS n, 42 AS i, 2.5 AS r, 'x' AS t" << "[]"
+    QTest::newRow("types") << "SELECT NULL AS n, 42 AS i, 2.5 AS r, 'x' AS t"
+                           << "[]"
                            << R"({"n":null,"i":42,"r":2.5,"t":"x"})";
-    QTest::newRow("out of order") << "SELECT $2 AS second, $1 AS first" << R"(["a","b"])"
+    QTest::newRow("out of order") << "SELECT $2 AS second, $1 AS first"
+                                  << R"(["a","b"])"
                                   << R"({"second":"b","first":"a"})";
-    QTest::newRow("repeated") << "SELECT $1 || $1 AS twice, $2 AS other" << R"(["ab",7])"
+    QTest::newRow("repeated") << "SELECT $1 || $1 AS twice, $2 AS other"
+                              << R"(["ab",7])"
                               << R"({"twice":"abab","other":7})";
-    QTest::newRow("booleans as integers") << "SELECT $1 AS yes, $2 AS no" << "[true,false]" << R"({"yes":1,"no":0})";
-    QTest::newRow("column names without alias") << "SELECT 1 + 1" << "[]" << R"({"1 + 1":2})";
-    QTest::newRow("large integer") << "SELECT $1 AS big" << "[9007199254740991]" << R"({"big":9007199254740991})";
+    QTest::newRow("booleans as integers") << "SELECT $1 AS yes, $2 AS no"
+                                          << "[true,false]"
+                                          << R"({"yes":1,"no":0})";
+    QTest::newRow("column names without alias") << "SELECT 1 + 1"
+                                                << "[]"
+                                                << R"({"1 + 1":2})";
+    QTest::newRow("large integer") << "SELECT $1 AS big"
+                                   << "[9007199254740991]"
+                                   << R"({"big":9007199254740991})";
 }
 
 void BridgeTest::sqlMapsTypesAndBindsByNumber()
@@ -212,7 +249,8 @@ void BridgeTest::sqlMapsTypesAndBindsByNumber()
     TestHost host;
     host.call(QStringLiteral("plugin:sql|load"), {{QStringLiteral("db"), QStringLiteral("sqlite:test.db")}});
     const QJsonArray rows = host.call(QStringLiteral("plugin:sql|select"),
-                                      sql(query, QJsonDocument::fromJson(values.toUtf8()).array())).toArray();
+                                      sql(query, QJsonDocument::fromJson(values.toUtf8()).array()))
+                                .toArray();
     QCOMPARE(rows.size(), 1);
     QCOMPARE(rows.first().toObject(), QJsonDocument::fromJson(row.toUtf8()).object());
 }
@@ -221,15 +259,25 @@ void BridgeTest::sqlExecuteAnswersAffectedAndLastId()
 {
     TestHost host;
     host.call(QStringLiteral("plugin:sql|load"), {{QStringLiteral("db"), QStringLiteral("sqlite:test.db")}});
-    host.call(QStringLiteral("plugin:sql|execute"), sql(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, v TEXT)")));
-    host.call(QStringLiteral("plugin:sql|execute"), sql(QStringLiteral("INSERT INTO t (v) VALUES ($1), ($1)"), {QStringLiteral("a")}));
-    QCOMPARE(host.call(QStringLiteral("plugin:sql|execute"), sql(QStringLiteral("INSERT INTO t (v) VALUES ($1)"), {QStringLiteral("b")})),
+    host.call(QStringLiteral("plugin:sql|execute"),
+              sql(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, v TEXT)")));
+    host.call(QStringLiteral("plugin:sql|execute"),
+              sql(QStringLiteral("INSERT INTO t (v) VALUES ($1), ($1)"), {QStringLiteral("a")}));
+    QCOMPARE(host.call(QStringLiteral("plugin:sql|execute"),
+                       sql(QStringLiteral("INSERT INTO t (v) VALUES ($1)"), {QStringLiteral("b")})),
              QJsonValue(QJsonArray{1, 3}));
-    QCOMPARE(host.call(QStringLiteral("plugin:sql|execute"), sql(QStringLiteral("UPDATE t SET v = 'c'"))).toArray().at(0), QJsonValue(3));
+    QCOMPARE(host.call(QStringLiteral("plugin:sql|execute"), sql(QStringLiteral("UPDATE t SET v = 'c'")))
+                 .toArray()
+                 .at(0),
+             QJsonValue(3));
     // A statement that changes nothing reports 0, not the previous count.
-    QCOMPARE(host.call(QStringLiteral("plugin:sql|execute"), sql(QStringLiteral("CREATE TABLE IF NOT EXISTS t (x)"))).toArray().at(0),
+    QCOMPARE(host.call(QStringLiteral("plugin:sql|execute"),
+                       sql(QStringLiteral("CREATE TABLE IF NOT EXISTS t (x)")))
+                 .toArray()
+                 .at(0),
              QJsonValue(0));
-    QVERIFY(failureOf(host, QStringLiteral("plugin:sql|execute"), sql(QStringLiteral("INSERT INTO t (v) VALUES ($2)"), {1}))
+    QVERIFY(failureOf(host, QStringLiteral("plugin:sql|execute"),
+                      sql(QStringLiteral("INSERT INTO t (v) VALUES ($2)"), {1}))
                 .contains(QStringLiteral("$2 has no value")));
     QVERIFY(failureOf(host, QStringLiteral("plugin:sql|select"), sql(QStringLiteral("SELECT * FROM missing")))
                 .contains(QStringLiteral("no such table")));
@@ -247,13 +295,17 @@ void BridgeTest::sqlRunsConcurrentStatementsOnThePool()
     std::vector<QCoro::Task<QJsonValue>> calls;
     for (int i = 0; i < kCalls; ++i) {
         if (i % 3 == 0)
-            calls.push_back(host.bridge().invoke(QStringLiteral("plugin:sql|select"), sql(QStringLiteral("SELECT COUNT(*) AS c FROM t"))));
+            calls.push_back(host.bridge().invoke(QStringLiteral("plugin:sql|select"),
+                                                 sql(QStringLiteral("SELECT COUNT(*) AS c FROM t"))));
         else
-            calls.push_back(host.bridge().invoke(QStringLiteral("plugin:sql|execute"), sql(QStringLiteral("INSERT INTO t VALUES ($1)"), {i})));
+            calls.push_back(host.bridge().invoke(QStringLiteral("plugin:sql|execute"),
+                                                 sql(QStringLiteral("INSERT INTO t VALUES ($1)"), {i})));
     }
     for (auto &call : calls)
         TestSupport::await(std::move(call));
-    const QJsonArray rows = host.call(QStringLiteral("plugin:sql|select"), sql(QStringLiteral("SELECT COUNT(*) AS c FROM t"))).toArray();
+    const QJsonArray rows =
+        host.call(QStringLiteral("plugin:sql|select"), sql(QStringLiteral("SELECT COUNT(*) AS c FROM t")))
+            .toArray();
     QCOMPARE(rows.first().toObject().value(QStringLiteral("c")), QJsonValue(kCalls - kCalls / 3));
 }
 
@@ -265,7 +317,8 @@ void BridgeTest::sqlFailsWhenTheFolderCannotBeMade()
     QFile blocker(host.configFolder());
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    QVERIFY(failureOf(host, QStringLiteral("plugin:sql|load"), {{QStringLiteral("db"), QStringLiteral("sqlite:quillnest.db")}})
+    QVERIFY(failureOf(host, QStringLiteral("plugin:sql|load"),
+                      {{QStringLiteral("db"), QStringLiteral("sqlite:quillnest.db")}})
                 .startsWith(QStringLiteral("unable to create the database folder")));
 }
 
@@ -307,9 +360,11 @@ void BridgeTest::httpScope()
     QCOMPARE(Host::checkHttpScope(url).isEmpty(), allowed);
     if (!allowed) {
         TestHost host;
-        const QJsonObject config{{QStringLiteral("method"), QStringLiteral("GET")}, {QStringLiteral("url"), url}};
-        QCOMPARE(failureOf(host, QStringLiteral("plugin:http|fetch"), {{QStringLiteral("clientConfig"), config}}),
-                 QStringLiteral("url not allowed on the configured scope: ") + url);
+        const QJsonObject config{{QStringLiteral("method"), QStringLiteral("GET")},
+                                 {QStringLiteral("url"), url}};
+        QCOMPARE(
+            failureOf(host, QStringLiteral("plugin:http|fetch"), {{QStringLiteral("clientConfig"), config}}),
+            QStringLiteral("url not allowed on the configured scope: ") + url);
     }
 }
 
@@ -331,17 +386,23 @@ void BridgeTest::httpFetchReadsAnAnswerFromLoopback()
     });
     TestHost host;
     const QString url = QStringLiteral("http://127.0.0.1:%1/api/auth/login").arg(server.serverPort());
-    const QJsonObject config{{QStringLiteral("method"), QStringLiteral("POST")},
-                             {QStringLiteral("url"), url},
-                             {QStringLiteral("headers"), QJsonArray{QJsonArray{QStringLiteral("Content-Type"), QStringLiteral("application/json")}}},
-                             {QStringLiteral("data"), QStringLiteral("{\"email\":\"a\"}")}};
-    const double rid = host.call(QStringLiteral("plugin:http|fetch"), {{QStringLiteral("clientConfig"), config}}).toDouble();
-    const QJsonObject response = host.call(QStringLiteral("plugin:http|fetch_send"), {{QStringLiteral("rid"), rid}}).toObject();
+    const QJsonObject config{
+        {QStringLiteral("method"), QStringLiteral("POST")},
+        {QStringLiteral("url"), url},
+        {QStringLiteral("headers"),
+         QJsonArray{QJsonArray{QStringLiteral("Content-Type"), QStringLiteral("application/json")}}},
+        {QStringLiteral("data"), QStringLiteral("{\"email\":\"a\"}")}};
+    const double rid =
+        host.call(QStringLiteral("plugin:http|fetch"), {{QStringLiteral("clientConfig"), config}}).toDouble();
+    const QJsonObject response =
+        host.call(QStringLiteral("plugin:http|fetch_send"), {{QStringLiteral("rid"), rid}}).toObject();
     QCOMPARE(response.value(QStringLiteral("status")), QJsonValue(201));
     QCOMPARE(response.value(QStringLiteral("statusText")), QJsonValue(QStringLiteral("Created")));
     const QJsonObject chunk = host.call(QStringLiteral("plugin:http|fetch_read_body"),
-                                        {{QStringLiteral("rid"), response.value(QStringLiteral("rid"))}}).toObject();
-    QCOMPARE(QByteArray::fromBase64(chunk.value(QStringLiteral("chunk")).toString().toLatin1()), QByteArray("{\"ok\":true}"));
+                                        {{QStringLiteral("rid"), response.value(QStringLiteral("rid"))}})
+                                  .toObject();
+    QCOMPARE(QByteArray::fromBase64(chunk.value(QStringLiteral("chunk")).toString().toLatin1()),
+             QByteArray("{\"ok\":true}"));
     QCOMPARE(chunk.value(QStringLiteral("done")), QJsonValue(true));
     QVERIFY(received.startsWith("POST /api/auth/login HTTP/1.1"));
     QVERIFY(received.contains("Content-Type: application/json"));
@@ -360,12 +421,12 @@ void BridgeTest::httpRedirectsStayInScope_data()
     QTest::newRow("303 after POST continues as GET")
         << QByteArray("POST") << CannedServer::redirect(303, "/b") << QString()
         << QList<QByteArray>{"POST /a", "GET /b"};
-    QTest::newRow("307 repeats the POST")
-        << QByteArray("POST") << CannedServer::redirect(307, "/b") << QString()
-        << QList<QByteArray>{"POST /a", "POST /b"};
+    QTest::newRow("307 repeats the POST") << QByteArray("POST") << CannedServer::redirect(307, "/b")
+                                          << QString() << QList<QByteArray>{"POST /a", "POST /b"};
     QTest::newRow("a hop out of scope is refused")
         << QByteArray("GET") << CannedServer::redirect(302, "http://example.org/b")
-        << QStringLiteral("url not allowed on the configured scope: http://example.org/b") << QList<QByteArray>{"GET /a"};
+        << QStringLiteral("url not allowed on the configured scope: http://example.org/b")
+        << QList<QByteArray>{"GET /a"};
 }
 
 void BridgeTest::httpRedirectsStayInScope()
@@ -376,10 +437,12 @@ void BridgeTest::httpRedirectsStayInScope()
     QFETCH(QList<QByteArray>, requests);
     CannedServer server({{"/a", firstAnswer}, {"/b", CannedServer::ok("landed")}});
     TestHost host;
-    const QJsonObject config{{QStringLiteral("method"), QString::fromLatin1(method)},
-                             {QStringLiteral("url"), server.url("/a")},
-                             {QStringLiteral("data"), method == "POST" ? QJsonValue(QStringLiteral("{}")) : QJsonValue()}};
-    const double rid = host.call(QStringLiteral("plugin:http|fetch"), {{QStringLiteral("clientConfig"), config}}).toDouble();
+    const QJsonObject config{
+        {QStringLiteral("method"), QString::fromLatin1(method)},
+        {QStringLiteral("url"), server.url("/a")},
+        {QStringLiteral("data"), method == "POST" ? QJsonValue(QStringLiteral("{}")) : QJsonValue()}};
+    const double rid =
+        host.call(QStringLiteral("plugin:http|fetch"), {{QStringLiteral("clientConfig"), config}}).toDouble();
     const QJsonObject send{{QStringLiteral("rid"), rid}};
     if (error.isEmpty()) {
         const QJsonObject response = host.call(QStringLiteral("plugin:http|fetch_send"), send).toObject();
@@ -408,8 +471,11 @@ void BridgeTest::shutdownCancelsARequestInFlight()
         TestHost host;
         const QJsonObject config{{QStringLiteral("method"), QStringLiteral("GET")},
                                  {QStringLiteral("url"), silent.url("/hang")}};
-        const double rid = host.call(QStringLiteral("plugin:http|fetch"), {{QStringLiteral("clientConfig"), config}}).toDouble();
-        pending.emplace(host.bridge().invoke(QStringLiteral("plugin:http|fetch_send"), {{QStringLiteral("rid"), rid}}));
+        const double rid =
+            host.call(QStringLiteral("plugin:http|fetch"), {{QStringLiteral("clientConfig"), config}})
+                .toDouble();
+        pending.emplace(
+            host.bridge().invoke(QStringLiteral("plugin:http|fetch_send"), {{QStringLiteral("rid"), rid}}));
         QTRY_COMPARE(silent.requests().size(), 1);
         // Leaving the scope destroys the services while the worker waits on
         // the server: it must be stopped, not left to use them afterwards.
@@ -428,7 +494,8 @@ void BridgeTest::databaseOpensAgainAfterAFailedStart()
     QVERIFY_THROWS_EXCEPTION(BridgeError, host.openDatabase());
     QVERIFY(QFile::remove(host.configFolder()));
     // The next statement opens the database and runs the schema step itself.
-    const QVariant users = TestSupport::await(host.db().value(QStringLiteral("SELECT COUNT(*) AS n FROM users")));
+    const QVariant users =
+        TestSupport::await(host.db().value(QStringLiteral("SELECT COUNT(*) AS n FROM users")));
     QCOMPARE(users.toInt(), 0);
 }
 
@@ -456,12 +523,14 @@ void BridgeTest::openerScope()
     QFile script(launcher);
     QVERIFY(script.open(QIODevice::WriteOnly));
     // Written aside and renamed, so the record appears whole.
-    script.write("#!/bin/sh\nd=$(dirname \"$0\")\nprintf '%s' \"$1\" > \"$d/partial\" && mv \"$d/partial\" \"$d/opened\"\n");
+    script.write("#!/bin/sh\nd=$(dirname \"$0\")\nprintf '%s' \"$1\" > \"$d/partial\" && mv \"$d/partial\" "
+                 "\"$d/opened\"\n");
     script.close();
     script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     qputenv("QUILLNEST_OPENER", launcher.toUtf8());
     TestHost host;
-    const QString failure = failureOf(host, QStringLiteral("plugin:opener|open_url"), {{QStringLiteral("url"), url}});
+    const QString failure =
+        failureOf(host, QStringLiteral("plugin:opener|open_url"), {{QStringLiteral("url"), url}});
     qunsetenv("QUILLNEST_OPENER");
     if (!allowed) {
         QCOMPARE(failure, QStringLiteral("Not allowed to open url ") + url);
@@ -501,13 +570,14 @@ void BridgeTest::bridgeLinesFromStandardInput()
     process.setProcessEnvironment(environment);
     process.start(QStringLiteral(QUILLNEST_EXECUTABLE), {QStringLiteral("--bridge")});
     QVERIFY(process.waitForStarted());
-    process.write(R"({"cmd":"plugin:sql|load","args":{"db":"sqlite:quillnest.db"}})"
-                  "\n"
-                  R"({"cmd":"plugin:sql|select","args":{"db":"sqlite:quillnest.db","query":"SELECT $1 AS v","values":["x"]}})"
-                  "\n"
-                  "not json\n"
-                  R"({"cmd":"plugin:shell|execute","args":{}})"
-                  "\n");
+    process.write(
+        R"({"cmd":"plugin:sql|load","args":{"db":"sqlite:quillnest.db"}})"
+        "\n"
+        R"({"cmd":"plugin:sql|select","args":{"db":"sqlite:quillnest.db","query":"SELECT $1 AS v","values":["x"]}})"
+        "\n"
+        "not json\n"
+        R"({"cmd":"plugin:shell|execute","args":{}})"
+        "\n");
     process.closeWriteChannel();
     QVERIFY(process.waitForFinished(30000));
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);

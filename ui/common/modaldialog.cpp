@@ -31,18 +31,15 @@ bool keepsEnter(const QWidget *widget)
 } // namespace
 
 ModalDialog::ModalDialog(const QString &title, QWidget *anchor, int panelWidthPx)
-    : QWidget(anchor->window()),
-      m_panel(new QFrame(this)),
-      m_title(new QLabel(title)),
-      m_titleButtons(new QHBoxLayout),
-      m_body(new QVBoxLayout),
-      m_footer(new QHBoxLayout)
+    : QWidget(anchor->window()), m_panel(new QFrame(this)), m_title(new QLabel(title)),
+      m_titleButtons(new QHBoxLayout), m_body(new QVBoxLayout), m_footer(new QHBoxLayout)
 {
     setAttribute(Qt::WA_StyledBackground, false);
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(title);
     parentWidget()->installEventFilter(this);
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { keepFocusInside(now); });
+    connect(qApp, &QApplication::focusChanged, this,
+            [this](QWidget *, QWidget *now) { keepFocusInside(now); });
 
     m_panel->setObjectName(QStringLiteral("DialogPanel"));
     m_panel->setFixedWidth(panelWidthPx);
@@ -190,7 +187,8 @@ void ModalDialog::fitToWindow()
 {
     setGeometry(parentWidget()->rect());
     m_panel->adjustSize();
-    const QSize panelSize = m_panel->sizeHint().boundedTo(size() - QSize(32, 32)).expandedTo(m_panel->minimumSize());
+    const QSize panelSize =
+        m_panel->sizeHint().boundedTo(size() - QSize(32, 32)).expandedTo(m_panel->minimumSize());
     m_panel->resize(panelSize.width(), qMin(m_panel->sizeHint().height(), height() - 32));
     m_panel->move((width() - m_panel->width()) / 2, qMax(16, (height() - m_panel->height()) / 2));
 }
@@ -242,8 +240,8 @@ bool ModalDialog::focusNextPrevChild(bool next)
     QWidget *candidate = QApplication::focusWidget();
     for (int guard = 0; guard < 500 && candidate; ++guard) {
         candidate = next ? candidate->nextInFocusChain() : candidate->previousInFocusChain();
-        if (candidate && m_panel->isAncestorOf(candidate) && candidate->isVisibleTo(m_panel)
-            && candidate->isEnabled() && (candidate->focusPolicy() & Qt::TabFocus)) {
+        if (candidate && m_panel->isAncestorOf(candidate) && candidate->isVisibleTo(m_panel) &&
+            candidate->isEnabled() && (candidate->focusPolicy() & Qt::TabFocus)) {
             candidate->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
             return true;
         }
@@ -275,8 +273,9 @@ void ModalDialog::keepFocusInside(QWidget *now)
     // Deferred: the widget that lost focus may be in the middle of its deletion.
     QTimer::singleShot(0, this, [this] {
         QWidget *focused = QApplication::focusWidget();
-        if (isVisible() && !m_closing && isTopmost() && !(focused && (focused == this || isAncestorOf(focused)))
-            && !(focused && focused->window() != window()))
+        if (isVisible() && !m_closing && isTopmost() &&
+            !(focused && (focused == this || isAncestorOf(focused))) &&
+            !(focused && focused->window() != window()))
             focusPanel();
     });
 }
@@ -285,8 +284,8 @@ void ModalDialog::focusPanel()
 {
     for (QWidget *candidate = m_panel->nextInFocusChain(); candidate && candidate != m_panel;
          candidate = candidate->nextInFocusChain()) {
-        if (m_panel->isAncestorOf(candidate) && candidate->isVisibleTo(m_panel) && candidate->isEnabled()
-            && (candidate->focusPolicy() & Qt::TabFocus)) {
+        if (m_panel->isAncestorOf(candidate) && candidate->isVisibleTo(m_panel) && candidate->isEnabled() &&
+            (candidate->focusPolicy() & Qt::TabFocus)) {
             candidate->setFocus(Qt::OtherFocusReason);
             return;
         }
