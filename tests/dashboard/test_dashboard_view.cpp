@@ -2,6 +2,7 @@
 // after the page is shown, its download button through the system opener,
 // the timer tile from the keyboard, and the cards at a narrow window.
 #include "layoutcheck.h"
+#include "recordingopener.h"
 #include "userfixture.h"
 #include "viewkit.h"
 
@@ -22,20 +23,6 @@
 using namespace Dashboard;
 
 namespace {
-
-// A stand-in for the desktop's URL handler that writes what it was given.
-QString writeRecordingOpener(const QTemporaryDir &dir)
-{
-    const QString launcher = dir.filePath(QStringLiteral("open.sh"));
-    QFile script(launcher);
-    if (!script.open(QIODevice::WriteOnly))
-        return {};
-    script.write("#!/bin/sh\nd=$(dirname \"$0\")\nprintf '%s' \"$1\" > \"$d/partial\" && mv \"$d/partial\" "
-                 "\"$d/opened\"\n");
-    script.close();
-    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    return launcher;
-}
 
 Common::UpdateInfo release(std::optional<QString> url)
 {
@@ -78,7 +65,10 @@ class TestDashboardView final : public QObject
     }
 
 private Q_SLOTS:
-    void initTestCase() { qputenv("QUILLNEST_OPENER", writeRecordingOpener(m_scratch).toUtf8()); }
+    void initTestCase()
+    {
+        qputenv("QUILLNEST_OPENER", TestSupport::writeRecordingOpener(m_scratch).toUtf8());
+    }
 
     void init()
     {

@@ -4,6 +4,7 @@
 #include "cannedserver.h"
 #include "host/assettable.h"
 #include "host/httpscope.h"
+#include "recordingopener.h"
 #include "testhost.h"
 
 #include <QFile>
@@ -519,14 +520,8 @@ void BridgeTest::openerScope()
     QFETCH(bool, allowed);
     QTemporaryDir scratch;
     const QString record = scratch.filePath(QStringLiteral("opened"));
-    const QString launcher = scratch.filePath(QStringLiteral("open.sh"));
-    QFile script(launcher);
-    QVERIFY(script.open(QIODevice::WriteOnly));
-    // Written aside and renamed, so the record appears whole.
-    script.write("#!/bin/sh\nd=$(dirname \"$0\")\nprintf '%s' \"$1\" > \"$d/partial\" && mv \"$d/partial\" "
-                 "\"$d/opened\"\n");
-    script.close();
-    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString launcher = TestSupport::writeRecordingOpener(scratch);
+    QVERIFY(!launcher.isEmpty());
     qputenv("QUILLNEST_OPENER", launcher.toUtf8());
     TestHost host;
     const QString failure =
