@@ -10,14 +10,14 @@
 using namespace Formula;
 
 // Rows of the two sheet sizes: 1000 x 26 (25,000 formulas) and 3846 x 26 (~96,000).
-static void sheetSizes(benchmark::internal::Benchmark* bench)
+static void sheetSizes(benchmark::internal::Benchmark *bench)
 {
     bench->Arg(1000)->Arg(3846)->Unit(benchmark::kMillisecond);
 }
 
 // Opening a sheet in the grid: parse every formula (cold, the calculator
 // has its own cache) and compute the shown values.
-static void BM_LoadFreshSheet(benchmark::State& state)
+static void BM_LoadFreshSheet(benchmark::State &state)
 {
     const Sheet loaded = FormulaBench::rowPatternSheet(int(state.range(0)));
     for (auto _ : state) {
@@ -32,7 +32,7 @@ BENCHMARK(BM_LoadFreshSheet)->Apply(sheetSizes);
 
 // The same sheet where no formula can stand for the one below it: every
 // formula text is parsed on its own.
-static void BM_LoadFreshSheetEveryRowParsed(benchmark::State& state)
+static void BM_LoadFreshSheetEveryRowParsed(benchmark::State &state)
 {
     const Sheet loaded = FormulaBench::rowPatternSheet(int(state.range(0)), true);
     for (auto _ : state) {
@@ -46,7 +46,7 @@ static void BM_LoadFreshSheetEveryRowParsed(benchmark::State& state)
 BENCHMARK(BM_LoadFreshSheetEveryRowParsed)->Apply(sheetSizes);
 
 // The stateless full recalculation with formulas already parsed once.
-static void BM_RecalculateSheet(benchmark::State& state)
+static void BM_RecalculateSheet(benchmark::State &state)
 {
     const Sheet loaded = FormulaBench::rowPatternSheet(int(state.range(0)));
     benchmark::DoNotOptimize(recalculateSheet(loaded)); // parse outside the timing
@@ -58,7 +58,7 @@ static void BM_RecalculateSheet(benchmark::State& state)
 BENCHMARK(BM_RecalculateSheet)->Apply(sheetSizes);
 
 // One keystroke: a new number in A1, shown values brought up to date.
-static void BM_ChangeA1(benchmark::State& state)
+static void BM_ChangeA1(benchmark::State &state)
 {
     SheetCalculator calculator =
         SheetCalculator::fromLoadedSheet(FormulaBench::rowPatternSheet(int(state.range(0))));
@@ -74,7 +74,7 @@ static void BM_ChangeA1(benchmark::State& state)
 BENCHMARK(BM_ChangeA1)->Arg(1000)->Arg(3846)->Unit(benchmark::kMicrosecond);
 
 // The first edit after loading also builds the dependents lists.
-static void BM_FirstChangeAfterLoad(benchmark::State& state)
+static void BM_FirstChangeAfterLoad(benchmark::State &state)
 {
     const Sheet loaded = FormulaBench::rowPatternSheet(int(state.range(0)));
     for (auto _ : state) {
@@ -91,7 +91,7 @@ static void BM_FirstChangeAfterLoad(benchmark::State& state)
 BENCHMARK(BM_FirstChangeAfterLoad)->Arg(1000)->Arg(3846)->Unit(benchmark::kMillisecond);
 
 // A forward chain of 10,000 formulas: three passes.
-static void BM_ForwardChainRecalculate(benchmark::State& state)
+static void BM_ForwardChainRecalculate(benchmark::State &state)
 {
     const Sheet chain = FormulaBench::forwardChainSheet(10000);
     benchmark::DoNotOptimize(recalculateSheet(chain));
@@ -102,7 +102,7 @@ static void BM_ForwardChainRecalculate(benchmark::State& state)
 }
 BENCHMARK(BM_ForwardChainRecalculate)->Unit(benchmark::kMillisecond);
 
-static void BM_ForwardChainChangeTail(benchmark::State& state)
+static void BM_ForwardChainChangeTail(benchmark::State &state)
 {
     SheetCalculator calculator = SheetCalculator::fromLoadedSheet(FormulaBench::forwardChainSheet(10000));
     const QString values[] = {QStringLiteral("5"), QStringLiteral("6")};

@@ -29,18 +29,22 @@ QJsonObject account()
 
 void seedInbox()
 {
-    auto session = Mail::ImapSession::open(qEnvironmentVariable("QN_IMAP_HOST"),
-                                           static_cast<quint16>(qEnvironmentVariable("QN_IMAP_PORT").toUInt()),
-                                           qEnvironmentVariable("QN_IMAP_USER"), qEnvironmentVariable("QN_IMAP_PASSWORD"));
+    auto session = Mail::ImapSession::open(
+        qEnvironmentVariable("QN_IMAP_HOST"),
+        static_cast<quint16>(qEnvironmentVariable("QN_IMAP_PORT").toUInt()),
+        qEnvironmentVariable("QN_IMAP_USER"), qEnvironmentVariable("QN_IMAP_PASSWORD"));
     for (int i = 1; i <= kMessages; ++i) {
-        const QByteArray message = QStringLiteral(
-            "From: Sender %1 <sender%1@example.com>\r\nTo: alice@example.com\r\nSubject: Message number %1\r\n"
-            "Date: Tue, 02 Jan 2024 10:00:00 +0000\r\nMIME-Version: 1.0\r\n"
-            "Content-Type: multipart/alternative; boundary=b\r\n\r\n"
-            "--b\r\nContent-Type: text/plain; charset=utf-8\r\n\r\nHello %1, this is the plain body.\r\n"
-            "--b\r\nContent-Type: text/html; charset=utf-8\r\n\r\n<p>Hello %1, this is the <b>HTML</b> body.</p>\r\n--b--\r\n")
-                                       .arg(i)
-                                       .toUtf8();
+        const QByteArray message =
+            QStringLiteral(
+                "From: Sender %1 <sender%1@example.com>\r\nTo: alice@example.com\r\nSubject: Message number "
+                "%1\r\n"
+                "Date: Tue, 02 Jan 2024 10:00:00 +0000\r\nMIME-Version: 1.0\r\n"
+                "Content-Type: multipart/alternative; boundary=b\r\n\r\n"
+                "--b\r\nContent-Type: text/plain; charset=utf-8\r\n\r\nHello %1, this is the plain body.\r\n"
+                "--b\r\nContent-Type: text/html; charset=utf-8\r\n\r\n<p>Hello %1, this is the <b>HTML</b> "
+                "body.</p>\r\n--b--\r\n")
+                .arg(i)
+                .toUtf8();
         session->append("INBOX", message, false);
     }
     session->logout();
@@ -131,7 +135,11 @@ void fetchBodyThroughBridge(benchmark::State &state)
     args.insert("uid", 5000);
     for (auto _ : state) {
         const QJsonObject answer = bridge.call(QStringLiteral("mail_fetch_body"), args);
-        if (answer.value(QStringLiteral("ok")).toObject().value(QStringLiteral("bodyHtml")).toString().isEmpty())
+        if (answer.value(QStringLiteral("ok"))
+                .toObject()
+                .value(QStringLiteral("bodyHtml"))
+                .toString()
+                .isEmpty())
             state.SkipWithError("no HTML body");
     }
 }

@@ -11,7 +11,8 @@ QString describeJsonValue(const QJsonValue &value)
     case QJsonValue::Null:
         return QStringLiteral("null");
     case QJsonValue::Bool:
-        return QStringLiteral("boolean `%1`").arg(value.toBool() ? QStringLiteral("true") : QStringLiteral("false"));
+        return QStringLiteral("boolean `%1`")
+            .arg(value.toBool() ? QStringLiteral("true") : QStringLiteral("false"));
     case QJsonValue::Double:
         return QStringLiteral("floating point `%1`").arg(value.toDouble());
     case QJsonValue::String:
@@ -38,7 +39,8 @@ BridgeError Args::missing(const QString &key) const
 
 BridgeError Args::wrongType(const QString &key, const QJsonValue &value, const QString &expected) const
 {
-    return error(key, QStringLiteral("invalid type: %1, expected %2").arg(describeJsonValue(value), expected));
+    return error(key,
+                 QStringLiteral("invalid type: %1, expected %2").arg(describeJsonValue(value), expected));
 }
 
 QJsonValue Args::required(const QString &key) const

@@ -30,11 +30,12 @@ QSet<QString> grantedCommandSet()
         granted.insert(name);
     const auto plugin = [&granted](const char *service, std::initializer_list<const char *> commands) {
         for (const char *command : commands)
-            granted.insert(QStringLiteral("plugin:%1|%2").arg(QLatin1String(service), QLatin1String(command)));
+            granted.insert(
+                QStringLiteral("plugin:%1|%2").arg(QLatin1String(service), QLatin1String(command)));
     };
     plugin("sql", {"load", "execute", "select", "close"});
-    plugin("store", {"load", "get_store", "get", "set", "has", "delete", "clear", "reset", "keys", "values", "entries",
-                     "length", "reload", "save"});
+    plugin("store", {"load", "get_store", "get", "set", "has", "delete", "clear", "reset", "keys", "values",
+                     "entries", "length", "reload", "save"});
     plugin("http", {"fetch", "fetch_send", "fetch_read_body", "fetch_cancel", "fetch_cancel_body"});
     plugin("opener", {"open_url", "reveal_item_in_dir"});
     plugin("event", {"listen", "unlisten", "emit", "emit_to"});
@@ -87,8 +88,8 @@ AppConfig buildAppConfigOnLargeStack()
     BuildJob job;
     pthread_attr_t attributes;
     pthread_t thread;
-    if (pthread_attr_init(&attributes) != 0 || pthread_attr_setstacksize(&attributes, kStackBytes) != 0
-        || pthread_create(&thread, &attributes, buildOnThread, &job) != 0) {
+    if (pthread_attr_init(&attributes) != 0 || pthread_attr_setstacksize(&attributes, kStackBytes) != 0 ||
+        pthread_create(&thread, &attributes, buildOnThread, &job) != 0) {
         std::fprintf(stderr, "unable to create thread with 8MiB stack\n");
         std::abort();
     }

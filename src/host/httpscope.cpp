@@ -15,7 +15,8 @@ QString checkHttpScope(const QString &url)
         return {};
     if (scheme == QLatin1String("http")) {
         const QString host = parsed.host().toLower();
-        if (host == QLatin1String("localhost") || host == QLatin1String("127.0.0.1") || host == QLatin1String("::1"))
+        if (host == QLatin1String("localhost") || host == QLatin1String("127.0.0.1") ||
+            host == QLatin1String("::1"))
             return {};
     }
     return refusal;
@@ -25,10 +26,10 @@ QString checkOpenerScope(const QString &url)
 {
     const QUrl parsed(url, QUrl::StrictMode);
     const QString scheme = parsed.scheme().toLower();
-    const bool allowed = parsed.isValid()
-                         && (scheme == QLatin1String("mailto") || scheme == QLatin1String("tel")
-                             || ((scheme == QLatin1String("http") || scheme == QLatin1String("https"))
-                                 && !parsed.host().isEmpty()));
+    const bool allowed =
+        parsed.isValid() &&
+        (scheme == QLatin1String("mailto") || scheme == QLatin1String("tel") ||
+         ((scheme == QLatin1String("http") || scheme == QLatin1String("https")) && !parsed.host().isEmpty()));
     return allowed ? QString() : QStringLiteral("Not allowed to open url %1").arg(url);
 }
 

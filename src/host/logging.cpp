@@ -42,11 +42,12 @@ const char *levelName(QtMsgType type)
 
 void writeLine(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
-    const QByteArray line = QStringLiteral("%1 %2 %3: %4\n")
-                                .arg(QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs),
-                                     QString::fromLatin1(levelName(type)),
-                                     QString::fromLatin1(context.category ? context.category : "default"), message)
-                                .toUtf8();
+    const QByteArray line =
+        QStringLiteral("%1 %2 %3: %4\n")
+            .arg(QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs),
+                 QString::fromLatin1(levelName(type)),
+                 QString::fromLatin1(context.category ? context.category : "default"), message)
+            .toUtf8();
     QMutexLocker lock(&logMutex);
     std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
     std::fflush(stderr);
@@ -78,7 +79,8 @@ void installDiagnosticLog(const QString &logFilePath)
     }
     qInstallMessageHandler(writeLine);
     if (!logFile)
-        qCWarning(lcStartup).noquote() << "cannot write the log file" << logFilePath << "- logging to stderr only";
+        qCWarning(lcStartup).noquote()
+            << "cannot write the log file" << logFilePath << "- logging to stderr only";
 }
 
 } // namespace Host

@@ -13,7 +13,8 @@ void registerMailCommands(CommandBridge &bridge)
 {
     for (const QString &name : mailCommandNames()) {
 #ifdef QUILLNEST_HAVE_MAIL
-        bridge.addBlockingCommand(name, [name](const QJsonObject &args) { return Mail::runCommand(name, args); });
+        bridge.addBlockingCommand(name,
+                                  [name](const QJsonObject &args) { return Mail::runCommand(name, args); });
 #else
         bridge.addCommand(name, [name](const QJsonObject &) -> QJsonValue {
             throw BridgeError(QStringLiteral("%1: this build of Quillnest has no mail service").arg(name));

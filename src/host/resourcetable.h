@@ -26,8 +26,7 @@ public:
         return rid;
     }
 
-    template<typename T>
-    std::shared_ptr<T> get(quint32 rid) const
+    template <typename T> std::shared_ptr<T> get(quint32 rid) const
     {
         QMutexLocker lock(&m_mutex);
         return std::dynamic_pointer_cast<T>(m_resources.value(rid));

@@ -12,8 +12,7 @@ namespace Host {
 // line-oriented --bridge mode and tests), spinning a local event loop, and
 // hands back its value or rethrows its failure (QCoro::waitFor would lose
 // the failure and wait forever).
-template<typename T>
-T runTask(QCoro::Task<T> task)
+template <typename T> T runTask(QCoro::Task<T> task)
 {
     QEventLoop loop;
     bool done = false;
@@ -24,14 +23,25 @@ T runTask(QCoro::Task<T> task)
         loop.quit();
     };
     if constexpr (std::is_void_v<T>) {
-        auto finished = task.then([&]() { done = true; loop.quit(); }, failed);
+        auto finished = task.then(
+            [&]() {
+                done = true;
+                loop.quit();
+            },
+            failed);
         if (!done)
             loop.exec();
         if (failure)
             std::rethrow_exception(failure);
     } else {
         std::optional<T> value;
-        auto finished = task.then([&](T result) { value.emplace(std::move(result)); done = true; loop.quit(); }, failed);
+        auto finished = task.then(
+            [&](T result) {
+                value.emplace(std::move(result));
+                done = true;
+                loop.quit();
+            },
+            failed);
         if (!done)
             loop.exec();
         if (failure)

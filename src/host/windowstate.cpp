@@ -79,7 +79,8 @@ WindowState WindowStateFile::capture(const QWidget &window)
 {
     // While maximized or full screen the normal geometry is what comes back
     // when the user restores the window, so that is what is remembered.
-    const QRect normal = (window.isMaximized() || window.isFullScreen()) ? window.normalGeometry() : window.geometry();
+    const QRect normal =
+        (window.isMaximized() || window.isFullScreen()) ? window.normalGeometry() : window.geometry();
     WindowState state;
     state.x = normal.x();
     state.y = normal.y();

@@ -24,10 +24,11 @@ FetchedItem FetchedItem::from(const mailimap_msg_att *att)
             const mailimap_msg_att_static *value = entry->att_data.att_static;
             if (value->att_type == MAILIMAP_MSG_ATT_UID) {
                 item.uid = value->att_data.att_uid;
-            } else if (value->att_type == MAILIMAP_MSG_ATT_BODY_SECTION && value->att_data.att_body_section
-                       && value->att_data.att_body_section->sec_body_part) {
+            } else if (value->att_type == MAILIMAP_MSG_ATT_BODY_SECTION && value->att_data.att_body_section &&
+                       value->att_data.att_body_section->sec_body_part) {
                 const mailimap_msg_att_body_section *section = value->att_data.att_body_section;
-                item.section = QByteArray(section->sec_body_part, static_cast<qsizetype>(section->sec_length));
+                item.section =
+                    QByteArray(section->sec_body_part, static_cast<qsizetype>(section->sec_length));
             }
         }
     }

@@ -14,8 +14,7 @@ struct GObjectUnref
             g_object_unref(object);
     }
 };
-template <typename T>
-using GObjectPtr = std::unique_ptr<T, GObjectUnref>;
+template <typename T> using GObjectPtr = std::unique_ptr<T, GObjectUnref>;
 
 // Owns a g_malloc'ed string.
 struct GFreeDeleter

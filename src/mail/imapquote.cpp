@@ -11,8 +11,8 @@ QByteArray imapQuoted(const QString &text)
     for (const char c : utf8) {
         if (c == '\r' || c == '\n' || c == '\0')
             // The character itself follows the prefix; a NUL would cut the text short, so it is named.
-            throw InvalidInputError(std::string("Invalid character in input: ")
-                                    + (c == '\0' ? std::string("\\0") : std::string(1, c)));
+            throw InvalidInputError(std::string("Invalid character in input: ") +
+                                    (c == '\0' ? std::string("\\0") : std::string(1, c)));
         if (c == '\\' || c == '"')
             out += '\\';
         out += c;

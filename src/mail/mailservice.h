@@ -11,4 +11,4 @@ const QStringList &commandNames();
 // worker of its blocking pool). Returns the JSON result or throws
 // Bridge::BridgeError carrying the one error string.
 QJsonValue runCommand(const QString &name, const QJsonObject &args);
-}
+} // namespace Mail

@@ -41,8 +41,8 @@ bool isPlainHost(const QString &host)
     if (host.isEmpty())
         return false;
     for (const QChar c : host) {
-        if (!(c.isLetterOrNumber() || c == QLatin1Char('.') || c == QLatin1Char('-') || c == QLatin1Char(':')
-              || c == QLatin1Char('_')))
+        if (!(c.isLetterOrNumber() || c == QLatin1Char('.') || c == QLatin1Char('-') ||
+              c == QLatin1Char(':') || c == QLatin1Char('_')))
             return false;
     }
     return true;
@@ -56,16 +56,21 @@ void submitMessage(const SmtpServer &server, const OutgoingMessage &message)
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 
     const bool implicitTls = server.port == 465;
-    const QString setupPrefix = implicitTls ? QStringLiteral("SMTP relay error: ") : QStringLiteral("SMTP STARTTLS error: ");
+    const QString setupPrefix =
+        implicitTls ? QStringLiteral("SMTP relay error: ") : QStringLiteral("SMTP STARTTLS error: ");
     if (!isPlainHost(server.host))
         throw Bridge::BridgeError(setupPrefix + QStringLiteral("invalid host name \"%1\"").arg(server.host));
     std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
     if (!curl)
         throw Bridge::BridgeError(setupPrefix + QStringLiteral("cannot create an SMTP client"));
 
-    const QString host = server.host.contains(QLatin1Char(':')) ? QLatin1Char('[') + server.host + QLatin1Char(']') : server.host;
-    const QByteArray url = QStringLiteral("%1://%2:%3").arg(implicitTls ? QStringLiteral("smtps") : QStringLiteral("smtp"), host)
-                               .arg(server.port).toUtf8();
+    const QString host = server.host.contains(QLatin1Char(':'))
+                             ? QLatin1Char('[') + server.host + QLatin1Char(']')
+                             : server.host;
+    const QByteArray url = QStringLiteral("%1://%2:%3")
+                               .arg(implicitTls ? QStringLiteral("smtps") : QStringLiteral("smtp"), host)
+                               .arg(server.port)
+                               .toUtf8();
     const QByteArray username = server.username.toUtf8();
     const QByteArray password = server.password.toUtf8();
     const QByteArray from = '<' + message.envelopeFrom + '>';
@@ -105,7 +110,8 @@ void submitMessage(const SmtpServer &server, const OutgoingMessage &message)
 
     const CURLcode result = curl_easy_perform(c);
     if (result != CURLE_OK) {
-        const QString detail = errorText[0] ? QString::fromUtf8(errorText) : QString::fromUtf8(curl_easy_strerror(result));
+        const QString detail =
+            errorText[0] ? QString::fromUtf8(errorText) : QString::fromUtf8(curl_easy_strerror(result));
         throw Bridge::BridgeError(QStringLiteral("Send error: ") + detail);
     }
 }

@@ -33,8 +33,8 @@ bool ServiceProcess::start(const QString &dbPath, const QStringList &extraArgume
     m_network.setProxy(QNetworkProxy::NoProxy);
     m_process.setProgram(kExecutable);
     m_process.setArguments(QStringList{QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0"),
-                                       QStringLiteral("--db"), dbPath}
-                           + extraArguments);
+                                       QStringLiteral("--db"), dbPath} +
+                           extraArguments);
     m_process.start();
     if (!m_process.waitForStarted(kStartBoundMs)) {
         m_error = m_process.errorString();

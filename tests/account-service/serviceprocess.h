@@ -8,8 +8,9 @@
 #include <QUrl>
 
 // One HTTP answer as the tests look at it.
-struct HttpAnswer {
-    int status = 0;        // 0 when no HTTP answer came at all
+struct HttpAnswer
+{
+    int status = 0; // 0 when no HTTP answer came at all
     QByteArray body;
     QByteArray contentType;
     QJsonObject json() const; // empty when the body is not a JSON object
@@ -17,7 +18,8 @@ struct HttpAnswer {
 
 // The real quillnest-accounts executable on a free loopback port, stopped
 // with SIGTERM when the object goes away.
-class ServiceProcess final {
+class ServiceProcess final
+{
 public:
     ServiceProcess() = default;
     ~ServiceProcess();

@@ -30,13 +30,13 @@ public:
     // "HTTP/1.1 302 Found" with a Location header and an empty body.
     static QByteArray redirect(int status, const QByteArray &location)
     {
-        return "HTTP/1.1 " + QByteArray::number(status) + " Moved\r\nLocation: " + location
-               + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+        return "HTTP/1.1 " + QByteArray::number(status) + " Moved\r\nLocation: " + location +
+               "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
     }
     static QByteArray ok(const QByteArray &body)
     {
-        return "HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n"
-               + body;
+        return "HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(body.size()) +
+               "\r\nConnection: close\r\n\r\n" + body;
     }
 
 private:

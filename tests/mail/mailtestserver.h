@@ -62,11 +62,12 @@ inline QString uniqueFolder(const QString &prefix)
 }
 
 // Creates `folder` (unless it is INBOX) and appends the raw messages in order.
-inline void seed(const QString &folder, const QList<QByteArray> &messages, const QString &user = env("QN_IMAP_USER"),
-                 bool seen = false)
+inline void seed(const QString &folder, const QList<QByteArray> &messages,
+                 const QString &user = env("QN_IMAP_USER"), bool seen = false)
 {
-    auto session = Mail::ImapSession::open(env("QN_IMAP_HOST"), static_cast<quint16>(env("QN_IMAP_PORT").toUInt()),
-                                           user, env("QN_IMAP_PASSWORD"));
+    auto session =
+        Mail::ImapSession::open(env("QN_IMAP_HOST"), static_cast<quint16>(env("QN_IMAP_PORT").toUInt()), user,
+                                env("QN_IMAP_PASSWORD"));
     if (folder.compare(QLatin1String("INBOX"), Qt::CaseInsensitive) != 0)
         session->run("CREATE " + Mail::imapQuoted(folder));
     for (const QByteArray &message : messages)
@@ -74,10 +75,12 @@ inline void seed(const QString &folder, const QList<QByteArray> &messages, const
     session->logout();
 }
 
-inline QByteArray simpleMessage(const QString &subject, const QString &from = QStringLiteral("Sender <sender@example.com>"),
+inline QByteArray simpleMessage(const QString &subject,
+                                const QString &from = QStringLiteral("Sender <sender@example.com>"),
                                 const QString &body = QStringLiteral("Hello"))
 {
-    return QStringLiteral("From: %1\r\nTo: alice@example.com\r\nSubject: %2\r\nDate: Tue, 02 Jan 2024 10:00:00 +0000\r\n\r\n%3\r\n")
+    return QStringLiteral("From: %1\r\nTo: alice@example.com\r\nSubject: %2\r\nDate: Tue, 02 Jan 2024 "
+                          "10:00:00 +0000\r\n\r\n%3\r\n")
         .arg(from, subject, body)
         .toUtf8();
 }

@@ -28,8 +28,10 @@ QJsonObject sendArgs(int smtpPort, const QString &subject, const QString &sentFo
             {"bodyText", "Hello Bob"},
             {"replyToMessageId", "17"},
             {"inReplyTo", "17"},
-            {"attachments", QJsonArray{QJsonObject{{"name", "notes.txt"}, {"mimeType", "text/plain"},
-                                                   {"data", QString::fromLatin1(QByteArray("file body").toBase64())}}}},
+            {"attachments",
+             QJsonArray{QJsonObject{{"name", "notes.txt"},
+                                    {"mimeType", "text/plain"},
+                                    {"data", QString::fromLatin1(QByteArray("file body").toBase64())}}}},
             {"sentFolder", sentFolder}};
 }
 
@@ -51,8 +53,8 @@ QList<QJsonObject> messagesWithSubject(const QString &subject)
 {
     QList<QJsonObject> out;
     for (const QJsonObject &e : smtpLog()) {
-        if (e[QStringLiteral("event")].toString() == QLatin1String("message")
-            && e[QStringLiteral("data")].toString().contains(subject))
+        if (e[QStringLiteral("event")].toString() == QLatin1String("message") &&
+            e[QStringLiteral("data")].toString().contains(subject))
             out.append(e);
     }
     return out;
@@ -60,7 +62,8 @@ QList<QJsonObject> messagesWithSubject(const QString &subject)
 
 Page searchFolder(const QString &folder, const QString &query)
 {
-    return page(call(QStringLiteral("mail_search"), {{"folder", folder}, {"query", query}, {"page", 0}, {"perPage", 50}}));
+    return page(call(QStringLiteral("mail_search"),
+                     {{"folder", folder}, {"query", query}, {"page", 0}, {"perPage", 50}}));
 }
 
 } // namespace
@@ -110,15 +113,19 @@ void TestMailSend::sendsAndFilesCopy()
     QVERIFY(text.contains(QLatin1String("\r\nReferences: 17\r\n")));
 
     // The copy is filed (and seen) once the call has answered.
-    const Page filed = page(call(QStringLiteral("mail_fetch_messages"), {{"folder", sent}, {"page", 0}, {"perPage", 50}}));
+    const Page filed =
+        page(call(QStringLiteral("mail_fetch_messages"), {{"folder", sent}, {"page", 0}, {"perPage", 50}}));
     QCOMPARE(filed.total, qint64(1));
     QCOMPARE(filed.records[0][QStringLiteral("subject")].toString(), subject);
     QCOMPARE(filed.records[0][QStringLiteral("isRead")].toBool(), true);
-    const QJsonObject copy = call(QStringLiteral("mail_fetch_body"), {{"folder", sent}, {"uid", filed.uids()[0]}}).toObject();
+    const QJsonObject copy =
+        call(QStringLiteral("mail_fetch_body"), {{"folder", sent}, {"uid", filed.uids()[0]}}).toObject();
     QCOMPARE(copy[QStringLiteral("bodyText")].toString().trimmed(), QStringLiteral("Hello Bob"));
-    QCOMPARE(copy[QStringLiteral("bodyHtml")].toString().trimmed(), QStringLiteral("<p>Hello <b>Bob</b></p>"));
+    QCOMPARE(copy[QStringLiteral("bodyHtml")].toString().trimmed(),
+             QStringLiteral("<p>Hello <b>Bob</b></p>"));
     QCOMPARE(copy[QStringLiteral("fromName")].toString(), QStringLiteral("Alice Example"));
-    QCOMPARE(copy[QStringLiteral("toAddresses")].toString(), QStringLiteral("bob@example.com, Carol <carol@example.com>"));
+    QCOMPARE(copy[QStringLiteral("toAddresses")].toString(),
+             QStringLiteral("bob@example.com, Carol <carol@example.com>"));
     QCOMPARE(copy[QStringLiteral("ccAddresses")].toString(), QStringLiteral("dave@example.com"));
 
     // The delivered message reads back the same from the INBOX.
@@ -133,7 +140,9 @@ void TestMailSend::emptyOrMissingSentFolderStillSends()
     const QString quiet = uniqueFolder(QStringLiteral("NoCopy"));
     QCOMPARE(Mail::runCommand(QStringLiteral("mail_send"), sendArgs(port, quiet, QString())), QJsonValue());
     const QString missing = uniqueFolder(QStringLiteral("MissingSent"));
-    QCOMPARE(Mail::runCommand(QStringLiteral("mail_send"), sendArgs(port, missing, QStringLiteral("No-Such-Sent"))), QJsonValue());
+    QCOMPARE(Mail::runCommand(QStringLiteral("mail_send"),
+                              sendArgs(port, missing, QStringLiteral("No-Such-Sent"))),
+             QJsonValue());
     QCOMPARE(messagesWithSubject(quiet).size(), 1);
     QCOMPARE(messagesWithSubject(missing).size(), 1);
 }
@@ -142,7 +151,8 @@ void TestMailSend::refusesServerWithoutStartTls()
 {
     const QString subject = uniqueFolder(QStringLiteral("Plain"));
     const qsizetype before = smtpLog().size();
-    const QString error = failure(QStringLiteral("mail_send"), sendArgs(env("QN_SMTP_PLAIN_PORT").toInt(), subject, QString()));
+    const QString error =
+        failure(QStringLiteral("mail_send"), sendArgs(env("QN_SMTP_PLAIN_PORT").toInt(), subject, QString()));
     QVERIFY2(error.startsWith(QLatin1String("Send error: ")), qPrintable(error));
     // Neither the password nor the message went over the plain connection.
     QCOMPARE(smtpLog().size(), before);
@@ -150,7 +160,8 @@ void TestMailSend::refusesServerWithoutStartTls()
 
 void TestMailSend::failsOnWrongPassword()
 {
-    QJsonObject args = sendArgs(env("QN_SMTP_STARTTLS_PORT").toInt(), uniqueFolder(QStringLiteral("Wrong")), QString());
+    QJsonObject args =
+        sendArgs(env("QN_SMTP_STARTTLS_PORT").toInt(), uniqueFolder(QStringLiteral("Wrong")), QString());
     args.insert(QStringLiteral("password"), QStringLiteral("wrong"));
     const QString error = failure(QStringLiteral("mail_send"), args);
     QVERIFY2(error.startsWith(QLatin1String("Send error: ")), qPrintable(error));
@@ -158,13 +169,16 @@ void TestMailSend::failsOnWrongPassword()
 
 void TestMailSend::badAddressSendsNothing()
 {
-    QJsonObject args = sendArgs(env("QN_SMTP_STARTTLS_PORT").toInt(), uniqueFolder(QStringLiteral("Bad")), QString());
+    QJsonObject args =
+        sendArgs(env("QN_SMTP_STARTTLS_PORT").toInt(), uniqueFolder(QStringLiteral("Bad")), QString());
     args.insert(QStringLiteral("to"), QStringLiteral("bob@example.com, nobody"));
     const qsizetype before = smtpLog().size();
-    QVERIFY(failure(QStringLiteral("mail_send"), args).startsWith(QLatin1String("Invalid To address 'nobody': ")));
+    QVERIFY(failure(QStringLiteral("mail_send"), args)
+                .startsWith(QLatin1String("Invalid To address 'nobody': ")));
     args.remove(QStringLiteral("sentFolder"));
     QCOMPARE(failure(QStringLiteral("mail_send"), args),
-             QStringLiteral("invalid args `sentFolder` for command `mail_send`: command mail_send missing required key sentFolder"));
+             QStringLiteral("invalid args `sentFolder` for command `mail_send`: command mail_send missing "
+                            "required key sentFolder"));
     QCOMPARE(smtpLog().size(), before);
 }
 

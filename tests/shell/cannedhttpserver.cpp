@@ -15,9 +15,9 @@ CannedHttpServer::CannedHttpServer(QObject *parent) : QTcpServer(parent)
 
 void CannedHttpServer::setResponse(int status, const QByteArray &body)
 {
-    m_response = QByteArrayLiteral("HTTP/1.1 ") + QByteArray::number(status) + " Canned\r\n"
-                 + "Content-Type: application/json\r\nConnection: close\r\nContent-Length: "
-                 + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+    m_response = QByteArrayLiteral("HTTP/1.1 ") + QByteArray::number(status) + " Canned\r\n" +
+                 "Content-Type: application/json\r\nConnection: close\r\nContent-Length: " +
+                 QByteArray::number(body.size()) + "\r\n\r\n" + body;
 }
 
 QString CannedHttpServer::baseUrl() const

@@ -55,17 +55,28 @@ void ShellRulesTest::compareVersions_data()
     QTest::addColumn<QString>("a");
     QTest::addColumn<QString>("b");
     QTest::addColumn<int>("result");
-    QTest::newRow("equal") << "0.1.4" << "0.1.4" << 0;
-    QTest::newRow("numeric, not text") << "0.1.10" << "0.1.4" << 1;
-    QTest::newRow("shorter but newer") << "0.2" << "0.1.4" << 1;
-    QTest::newRow("trailing zero equals") << "0.1.4.0" << "0.1.4" << 0;
-    QTest::newRow("older") << "0.1.3" << "0.1.4" << -1;
-    QTest::newRow("older by length") << "0.1.4" << "0.1.4.1" << -1;
-    QTest::newRow("suffix counts as 0") << "1.0.0-beta" << "1.0.0" << 0;
-    QTest::newRow("suffix piece is 0, still newer") << "1.0.0-beta" << "0.1.4" << 1;
-    QTest::newRow("word piece") << "0.x.9" << "0.0.9" << 0;
-    QTest::newRow("empty is 0") << "" << "0" << 0;
-    QTest::newRow("major wins") << "2.0" << "1.99.99" << 1;
+    QTest::newRow("equal") << "0.1.4"
+                           << "0.1.4" << 0;
+    QTest::newRow("numeric, not text") << "0.1.10"
+                                       << "0.1.4" << 1;
+    QTest::newRow("shorter but newer") << "0.2"
+                                       << "0.1.4" << 1;
+    QTest::newRow("trailing zero equals") << "0.1.4.0"
+                                          << "0.1.4" << 0;
+    QTest::newRow("older") << "0.1.3"
+                           << "0.1.4" << -1;
+    QTest::newRow("older by length") << "0.1.4"
+                                     << "0.1.4.1" << -1;
+    QTest::newRow("suffix counts as 0") << "1.0.0-beta"
+                                        << "1.0.0" << 0;
+    QTest::newRow("suffix piece is 0, still newer") << "1.0.0-beta"
+                                                    << "0.1.4" << 1;
+    QTest::newRow("word piece") << "0.x.9"
+                                << "0.0.9" << 0;
+    QTest::newRow("empty is 0") << ""
+                                << "0" << 0;
+    QTest::newRow("major wins") << "2.0"
+                                << "1.99.99" << 1;
 }
 
 void ShellRulesTest::compareVersions()
@@ -91,15 +102,19 @@ void ShellRulesTest::updateFromManifest_data()
                                          {QStringLiteral("platforms"), platforms}})
             .toJson();
     };
-    const QJsonObject withUrl{{key, QJsonObject{{QStringLiteral("url"), QStringLiteral("https://example.com/q.tar.gz")}}}};
-    QTest::newRow("newer with download") << manifest(QStringLiteral("0.1.10"), withUrl) << true
-                                         << "https://example.com/q.tar.gz";
+    const QJsonObject withUrl{
+        {key, QJsonObject{{QStringLiteral("url"), QStringLiteral("https://example.com/q.tar.gz")}}}};
+    QTest::newRow("newer with download")
+        << manifest(QStringLiteral("0.1.10"), withUrl) << true << "https://example.com/q.tar.gz";
     QTest::newRow("newer, other platform only")
         << manifest(QStringLiteral("0.2.0"),
-                    QJsonObject{{QStringLiteral("darwin-aarch64-other"), QJsonObject{{QStringLiteral("url"), QStringLiteral("https://x")}}}})
+                    QJsonObject{{QStringLiteral("darwin-aarch64-other"),
+                                 QJsonObject{{QStringLiteral("url"), QStringLiteral("https://x")}}}})
         << true << "";
     QTest::newRow("newer, empty url")
-        << manifest(QStringLiteral("0.2.0"), QJsonObject{{key, QJsonObject{{QStringLiteral("url"), QString()}}}}) << true << "";
+        << manifest(QStringLiteral("0.2.0"),
+                    QJsonObject{{key, QJsonObject{{QStringLiteral("url"), QString()}}}})
+        << true << "";
     QTest::newRow("same version") << manifest(QStringLiteral("0.1.4"), withUrl) << false << "";
     QTest::newRow("same with extra zero") << manifest(QStringLiteral("0.1.4.0"), withUrl) << false << "";
     QTest::newRow("older") << manifest(QStringLiteral("0.1.3"), withUrl) << false << "";
@@ -111,7 +126,8 @@ void ShellRulesTest::updateFromManifest()
     QFETCH(QByteArray, manifest);
     QFETCH(bool, offered);
     QFETCH(QString, downloadUrl);
-    const std::optional<Shell::UpdateInfo> update = Shell::updateFromManifest(manifest, QStringLiteral("0.1.4"));
+    const std::optional<Shell::UpdateInfo> update =
+        Shell::updateFromManifest(manifest, QStringLiteral("0.1.4"));
     QCOMPARE(update.has_value(), offered);
     if (!update)
         return;
@@ -134,7 +150,8 @@ void ShellRulesTest::unreadableManifest_data()
 void ShellRulesTest::unreadableManifest()
 {
     QFETCH(QByteArray, manifest);
-    QVERIFY_THROWS_EXCEPTION(std::runtime_error, Shell::updateFromManifest(manifest, QStringLiteral("0.1.4")));
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error,
+                             Shell::updateFromManifest(manifest, QStringLiteral("0.1.4")));
 }
 
 void ShellRulesTest::entryActive_data()
@@ -142,13 +159,20 @@ void ShellRulesTest::entryActive_data()
     QTest::addColumn<QString>("activePath");
     QTest::addColumn<QString>("entryPath");
     QTest::addColumn<bool>("active");
-    QTest::newRow("own path") << "/projects" << "/projects" << true;
-    QTest::newRow("a project page") << "/projects/abc" << "/projects" << true;
-    QTest::newRow("project page with empty id") << "/projects/" << "/projects" << true;
-    QTest::newRow("prefix without slash") << "/projectsarchive" << "/projects" << false;
-    QTest::newRow("other entry") << "/dashboard" << "/projects" << false;
-    QTest::newRow("parent is not child") << "/projects" << "/projects/abc" << false;
-    QTest::newRow("case matters") << "/Dashboard" << "/dashboard" << false;
+    QTest::newRow("own path") << "/projects"
+                              << "/projects" << true;
+    QTest::newRow("a project page") << "/projects/abc"
+                                    << "/projects" << true;
+    QTest::newRow("project page with empty id") << "/projects/"
+                                                << "/projects" << true;
+    QTest::newRow("prefix without slash") << "/projectsarchive"
+                                          << "/projects" << false;
+    QTest::newRow("other entry") << "/dashboard"
+                                 << "/projects" << false;
+    QTest::newRow("parent is not child") << "/projects"
+                                         << "/projects/abc" << false;
+    QTest::newRow("case matters") << "/Dashboard"
+                                  << "/dashboard" << false;
 }
 
 void ShellRulesTest::entryActive()
@@ -163,15 +187,25 @@ void ShellRulesTest::initials_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("initials");
-    QTest::newRow("two words") << "Ada Lovelace" << "AL";
-    QTest::newRow("three words take the first two") << "Ada Byron Lovelace" << "AB";
-    QTest::newRow("one word") << "Ada" << "A";
-    QTest::newRow("lower case is raised") << "grace hopper" << "GH";
-    QTest::newRow("runs of spaces") << "Ada  Lovelace" << "AL";
-    QTest::newRow("accents") << "émile zola" << "ÉZ";
-    QTest::newRow("no name") << "" << "?";
-    QTest::newRow("only spaces") << "   " << "?";
-    QTest::newRow("outside the basic plane") << QString::fromUtf8("\xF0\x9D\x94\xB8lpha beta") << QString::fromUtf8("\xF0\x9D\x94\xB8""B");
+    QTest::newRow("two words") << "Ada Lovelace"
+                               << "AL";
+    QTest::newRow("three words take the first two") << "Ada Byron Lovelace"
+                                                    << "AB";
+    QTest::newRow("one word") << "Ada"
+                              << "A";
+    QTest::newRow("lower case is raised") << "grace hopper"
+                                          << "GH";
+    QTest::newRow("runs of spaces") << "Ada  Lovelace"
+                                    << "AL";
+    QTest::newRow("accents") << "émile zola"
+                             << "ÉZ";
+    QTest::newRow("no name") << ""
+                             << "?";
+    QTest::newRow("only spaces") << "   "
+                                 << "?";
+    QTest::newRow("outside the basic plane") << QString::fromUtf8("\xF0\x9D\x94\xB8lpha beta")
+                                             << QString::fromUtf8("\xF0\x9D\x94\xB8"
+                                                                  "B");
 }
 
 void ShellRulesTest::initials()
@@ -190,9 +224,9 @@ void ShellRulesTest::entriesInOrder()
         if (entry.soon)
             soon << entry.label;
     }
-    QCOMPARE(labels, (QStringList{"Dashboard", "Mails", "Projects", "Notes", "Calendar", "Time Tracking", "Habit Tracker",
-                                  "Goal Tracker", "Leads", "Finance Planner", "Documents", "Spreadsheets", "Whiteboards",
-                                  "PDF Editor"}));
+    QCOMPARE(labels, (QStringList{"Dashboard", "Mails", "Projects", "Notes", "Calendar", "Time Tracking",
+                                  "Habit Tracker", "Goal Tracker", "Leads", "Finance Planner", "Documents",
+                                  "Spreadsheets", "Whiteboards", "PDF Editor"}));
     QCOMPARE(soon, (QStringList{"Documents", "Whiteboards", "PDF Editor"}));
 }
 
@@ -201,22 +235,33 @@ void ShellRulesTest::accountAnswer_data()
     QTest::addColumn<int>("status");
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<QString>("error"); // empty: accepted
-    QTest::newRow("2xx with user") << 200 << QByteArray(R"({"user": {"id": "u1", "name": "Ada", "email": "a@x.io"}})") << "";
-    QTest::newRow("201 with user") << 201 << QByteArray(R"({"user": {"id": "u1", "name": "Ada", "email": "a@x.io"}})") << "";
+    QTest::newRow("2xx with user") << 200
+                                   << QByteArray(
+                                          R"({"user": {"id": "u1", "name": "Ada", "email": "a@x.io"}})")
+                                   << "";
+    QTest::newRow("201 with user") << 201
+                                   << QByteArray(
+                                          R"({"user": {"id": "u1", "name": "Ada", "email": "a@x.io"}})")
+                                   << "";
     QTest::newRow("2xx without user") << 200 << QByteArray(R"({"ok": true})") << "Invalid user data";
-    QTest::newRow("2xx user without id") << 200 << QByteArray(R"({"user": {"name": "Ada"}})") << "Invalid user data";
-    QTest::newRow("2xx user with empty id") << 200 << QByteArray(R"({"user": {"id": ""}})") << "Invalid user data";
+    QTest::newRow("2xx user without id")
+        << 200 << QByteArray(R"({"user": {"name": "Ada"}})") << "Invalid user data";
+    QTest::newRow("2xx user with empty id")
+        << 200 << QByteArray(R"({"user": {"id": ""}})") << "Invalid user data";
     QTest::newRow("2xx user is text") << 200 << QByteArray(R"({"user": "ada"})") << "Invalid user data";
     QTest::newRow("2xx not JSON") << 200 << QByteArray("<html>ok</html>") << "Invalid user data";
     QTest::newRow("401 with error") << 401 << QByteArray(R"({"error": "Invalid email or password"})")
                                     << "Invalid email or password";
     QTest::newRow("409 with error") << 409 << QByteArray(R"({"error": "Email already registered"})")
                                     << "Email already registered";
-    QTest::newRow("500 without error") << 500 << QByteArray(R"({"message": "boom"})") << "Authentication failed";
-    QTest::newRow("error is not text") << 400 << QByteArray(R"({"error": {"code": 1}})") << "Authentication failed";
+    QTest::newRow("500 without error")
+        << 500 << QByteArray(R"({"message": "boom"})") << "Authentication failed";
+    QTest::newRow("error is not text")
+        << 400 << QByteArray(R"({"error": {"code": 1}})") << "Authentication failed";
     QTest::newRow("502 not JSON") << 502 << QByteArray("Bad Gateway") << "Invalid response";
     QTest::newRow("empty body") << 503 << QByteArray() << "Invalid response";
-    QTest::newRow("300 is not success") << 300 << QByteArray(R"({"user": {"id": "u1"}})") << "Authentication failed";
+    QTest::newRow("300 is not success")
+        << 300 << QByteArray(R"({"user": {"id": "u1"}})") << "Authentication failed";
 }
 
 void ShellRulesTest::accountAnswer()
@@ -239,9 +284,10 @@ void ShellRulesTest::accountAnswer()
 
 void ShellRulesTest::requestBodyKeepsFieldOrder()
 {
-    const QByteArray body = Shell::orderedJsonObject({{QStringLiteral("name"), QStringLiteral("Zoë \"Z\"")},
-                                                      {QStringLiteral("email"), QStringLiteral(" a@x.io ")},
-                                                      {QStringLiteral("password"), QStringLiteral("p\\w\n")}});
+    const QByteArray body =
+        Shell::orderedJsonObject({{QStringLiteral("name"), QStringLiteral("Zoë \"Z\"")},
+                                  {QStringLiteral("email"), QStringLiteral(" a@x.io ")},
+                                  {QStringLiteral("password"), QStringLiteral("p\\w\n")}});
     QCOMPARE(body, QByteArray(R"({"name":"Zoë \"Z\"","email":" a@x.io ","password":"p\\w\n"})"));
     const QJsonObject parsed = QJsonDocument::fromJson(body).object();
     QCOMPARE(parsed.value(QStringLiteral("password")).toString(), QStringLiteral("p\\w\n"));
@@ -254,22 +300,38 @@ void ShellRulesTest::formChecks_data()
     QTest::addColumn<QString>("check");
     QTest::addColumn<QString>("value");
     QTest::addColumn<bool>("passes");
-    QTest::newRow("required, empty") << "required" << "" << false;
-    QTest::newRow("required, a space counts") << "required" << " " << true;
-    QTest::newRow("email, plain") << "email" << "ada@example.com" << true;
-    QTest::newRow("email, no domain dot") << "email" << "ada@localhost" << true;
-    QTest::newRow("email, plus and dots") << "email" << "a.b+tag@mail.example.co.uk" << true;
-    QTest::newRow("email, no @") << "email" << "ada.example.com" << false;
-    QTest::newRow("email, nothing before @") << "email" << "@example.com" << false;
-    QTest::newRow("email, nothing after @") << "email" << "ada@" << false;
-    QTest::newRow("email, two @") << "email" << "a@b@c" << false;
-    QTest::newRow("email, space") << "email" << "ada @example.com" << false;
-    QTest::newRow("email, leading space") << "email" << " ada@example.com" << false;
-    QTest::newRow("email, label ends in hyphen") << "email" << "ada@exa-.com" << false;
-    QTest::newRow("email, empty label") << "email" << "ada@example..com" << false;
-    QTest::newRow("password, five") << "password" << "12345" << false;
-    QTest::newRow("password, six") << "password" << "123456" << true;
-    QTest::newRow("password, empty") << "password" << "" << false;
+    QTest::newRow("required, empty") << "required"
+                                     << "" << false;
+    QTest::newRow("required, a space counts") << "required"
+                                              << " " << true;
+    QTest::newRow("email, plain") << "email"
+                                  << "ada@example.com" << true;
+    QTest::newRow("email, no domain dot") << "email"
+                                          << "ada@localhost" << true;
+    QTest::newRow("email, plus and dots") << "email"
+                                          << "a.b+tag@mail.example.co.uk" << true;
+    QTest::newRow("email, no @") << "email"
+                                 << "ada.example.com" << false;
+    QTest::newRow("email, nothing before @") << "email"
+                                             << "@example.com" << false;
+    QTest::newRow("email, nothing after @") << "email"
+                                            << "ada@" << false;
+    QTest::newRow("email, two @") << "email"
+                                  << "a@b@c" << false;
+    QTest::newRow("email, space") << "email"
+                                  << "ada @example.com" << false;
+    QTest::newRow("email, leading space") << "email"
+                                          << " ada@example.com" << false;
+    QTest::newRow("email, label ends in hyphen") << "email"
+                                                 << "ada@exa-.com" << false;
+    QTest::newRow("email, empty label") << "email"
+                                        << "ada@example..com" << false;
+    QTest::newRow("password, five") << "password"
+                                    << "12345" << false;
+    QTest::newRow("password, six") << "password"
+                                   << "123456" << true;
+    QTest::newRow("password, empty") << "password"
+                                     << "" << false;
 }
 
 void ShellRulesTest::formChecks()
@@ -289,11 +351,21 @@ void ShellRulesTest::accountDates_data()
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("memberSince");
     QTest::addColumn<QString>("lastLogin");
-    QTest::newRow("ISO with milliseconds") << "2025-03-07T14:05:09.123Z" << "March 7, 2025" << "Mar 7, 2025, 02:05 PM";
-    QTest::newRow("database default form") << "2025-12-31 23:59:00" << "December 31, 2025" << "Dec 31, 2025, 11:59 PM";
-    QTest::newRow("morning") << "2024-01-02 08:30:00" << "January 2, 2024" << "Jan 2, 2024, 08:30 AM";
-    QTest::newRow("absent") << "" << "—" << "—";
-    QTest::newRow("unreadable") << "yesterday" << "—" << "—";
+    QTest::newRow("ISO with milliseconds") << "2025-03-07T14:05:09.123Z"
+                                           << "March 7, 2025"
+                                           << "Mar 7, 2025, 02:05 PM";
+    QTest::newRow("database default form") << "2025-12-31 23:59:00"
+                                           << "December 31, 2025"
+                                           << "Dec 31, 2025, 11:59 PM";
+    QTest::newRow("morning") << "2024-01-02 08:30:00"
+                             << "January 2, 2024"
+                             << "Jan 2, 2024, 08:30 AM";
+    QTest::newRow("absent") << ""
+                            << "—"
+                            << "—";
+    QTest::newRow("unreadable") << "yesterday"
+                                << "—"
+                                << "—";
 }
 
 void ShellRulesTest::accountDates()

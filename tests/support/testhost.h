@@ -12,8 +12,7 @@ namespace TestSupport {
 
 // Runs a task to completion from a plain test function.
 using Host::runTask;
-template<typename T>
-T await(QCoro::Task<T> task)
+template <typename T> T await(QCoro::Task<T> task)
 {
     return runTask(std::move(task));
 }

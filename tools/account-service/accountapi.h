@@ -8,7 +8,8 @@ class AccountStore;
 class PasswordHasher;
 
 // One HTTP answer: status and a JSON body.
-struct Reply {
+struct Reply
+{
     int status = 200;
     QByteArray body;
 };
@@ -18,7 +19,8 @@ struct Reply {
 // addresses get the same status and text, so the service never tells which
 // addresses have accounts (except through registration's 409, which the
 // sign-up form needs).
-class AccountApi final {
+class AccountApi final
+{
 public:
     AccountApi(AccountStore &store, const PasswordHasher &hasher);
 

@@ -33,8 +33,7 @@ std::string canonicalLoopback(const std::string &host)
         return inet_ntop(AF_INET, &v4, text, sizeof text) ? std::string(text) : std::string();
     }
     in6_addr v6{};
-    if (inet_pton(AF_INET6, host.c_str(), &v6) == 1
-        && std::memcmp(&v6, &in6addr_loopback, sizeof v6) == 0)
+    if (inet_pton(AF_INET6, host.c_str(), &v6) == 1 && std::memcmp(&v6, &in6addr_loopback, sizeof v6) == 0)
         return "::1";
     return {};
 }
@@ -57,8 +56,8 @@ ListenAddress ListenAddress::parse(const QString &text)
     const QString portText = text.mid(colon + 1);
     const int port = isDigits(portText) ? portText.toInt() : -1;
     if (port < 0 || port > 65535)
-        throw UsageError("--listen: port must be a number from 0 to 65535, got \""
-                         + portText.toStdString() + "\"");
+        throw UsageError("--listen: port must be a number from 0 to 65535, got \"" + portText.toStdString() +
+                         "\"");
 
     if (host.startsWith(QLatin1Char('[')) && host.endsWith(QLatin1Char(']')))
         host = host.mid(1, host.size() - 2);
@@ -67,9 +66,9 @@ ListenAddress ListenAddress::parse(const QString &text)
 
     const std::string canonical = canonicalLoopback(host.toStdString());
     if (canonical.empty())
-        throw UsageError("--listen: \"" + host.toStdString()
-                         + "\" is not a loopback address; this service only listens on "
-                           "127.0.0.1 (or another 127.x.y.z address) or [::1]");
+        throw UsageError("--listen: \"" + host.toStdString() +
+                         "\" is not a loopback address; this service only listens on "
+                         "127.0.0.1 (or another 127.x.y.z address) or [::1]");
     return ListenAddress{canonical, port};
 }
 

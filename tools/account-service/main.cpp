@@ -51,8 +51,7 @@ int main(int argc, char *argv[])
     try {
         options = Accounts::ServiceOptions::parse(arguments);
     } catch (const Accounts::UsageError &e) {
-        std::fprintf(stderr, "quillnest-accounts: %s\n%s", e.what(),
-                     Accounts::ServiceOptions::usage());
+        std::fprintf(stderr, "quillnest-accounts: %s\n%s", e.what(), Accounts::ServiceOptions::usage());
         return kExitUsage;
     }
 

@@ -25,9 +25,8 @@ PasswordHasher::PasswordHasher()
 QByteArray PasswordHasher::hash(const QByteArray &password) const
 {
     char out[crypto_pwhash_STRBYTES];
-    if (crypto_pwhash_str(out, password.constData(),
-                          static_cast<unsigned long long>(password.size()), kOpsLimit, kMemLimit)
-        != 0)
+    if (crypto_pwhash_str(out, password.constData(), static_cast<unsigned long long>(password.size()),
+                          kOpsLimit, kMemLimit) != 0)
         throw std::runtime_error("password hashing ran out of memory");
     return QByteArray(out);
 }
@@ -36,8 +35,7 @@ bool PasswordHasher::verify(const QByteArray &storedHash, const QByteArray &pass
 {
     // crypto_pwhash_str_verify wants a NUL-terminated string; QByteArray's data is.
     return crypto_pwhash_str_verify(storedHash.constData(), password.constData(),
-                                    static_cast<unsigned long long>(password.size()))
-        == 0;
+                                    static_cast<unsigned long long>(password.size())) == 0;
 }
 
 void PasswordHasher::verifyAgainstDummy(const QByteArray &password) const

@@ -7,7 +7,8 @@ namespace Accounts {
 // Argon2id password hashes in libsodium's self-describing string form
 // ("$argon2id$v=19$m=...,t=...,p=...$salt$hash"), so the cost parameters
 // travel with each hash and can be raised later without a schema change.
-class PasswordHasher final {
+class PasswordHasher final
+{
 public:
     // Initialises libsodium; throws std::runtime_error when it cannot.
     PasswordHasher();

@@ -16,8 +16,8 @@ ServiceOptions ServiceOptions::parse(const QStringList &arguments)
     bool haveListen = false;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString &option = arguments.at(i);
-        if (option != QLatin1String("--listen") && option != QLatin1String("--db")
-            && option != QLatin1String("--manifest"))
+        if (option != QLatin1String("--listen") && option != QLatin1String("--db") &&
+            option != QLatin1String("--manifest"))
             throw UsageError("unknown argument \"" + option.toStdString() + "\"");
         if (i + 1 >= arguments.size() || arguments.at(i + 1).isEmpty())
             throw UsageError(option.toStdString() + " needs a value");

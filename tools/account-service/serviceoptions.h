@@ -8,7 +8,8 @@
 namespace Accounts {
 
 // The command line: --listen HOST:PORT --db FILE [--manifest FILE].
-struct ServiceOptions {
+struct ServiceOptions
+{
     ListenAddress listen;
     QString databasePath;
     QString manifestPath; // empty: GET /update.json answers 404

@@ -75,8 +75,8 @@ int main(int argc, char **argv)
             if (eq == std::string::npos)
                 throw std::runtime_error("expected path=file, got " + spec);
             const std::string compressed = compress(readFile(spec.substr(eq + 1)));
-            entries << "    {" << cString(spec.substr(0, eq)) << ", " << blob.size() << "u, " << compressed.size()
-                    << "u},\n";
+            entries << "    {" << cString(spec.substr(0, eq)) << ", " << blob.size() << "u, "
+                    << compressed.size() << "u},\n";
             hash = fnv1a(compressed, hash);
             blob += compressed;
         }
@@ -92,7 +92,8 @@ int main(int argc, char **argv)
             << "/assets.bin\\\"\\n.byte 0\\n.previous\\n\");\n"
             << "extern \"C\" const unsigned char qn_asset_blob[] __asm__(\"qn_asset_blob\");\n\n"
             << "namespace Host {\n\nconst unsigned char *assetBlob() { return qn_asset_blob; }\n\n"
-            << "const std::vector<AssetEntry> &assetEntries()\n{\n    static const std::vector<AssetEntry> entries = {\n"
+            << "const std::vector<AssetEntry> &assetEntries()\n{\n    static const std::vector<AssetEntry> "
+               "entries = {\n"
             << entries.str() << "    };\n    return entries;\n}\n\n} // namespace Host\n";
         if (!src)
             throw std::runtime_error("cannot write assets_table.cpp");

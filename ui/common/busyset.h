@@ -17,7 +17,10 @@ public:
     class Mark final
     {
     public:
-        Mark(std::shared_ptr<QSet<QString>> keys, QString key) : m_keys(std::move(keys)), m_key(std::move(key)) {}
+        Mark(std::shared_ptr<QSet<QString>> keys, QString key)
+            : m_keys(std::move(keys)), m_key(std::move(key))
+        {
+        }
         Mark(Mark &&other) noexcept = default;
         Mark(const Mark &) = delete;
         Mark &operator=(const Mark &) = delete;

@@ -37,8 +37,10 @@ public:
         bool customField = true;
     };
 
-    ColorBlock(const QStringList &palette, const QString &initial, Options options, QWidget *parent = nullptr);
-    explicit ColorBlock(const QStringList &palette, const QString &initial = QString(), QWidget *parent = nullptr)
+    ColorBlock(const QStringList &palette, const QString &initial, Options options,
+               QWidget *parent = nullptr);
+    explicit ColorBlock(const QStringList &palette, const QString &initial = QString(),
+                        QWidget *parent = nullptr)
         : ColorBlock(palette, initial, Options{}, parent)
     {
     }

@@ -7,8 +7,7 @@ namespace Common {
 // Views run coroutines that outlive them when the user navigates away while
 // a call is in flight. Take a guard before the first co_await and return at
 // once after any co_await where `alive()` is false.
-template<typename T>
-class ViewGuard final
+template <typename T> class ViewGuard final
 {
 public:
     explicit ViewGuard(T *view) : m_view(view) {}

@@ -22,7 +22,8 @@ constexpr int MaxNesting = 800;
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 
 enum class Tok : quint8 { Number, Slot, Plus, Minus, Star, Slash, Power, Open, Close };
-struct Token {
+struct Token
+{
     Tok kind;
     double number = 0;
     int slot = -1;
@@ -33,8 +34,8 @@ using Instruction = ArithExpr::Instruction;
 
 bool isKept(char16_t c)
 {
-    return isAsciiDigit(c) || c == u'+' || c == u'-' || c == u'*' || c == u'/' || c == u'('
-        || c == u')' || c == u'.' || c == u'e' || isWhiteSpace(c);
+    return isAsciiDigit(c) || c == u'+' || c == u'-' || c == u'*' || c == u'/' || c == u'(' || c == u')' ||
+           c == u'.' || c == u'e' || isWhiteSpace(c);
 }
 
 using TextBuffer = QVarLengthArray<char16_t, 128>;
@@ -42,12 +43,12 @@ using Code = QVarLengthArray<Instruction, 8>;
 using Tokens = QVarLengthArray<Token, 32>;
 using Slots = QVarLengthArray<ArithExpr::Slot, 4>;
 
-QStringView viewOf(const TextBuffer& buffer)
+QStringView viewOf(const TextBuffer &buffer)
 {
     return QStringView(buffer.data(), buffer.size());
 }
 
-void appendCleaned(QStringView text, bool keepSlots, TextBuffer& out)
+void appendCleaned(QStringView text, bool keepSlots, TextBuffer &out)
 {
     for (const QChar ch : text) {
         if (isKept(ch.unicode()) || (keepSlots && ch.unicode() == SlotMark))
@@ -64,7 +65,7 @@ bool onlyWhiteSpace(QStringView text)
     return true;
 }
 
-bool tokenize(QStringView text, Tokens& tokens)
+bool tokenize(QStringView text, Tokens &tokens)
 {
     const qsizetype n = text.size();
     int slot = 0;
@@ -158,12 +159,10 @@ bool tokenize(QStringView text, Tokens& tokens)
 // Recursive descent over the tokens, emitting a stack program. Unary signs
 // bind tightest, "**" is right-associative and its left operand must not
 // begin with a sign.
-class Parser final {
+class Parser final
+{
 public:
-    Parser(const Tokens& tokens, Code& code, Slots* slots)
-        : m_tokens(tokens), m_code(code), m_slots(slots)
-    {
-    }
+    Parser(const Tokens &tokens, Code &code, Slots *slots) : m_tokens(tokens), m_code(code), m_slots(slots) {}
 
     bool parse() { return expression() && m_pos == m_tokens.size(); }
 
@@ -171,11 +170,12 @@ private:
     bool at(Tok kind) const { return m_pos < m_tokens.size() && m_tokens[m_pos].kind == kind; }
     void emit(Op op, int slot = -1, double constant = 0) { m_code.append({op, slot, constant}); }
 
-    struct Nesting {
-        explicit Nesting(int& depth) : m_depth(depth) { ++m_depth; }
+    struct Nesting
+    {
+        explicit Nesting(int &depth) : m_depth(depth) { ++m_depth; }
         ~Nesting() { --m_depth; }
         bool tooDeep() const { return m_depth > MaxNesting; }
-        int& m_depth;
+        int &m_depth;
     };
 
     bool expression()
@@ -267,18 +267,18 @@ private:
         return false;
     }
 
-    const Tokens& m_tokens;
-    Code& m_code;
-    Slots* m_slots;
+    const Tokens &m_tokens;
+    Code &m_code;
+    Slots *m_slots;
     qsizetype m_pos = 0;
     int m_depth = 0;
 };
 
-int stackDepthOf(const Code& code)
+int stackDepthOf(const Code &code)
 {
     int depth = 0;
     int deepest = 0;
-    for (const Instruction& instruction : code) {
+    for (const Instruction &instruction : code) {
         if (instruction.op == Op::Constant || instruction.op == Op::Slot)
             deepest = std::max(deepest, ++depth);
         else if (instruction.op != Op::Negate)
@@ -287,10 +287,10 @@ int stackDepthOf(const Code& code)
     return deepest;
 }
 
-double run(const Code& code, const double* slotNumbers, double* stack)
+double run(const Code &code, const double *slotNumbers, double *stack)
 {
-    double* top = stack; // one past the last pushed value
-    for (const Instruction& instruction : code) {
+    double *top = stack; // one past the last pushed value
+    for (const Instruction &instruction : code) {
         switch (instruction.op) {
         case Op::Constant:
             *top++ = instruction.constant;
@@ -345,16 +345,16 @@ ArithValue evaluateExpression(QStringView cleanedText)
     return finished(run(code, nullptr, stack.data()));
 }
 
-struct ComparisonOperator {
+struct ComparisonOperator
+{
     QStringView text;
     int kind;
 };
 // Checked in this order; "=" last and only without "==".
-const ComparisonOperator comparisonOperators[] = {
-    {u">=", 0}, {u"<=", 1}, {u">", 2}, {u"<", 3}, {u"=", 4}};
+const ComparisonOperator comparisonOperators[] = {{u">=", 0}, {u"<=", 1}, {u">", 2}, {u"<", 3}, {u"=", 4}};
 
 // Index into comparisonOperators of the operator that applies, or -1.
-int findComparison(QStringView text, qsizetype& at)
+int findComparison(QStringView text, qsizetype &at)
 {
     bool anyOperator = false;
     for (const QChar ch : text) {
@@ -427,8 +427,7 @@ ArithValue evaluateSubstituted(QStringView text)
         const qsizetype rightEnd = comparisonRightEnd(text, at, kind);
         const double left = readLeadingNumber(trimmedView(text.first(at))).value_or(NaN);
         const double right =
-            readLeadingNumber(trimmedView(text.sliced(rightStart, rightEnd - rightStart)))
-                .value_or(NaN);
+            readLeadingNumber(trimmedView(text.sliced(rightStart, rightEnd - rightStart))).value_or(NaN);
         return {false, compareNumbers(kind, left, right) ? 1.0 : 0.0};
     }
     TextBuffer clean;
@@ -436,7 +435,7 @@ ArithValue evaluateSubstituted(QStringView text)
     return evaluateExpression(viewOf(clean));
 }
 
-ArithExpr::ArithExpr(const QString& owner, QStringView text, ReferenceSpans* spans)
+ArithExpr::ArithExpr(const QString &owner, QStringView text, ReferenceSpans *spans)
     : m_owner(owner), m_begin(text.data() - owner.constData()), m_length(text.size())
 {
     Q_ASSERT(m_begin >= 0 && m_begin + m_length <= owner.size());
@@ -469,9 +468,9 @@ bool ArithExpr::compileTemplate()
     TextBuffer buffer;
     qsizetype copied = 0;
     auto copy = [&](QStringView part) {
-        buffer.append(reinterpret_cast<const char16_t*>(part.data()), part.size());
+        buffer.append(reinterpret_cast<const char16_t *>(part.data()), part.size());
     };
-    for (const Run& run : m_runs) {
+    for (const Run &run : m_runs) {
         copy(source.sliced(copied, run.start - copied));
         if (run.isCell) {
             buffer.append(SlotMark);
@@ -498,9 +497,7 @@ bool ArithExpr::compileTemplate()
             continue;
         const char16_t before = i > 0 ? clean[i - 1].unicode() : 0;
         const char16_t after = i + 1 < clean.size() ? clean[i + 1].unicode() : 0;
-        auto glues = [](char16_t c) {
-            return isAsciiDigit(c) || c == u'.' || c == u'e' || c == SlotMark;
-        };
+        auto glues = [](char16_t c) { return isAsciiDigit(c) || c == u'.' || c == u'e' || c == SlotMark; };
         if (glues(before) || glues(after))
             return false; // the number text would merge with its neighbours
         if (before == u'-')
@@ -535,7 +532,7 @@ bool ArithExpr::compileComparison(QStringView templ, qsizetype at, qsizetype opL
     return true;
 }
 
-bool ArithExpr::compileSide(QStringView templ, qsizetype begin, qsizetype end, Side& side) const
+bool ArithExpr::compileSide(QStringView templ, qsizetype begin, qsizetype end, Side &side) const
 {
     const QStringView text = trimmedView(templ.sliced(begin, end - begin));
     side = {-1, NaN};
@@ -561,7 +558,7 @@ bool ArithExpr::compileSide(QStringView templ, qsizetype begin, qsizetype end, S
     return true;
 }
 
-bool ArithExpr::slotNumbers(const CellReader& cells, double* numbers) const
+bool ArithExpr::slotNumbers(const CellReader &cells, double *numbers) const
 {
     for (qsizetype i = 0; i < m_slots.size(); ++i) {
         const double number = cells.number(m_slots[i].cell.row, m_slots[i].cell.col).value_or(0);
@@ -572,7 +569,7 @@ bool ArithExpr::slotNumbers(const CellReader& cells, double* numbers) const
     return true;
 }
 
-ArithValue ArithExpr::evaluate(const CellReader& cells) const
+ArithValue ArithExpr::evaluate(const CellReader &cells) const
 {
     switch (m_mode) {
     case Mode::Constant:
@@ -602,13 +599,13 @@ ArithValue ArithExpr::evaluate(const CellReader& cells) const
     return evaluateSubstituted(substituted(cells));
 }
 
-QString ArithExpr::substituted(const CellReader& cells) const
+QString ArithExpr::substituted(const CellReader &cells) const
 {
     const QStringView source = text();
     QString out;
     out.reserve(source.size() + 8 * m_runs.size());
     qsizetype copied = 0;
-    for (const Run& run : m_runs) {
+    for (const Run &run : m_runs) {
         out.append(source.sliced(copied, run.start - copied));
         if (run.isCell)
             out.append(formatNumberText(cells.number(run.cell.row, run.cell.col).value_or(0)));
@@ -620,9 +617,9 @@ QString ArithExpr::substituted(const CellReader& cells) const
     return out;
 }
 
-void ArithExpr::collectInputs(QVarLengthArray<CellArea, 4>& inputs) const
+void ArithExpr::collectInputs(QVarLengthArray<CellArea, 4> &inputs) const
 {
-    for (const Run& run : m_runs) {
+    for (const Run &run : m_runs) {
         if (run.isCell)
             inputs.append({run.cell.row, run.cell.col, run.cell.row, run.cell.col});
     }

@@ -8,16 +8,16 @@ namespace Formula {
 
 // The formula of one cell: a parsed program, read rowShift rows further down
 // than the rows written in the text it was parsed from.
-struct CellProgram {
-    const Program* program = nullptr;
+struct CellProgram
+{
+    const Program *program = nullptr;
     int rowShift = 0;
 
     explicit operator bool() const { return program != nullptr; }
-    FormulaResult evaluate(const CellReader& cells) const;
+    FormulaResult evaluate(const CellReader &cells) const;
     // Calls visit(area) for each area of cells this formula reads until it returns true;
     // returns whether one did.
-    template <typename Visit>
-    bool anyInput(Visit&& visit) const
+    template <typename Visit> bool anyInput(Visit &&visit) const
     {
         for (CellArea area : program->inputs()) {
             area.top += rowShift;
@@ -27,10 +27,9 @@ struct CellProgram {
         }
         return false;
     }
-    template <typename Visit>
-    void forEachInput(Visit&& visit) const
+    template <typename Visit> void forEachInput(Visit &&visit) const
     {
-        anyInput([&](const CellArea& area) {
+        anyInput([&](const CellArea &area) {
             visit(area);
             return false;
         });

@@ -5,14 +5,14 @@
 namespace Formula {
 
 namespace {
-const QString& emptyText()
+const QString &emptyText()
 {
     static const QString empty;
     return empty;
 }
 } // namespace
 
-const QString& SheetReader::text(int row, int col) const
+const QString &SheetReader::text(int row, int col) const
 {
     return m_sheet.contains(row, col) ? m_sheet.value(row, col) : emptyText();
 }

@@ -10,24 +10,26 @@ namespace Formula {
 
 // What formulas read: the shown text of a cell and that text read as a loose
 // number. Cells beyond the sheet read as empty.
-class CellReader {
+class CellReader
+{
 public:
     virtual ~CellReader() = default;
     virtual int rowCount() const = 0;
-    virtual const QString& text(int row, int col) const = 0;
+    virtual const QString &text(int row, int col) const = 0;
     virtual std::optional<double> number(int row, int col) const = 0;
 };
 
 // Reads the values of a Sheet as they are.
-class SheetReader final : public CellReader {
+class SheetReader final : public CellReader
+{
 public:
-    explicit SheetReader(const Sheet& sheet) : m_sheet(sheet) {}
+    explicit SheetReader(const Sheet &sheet) : m_sheet(sheet) {}
     int rowCount() const override { return m_sheet.rowCount(); }
-    const QString& text(int row, int col) const override;
+    const QString &text(int row, int col) const override;
     std::optional<double> number(int row, int col) const override;
 
 private:
-    const Sheet& m_sheet;
+    const Sheet &m_sheet;
 };
 
 } // namespace Formula

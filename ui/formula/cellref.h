@@ -12,12 +12,13 @@ namespace Formula {
 
 // A rectangle of cells, corners included. Rows may lie beyond the sheet:
 // such cells read as empty.
-struct CellArea {
+struct CellArea
+{
     int top = 0;
     int left = 0;
     int bottom = 0;
     int right = 0;
-    bool operator==(const CellArea&) const = default;
+    bool operator==(const CellArea &) const = default;
     bool contains(int row, int col) const
     {
         return row >= top && row <= bottom && col >= left && col <= right;

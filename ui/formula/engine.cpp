@@ -10,7 +10,7 @@ namespace {
 
 // The grid recalculates the same sheet after every edit: its unchanged
 // formulas keep their parsed form between calls.
-ProgramMemo& threadMemo()
+ProgramMemo &threadMemo()
 {
     thread_local ProgramMemo memo;
     return memo;
@@ -18,16 +18,16 @@ ProgramMemo& threadMemo()
 
 } // namespace
 
-QString evaluateFormula(QStringView formula, const Sheet& sheet)
+QString evaluateFormula(QStringView formula, const Sheet &sheet)
 {
     return compileFormula(formula.toString())->evaluate(SheetReader(sheet)).text;
 }
 
-Sheet recalculateSheet(const Sheet& sheet)
+Sheet recalculateSheet(const Sheet &sheet)
 {
-    const QVector<QString>& raws = sheet.raws();
-    const QVector<QString>& values = sheet.values();
-    const CellPrograms& programs = threadMemo().programsFor(raws);
+    const QVector<QString> &raws = sheet.raws();
+    const QVector<QString> &values = sheet.values();
+    const CellPrograms &programs = threadMemo().programsFor(raws);
     std::vector<int> formulas;
     bool plainStale = false;
     for (int i = 0; i < raws.size(); ++i) {

@@ -12,9 +12,8 @@ enum class NumericFunction : quint8 { Sum, Average, Min, Max, Count, Abs, Sqrt, 
 
 // args: the text between the function's "(" and its final ")"; the parts
 // read as cell positions are noted in spans.
-std::unique_ptr<Program> makeTextFunction(TextFunction function, QStringView args,
-                                          ReferenceSpans& spans);
+std::unique_ptr<Program> makeTextFunction(TextFunction function, QStringView args, ReferenceSpans &spans);
 std::unique_ptr<Program> makeNumericFunction(NumericFunction function, QStringView args,
-                                             ReferenceSpans& spans);
+                                             ReferenceSpans &spans);
 
 } // namespace Formula

@@ -15,13 +15,16 @@ namespace Formula {
 
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
 // ASCII characters as a QString, widened in place (one allocation).
-QString asciiText(const char* text, int length)
+QString asciiText(const char *text, int length)
 {
     QString result(length, Qt::Uninitialized);
-    char16_t* out = reinterpret_cast<char16_t*>(result.data());
+    char16_t *out = reinterpret_cast<char16_t *>(result.data());
     for (int i = 0; i < length; ++i)
         out[i] = char16_t(text[i]);
     return result;
@@ -68,8 +71,7 @@ size_t leadingNumberLength(std::string_view text)
 
 bool isNumberChar(char16_t c)
 {
-    return (c >= u'0' && c <= u'9') || c == u'.' || c == u'+' || c == u'-' || c == u'e'
-        || c == u'E';
+    return (c >= u'0' && c <= u'9') || c == u'.' || c == u'+' || c == u'-' || c == u'e' || c == u'E';
 }
 
 bool isLooseDropped(char16_t c)
@@ -127,7 +129,7 @@ int fractionBits(double magnitude)
 }
 
 // Adds one unit in the last place to a plain decimal text ("9.99" -> "10.00").
-void incrementDecimal(std::string& text)
+void incrementDecimal(std::string &text)
 {
     for (size_t i = text.size(); i-- > 0;) {
         if (text[i] == '.')
@@ -182,7 +184,7 @@ QString formatNumberText(double value)
     const auto converted =
         std::to_chars(shortest, shortest + sizeof shortest, value, std::chars_format::scientific);
     // shortest holds [-]d[.ddd]e(+|-)xx
-    const char* p = shortest;
+    const char *p = shortest;
     const bool negative = *p == '-';
     if (negative)
         ++p;

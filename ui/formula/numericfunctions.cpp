@@ -3,10 +3,10 @@
 #include "formula/numbertext.h"
 #include "formula/textrules.h"
 
+#include <QVarLengthArray>
 #include <algorithm>
 #include <cmath>
 #include <optional>
-#include <QVarLengthArray>
 
 namespace Formula {
 
@@ -14,13 +14,14 @@ namespace {
 
 // One comma-separated piece of a numeric function's arguments: a range or a
 // cell (numbers of the cells' values) or a number written in place.
-struct NumberSource {
+struct NumberSource
+{
     enum class Kind : quint8 { Nothing, Cells, Constant } kind = Kind::Nothing;
     CellArea area;
     double constant = 0;
 };
 
-NumberSource parseSource(QStringView piece, ReferenceSpans& spans)
+NumberSource parseSource(QStringView piece, ReferenceSpans &spans)
 {
     NumberSource source;
     if (piece.contains(u':')) {
@@ -49,7 +50,7 @@ NumberSource parseSource(QStringView piece, ReferenceSpans& spans)
 
 // Calls visit(number) for each number of the source in order; stops when visit returns false.
 template <typename Visit>
-bool visitNumbers(const NumberSource& source, const CellReader& cells, Visit&& visit)
+bool visitNumbers(const NumberSource &source, const CellReader &cells, Visit &&visit)
 {
     if (source.kind == NumberSource::Kind::Constant)
         return visit(source.constant);
@@ -67,7 +68,7 @@ bool visitNumbers(const NumberSource& source, const CellReader& cells, Visit&& v
     return true;
 }
 
-std::optional<double> firstNumber(const NumberSource& source, const CellReader& cells)
+std::optional<double> firstNumber(const NumberSource &source, const CellReader &cells)
 {
     std::optional<double> first;
     visitNumbers(source, cells, [&](double number) {
@@ -84,9 +85,10 @@ FormulaResult numberResult(double value)
     return {formatNumberText(value), value == 0 ? 0.0 : value, NumberState::Number};
 }
 
-class NumericFunctionProgram final : public Program {
+class NumericFunctionProgram final : public Program
+{
 public:
-    NumericFunctionProgram(NumericFunction function, QStringView args, ReferenceSpans& spans)
+    NumericFunctionProgram(NumericFunction function, QStringView args, ReferenceSpans &spans)
         : m_function(function)
     {
         qsizetype start = 0;
@@ -102,13 +104,13 @@ public:
         }
         if (m_function == NumericFunction::Power && index < 2)
             m_exponentMissing = true;
-        for (const NumberSource& source : m_sources) {
+        for (const NumberSource &source : m_sources) {
             if (source.kind == NumberSource::Kind::Cells)
                 m_inputs.append(source.area);
         }
     }
 
-    FormulaResult evaluate(const CellReader& cells) const override
+    FormulaResult evaluate(const CellReader &cells) const override
     {
         switch (m_function) {
         case NumericFunction::Round: {
@@ -119,22 +121,22 @@ public:
         }
         case NumericFunction::Power: {
             const double x = firstNumber(m_sources[0], cells).value_or(0);
-            const double y = m_exponentMissing
-                ? 2.0
-                : (m_sources.size() > 1 ? firstNumber(m_sources[1], cells).value_or(0) : 0.0);
+            const double y =
+                m_exponentMissing
+                    ? 2.0
+                    : (m_sources.size() > 1 ? firstNumber(m_sources[1], cells).value_or(0) : 0.0);
             return numberResult(jsPow(x, y));
         }
         case NumericFunction::Abs:
         case NumericFunction::Sqrt: {
             std::optional<double> first;
-            for (const NumberSource& source : m_sources) {
+            for (const NumberSource &source : m_sources) {
                 if ((first = firstNumber(source, cells)))
                     break;
             }
             if (!first)
                 return numberResult(0);
-            return numberResult(m_function == NumericFunction::Abs ? std::fabs(*first)
-                                                                   : std::sqrt(*first));
+            return numberResult(m_function == NumericFunction::Abs ? std::fabs(*first) : std::sqrt(*first));
         }
         default:
             break;
@@ -144,7 +146,7 @@ public:
         double smallest = 0;
         double largest = 0;
         qint64 count = 0;
-        for (const NumberSource& source : m_sources) {
+        for (const NumberSource &source : m_sources) {
             visitNumbers(source, cells, [&](double number) {
                 sum += number;
                 smallest = count == 0 ? number : std::min(smallest, number);
@@ -168,7 +170,7 @@ public:
     }
 
 private:
-    void addPiece(int index, QStringView piece, ReferenceSpans& spans)
+    void addPiece(int index, QStringView piece, ReferenceSpans &spans)
     {
         switch (m_function) {
         case NumericFunction::Round:
@@ -183,8 +185,8 @@ private:
                 // A cell reference here has no leading integer, so reads as 0.
                 const qint64 decimals = readLeadingInteger(piece).value_or(0);
                 // Outside 0 to 100 there is no defined result: the cell shows the error text.
-                m_decimals = decimals >= 0 && decimals <= 100 ? std::optional<int>(int(decimals))
-                                                              : std::nullopt;
+                m_decimals =
+                    decimals >= 0 && decimals <= 100 ? std::optional<int>(int(decimals)) : std::nullopt;
             }
             break;
         case NumericFunction::Power:
@@ -210,7 +212,7 @@ private:
 } // namespace
 
 std::unique_ptr<Program> makeNumericFunction(NumericFunction function, QStringView args,
-                                             ReferenceSpans& spans)
+                                             ReferenceSpans &spans)
 {
     return std::make_unique<NumericFunctionProgram>(function, args, spans);
 }

@@ -12,7 +12,7 @@ namespace Formula {
 
 namespace {
 
-FormulaResult arithmeticResult(const ArithValue& value)
+FormulaResult arithmeticResult(const ArithValue &value)
 {
     if (value.error)
         return {value.text(), 0, NumberState::NotNumber};
@@ -20,9 +20,10 @@ FormulaResult arithmeticResult(const ArithValue& value)
 }
 
 // Body containing "&": pieces joined without separator.
-class ConcatProgram final : public Program {
+class ConcatProgram final : public Program
+{
 public:
-    ConcatProgram(QStringView body, ReferenceSpans& spans)
+    ConcatProgram(QStringView body, ReferenceSpans &spans)
     {
         for (const QStringView part : body.split(u'&')) {
             const QStringView piece = trimmedView(part);
@@ -38,11 +39,11 @@ public:
         }
     }
 
-    FormulaResult evaluate(const CellReader& cells) const override
+    FormulaResult evaluate(const CellReader &cells) const override
     {
         QString joined;
-        for (const auto& piece : m_pieces) {
-            if (const auto* cell = std::get_if<CellPos>(&piece))
+        for (const auto &piece : m_pieces) {
+            if (const auto *cell = std::get_if<CellPos>(&piece))
                 joined += cells.text(cell->row, cell->col);
             else
                 joined += std::get<QString>(piece);
@@ -55,38 +56,39 @@ private:
 };
 
 // IF(condition, then, else): a quoted branch is its inner text, any other is arithmetic.
-class IfProgram final : public Program {
+class IfProgram final : public Program
+{
 public:
-    IfProgram(const QString& owner, QStringView condition, QStringView thenPart,
-              QStringView elsePart, ReferenceSpans& spans)
-        : m_condition(owner, condition, &spans),
-          m_then(branch(owner, thenPart, spans)),
+    IfProgram(const QString &owner, QStringView condition, QStringView thenPart, QStringView elsePart,
+              ReferenceSpans &spans)
+        : m_condition(owner, condition, &spans), m_then(branch(owner, thenPart, spans)),
           m_else(branch(owner, elsePart, spans))
     {
         m_condition.collectInputs(m_inputs);
-        for (const Branch* part : {&m_then, &m_else}) {
+        for (const Branch *part : {&m_then, &m_else}) {
             if (part->expression)
                 part->expression->collectInputs(m_inputs);
         }
     }
 
-    FormulaResult evaluate(const CellReader& cells) const override
+    FormulaResult evaluate(const CellReader &cells) const override
     {
         const ArithValue condition = m_condition.evaluate(cells);
         // The error text has no leading number, which counts as "not 0".
-        const Branch& chosen = (condition.error || condition.value != 0) ? m_then : m_else;
+        const Branch &chosen = (condition.error || condition.value != 0) ? m_then : m_else;
         if (chosen.expression)
             return arithmeticResult(chosen.expression->evaluate(cells));
         return {chosen.literal};
     }
 
 private:
-    struct Branch {
+    struct Branch
+    {
         QString literal;
         std::optional<ArithExpr> expression;
     };
 
-    static Branch branch(const QString& owner, QStringView part, ReferenceSpans& spans)
+    static Branch branch(const QString &owner, QStringView part, ReferenceSpans &spans)
     {
         if (isQuoted(part))
             return {quotedInner(part).toString(), std::nullopt};
@@ -98,15 +100,16 @@ private:
     Branch m_else;
 };
 
-class ArithmeticProgram final : public Program {
+class ArithmeticProgram final : public Program
+{
 public:
-    ArithmeticProgram(const QString& owner, QStringView body, ReferenceSpans& spans)
+    ArithmeticProgram(const QString &owner, QStringView body, ReferenceSpans &spans)
         : m_expression(owner, body, &spans)
     {
         m_expression.collectInputs(m_inputs);
     }
 
-    FormulaResult evaluate(const CellReader& cells) const override
+    FormulaResult evaluate(const CellReader &cells) const override
     {
         return arithmeticResult(m_expression.evaluate(cells));
     }
@@ -115,7 +118,8 @@ private:
     ArithExpr m_expression;
 };
 
-struct FunctionName {
+struct FunctionName
+{
     QLatin1StringView name;
     bool numeric;
     int function;
@@ -167,20 +171,20 @@ bool startsWithUpperCased(QStringView body, QLatin1StringView name)
 // NAME( at least one character ) as the whole body.
 bool isCallOf(QStringView body, QLatin1StringView name)
 {
-    return body.size() >= name.size() + 3 && body[name.size()] == u'(' && body.back() == u')'
-        && startsWithUpperCased(body, name);
+    return body.size() >= name.size() + 3 && body[name.size()] == u'(' && body.back() == u')' &&
+           startsWithUpperCased(body, name);
 }
 
 } // namespace
 
 namespace {
 
-std::unique_ptr<Program> compileBody(const QString& owner, QStringView body, ReferenceSpans& spans)
+std::unique_ptr<Program> compileBody(const QString &owner, QStringView body, ReferenceSpans &spans)
 {
     if (body.contains(u'&'))
         return std::make_unique<ConcatProgram>(body, spans);
 
-    for (const FunctionName& entry : functionNames) {
+    for (const FunctionName &entry : functionNames) {
         if (!isCallOf(body, entry.name))
             continue;
         const QStringView args = body.sliced(entry.name.size() + 1, body.size() - entry.name.size() - 2);
@@ -201,8 +205,7 @@ std::unique_ptr<Program> compileBody(const QString& owner, QStringView body, Ref
 
 } // namespace
 
-std::unique_ptr<Program> compileFormula(const QString& formula,
-                                        std::optional<RowTemplate>* rowTemplate)
+std::unique_ptr<Program> compileFormula(const QString &formula, std::optional<RowTemplate> *rowTemplate)
 {
     // Parts of the body stay views into owner, shared by the programs.
     QString owner = formula;
@@ -222,7 +225,7 @@ std::unique_ptr<Program> compileFormula(const QString& formula,
     if (rowTemplate && program->m_rowShiftable && owner.constData() == formula.constData()) {
         // Without "$" the body is a part of the formula text: its runs move by the offset.
         const qsizetype offset = body.data() - formula.constData();
-        for (TextSpan& run : runs)
+        for (TextSpan &run : runs)
             run.start += offset;
         rowTemplate->emplace(formula, runs);
     }

@@ -2,7 +2,7 @@
 
 namespace Formula {
 
-const CellPrograms& ProgramMemo::programsFor(const QVector<QString>& raws)
+const CellPrograms &ProgramMemo::programsFor(const QVector<QString> &raws)
 {
     m_table.assign(raws, &m_raws);
     m_raws = raws;

@@ -10,7 +10,7 @@ namespace {
 constexpr int PassCount = 3;
 
 // Whether any cell of the area (clipped to the sheet) has a stamp of at least since.
-bool changedSince(const CellArea& area, int rowCount, const std::vector<std::uint32_t>& changedAt,
+bool changedSince(const CellArea &area, int rowCount, const std::vector<std::uint32_t> &changedAt,
                   std::uint32_t since)
 {
     const int bottom = std::min(area.bottom, rowCount - 1);
@@ -25,10 +25,10 @@ bool changedSince(const CellArea& area, int rowCount, const std::vector<std::uin
 
 } // namespace
 
-bool readsForward(int index, const CellProgram& program, const CellPrograms& programs, int rowCount)
+bool readsForward(int index, const CellProgram &program, const CellPrograms &programs, int rowCount)
 {
     const CellPos self = Sheet::posOf(index);
-    return program.anyInput([&](const CellArea& area) {
+    return program.anyInput([&](const CellArea &area) {
         const int bottom = std::min(area.bottom, rowCount - 1);
         if (bottom < area.top || Sheet::indexOf(bottom, area.right) < index)
             return false;
@@ -43,8 +43,8 @@ bool readsForward(int index, const CellProgram& program, const CellPrograms& pro
     });
 }
 
-QVector<QString> startingValues(const QVector<QString>& raws, const QVector<QString>& values,
-                                const CellPrograms& programs, bool multiPass)
+QVector<QString> startingValues(const QVector<QString> &raws, const QVector<QString> &values,
+                                const CellPrograms &programs, bool multiPass)
 {
     if (multiPass) {
         QVector<QString> working = values;
@@ -62,7 +62,7 @@ QVector<QString> startingValues(const QVector<QString>& raws, const QVector<QStr
     return working;
 }
 
-void runPasses(WorkingSheet& sheet, const std::vector<int>& formulas, const CellPrograms& programs,
+void runPasses(WorkingSheet &sheet, const std::vector<int> &formulas, const CellPrograms &programs,
                bool multiPass)
 {
     if (!multiPass) {
@@ -79,9 +79,9 @@ void runPasses(WorkingSheet& sheet, const std::vector<int>& formulas, const Cell
     for (int pass = 0; pass < PassCount; ++pass) {
         for (size_t i = 0; i < formulas.size(); ++i) {
             const int index = formulas[i];
-            const CellProgram& program = programs[size_t(index)];
+            const CellProgram &program = programs[size_t(index)];
             if (pass > 0) {
-                const bool stale = program.anyInput([&](const CellArea& area) {
+                const bool stale = program.anyInput([&](const CellArea &area) {
                     return changedSince(area, sheet.rowCount(), changedAt, evaluatedAt[i]);
                 });
                 if (!stale)

@@ -18,17 +18,17 @@ void ReferenceSpans::ignore(QStringView part)
     m_ignored.append({start, part.size()});
 }
 
-bool ReferenceSpans::coverRowRunsExactly(const TextSpans& bodyRuns) const
+bool ReferenceSpans::coverRowRunsExactly(const TextSpans &bodyRuns) const
 {
-    const auto byStart = [](const TextSpan& a, const TextSpan& b) { return a.start < b.start; };
+    const auto byStart = [](const TextSpan &a, const TextSpan &b) { return a.start < b.start; };
     if (m_ignored.empty() && std::is_sorted(m_spans.begin(), m_spans.end(), byStart))
         return m_spans == bodyRuns; // noted left to right, the usual case
     TextSpans noted = m_spans;
     std::sort(noted.begin(), noted.end(), byStart);
     TextSpans runs = bodyRuns;
     if (!m_ignored.empty()) {
-        runs.removeIf([&](const TextSpan& run) {
-            return std::any_of(m_ignored.begin(), m_ignored.end(), [&](const TextSpan& part) {
+        runs.removeIf([&](const TextSpan &run) {
+            return std::any_of(m_ignored.begin(), m_ignored.end(), [&](const TextSpan &part) {
                 return run.start >= part.start && run.start + run.length <= part.start + part.length;
             });
         });

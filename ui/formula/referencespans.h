@@ -8,7 +8,8 @@ namespace Formula {
 
 // Where the parsed cell references of a formula sit in its body (the text
 // after "=" with "$" removed, trimmed), noted while parsing.
-class ReferenceSpans final {
+class ReferenceSpans final
+{
 public:
     explicit ReferenceSpans(QStringView body) : m_body(body) {}
     // reference: a part of the body that was read as a cell position.
@@ -18,7 +19,7 @@ public:
     // number or integer however its runs' digits read).
     void ignore(QStringView part);
     // Whether the references noted are exactly bodyRuns, the row runs of the body.
-    bool coverRowRunsExactly(const TextSpans& bodyRuns) const;
+    bool coverRowRunsExactly(const TextSpans &bodyRuns) const;
 
 private:
     QStringView m_body;

@@ -14,8 +14,7 @@ bool isUpperLetter(char16_t c)
 }
 
 // Texts without "$" are walked without looking for it.
-template <bool SkipDollars>
-void skipDollars(const char16_t*& p, const char16_t* end)
+template <bool SkipDollars> void skipDollars(const char16_t *&p, const char16_t *end)
 {
     if constexpr (SkipDollars) {
         while (p < end && *p == u'$')
@@ -24,16 +23,16 @@ void skipDollars(const char16_t*& p, const char16_t* end)
 }
 
 // The digits of a run in a text walked with "$" skipped.
-struct RunDigits {
-    const char16_t* first;
+struct RunDigits
+{
+    const char16_t *first;
     qsizetype count = 0;
     int row = 0; // meaningful for row runs only
     bool isRowRun() const { return *first != u'0' && count <= MaxRunDigits; }
 };
 
 // p stands on the run's first digit; moves past its last.
-template <bool SkipDollars>
-RunDigits readRunDigits(const char16_t*& p, const char16_t* end)
+template <bool SkipDollars> RunDigits readRunDigits(const char16_t *&p, const char16_t *end)
 {
     RunDigits run{p};
     while (p < end && isAsciiDigit(*p)) {
@@ -46,12 +45,12 @@ RunDigits readRunDigits(const char16_t*& p, const char16_t* end)
     return run;
 }
 
-bool sameDigits(const RunDigits& a, const RunDigits& b)
+bool sameDigits(const RunDigits &a, const RunDigits &b)
 {
     if (a.count != b.count)
         return false;
-    const char16_t* p = a.first;
-    const char16_t* q = b.first;
+    const char16_t *p = a.first;
+    const char16_t *q = b.first;
     for (qsizetype i = 0; i < a.count; ++i) {
         while (*p == u'$')
             ++p;
@@ -88,7 +87,7 @@ namespace {
 
 enum class Match : quint8 { Yes, No, HasDollar };
 
-bool dollarAt(const char16_t* p, const char16_t* end)
+bool dollarAt(const char16_t *p, const char16_t *end)
 {
     return p < end && *p == u'$';
 }
@@ -97,10 +96,10 @@ bool dollarAt(const char16_t* p, const char16_t* end)
 template <bool SkipDollars>
 Match differsOnlyInRowsWalk(QStringView formula, QStringView original, int rowDistance)
 {
-    const char16_t* moved = formula.utf16();
-    const char16_t* const movedEnd = moved + formula.size();
-    const char16_t* base = original.utf16();
-    const char16_t* const baseEnd = base + original.size();
+    const char16_t *moved = formula.utf16();
+    const char16_t *const movedEnd = moved + formula.size();
+    const char16_t *base = original.utf16();
+    const char16_t *const baseEnd = base + original.size();
     skipDollars<SkipDollars>(moved, movedEnd);
     skipDollars<SkipDollars>(base, baseEnd);
     while (moved < movedEnd && base < baseEnd) {
@@ -117,9 +116,8 @@ Match differsOnlyInRowsWalk(QStringView formula, QStringView original, int rowDi
             continue;
         const bool baseRun = base < baseEnd && isAsciiDigit(*base);
         if (baseRun != (moved < movedEnd && isAsciiDigit(*moved)))
-            return !SkipDollars && (dollarAt(base, baseEnd) || dollarAt(moved, movedEnd))
-                ? Match::HasDollar
-                : Match::No;
+            return !SkipDollars && (dollarAt(base, baseEnd) || dollarAt(moved, movedEnd)) ? Match::HasDollar
+                                                                                          : Match::No;
         if (!baseRun)
             continue;
         const RunDigits baseDigits = readRunDigits<SkipDollars>(base, baseEnd);

@@ -11,10 +11,11 @@ namespace Formula {
 
 inline constexpr int MaxRunRow = 99999999;
 
-struct TextSpan {
+struct TextSpan
+{
     qsizetype start;
     qsizetype length;
-    bool operator==(const TextSpan&) const = default;
+    bool operator==(const TextSpan &) const = default;
 };
 using TextSpans = QVarLengthArray<TextSpan, 8>;
 

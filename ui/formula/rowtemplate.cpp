@@ -5,17 +5,17 @@
 
 namespace Formula {
 
-std::optional<RowTemplate> RowTemplate::of(const QString& formula)
+std::optional<RowTemplate> RowTemplate::of(const QString &formula)
 {
     if (formula.contains(u'$'))
         return std::nullopt;
     return RowTemplate(formula, rowRuns(formula));
 }
 
-RowTemplate::RowTemplate(const QString& formula, const TextSpans& runs) : m_text(formula)
+RowTemplate::RowTemplate(const QString &formula, const TextSpans &runs) : m_text(formula)
 {
     Q_ASSERT(!formula.contains(u'$'));
-    for (const TextSpan& run : runs) {
+    for (const TextSpan &run : runs) {
         int row = 0;
         for (qsizetype i = run.start + 1; i < run.start + run.length; ++i)
             row = row * 10 + (formula[i].unicode() - u'0');
@@ -25,19 +25,19 @@ RowTemplate::RowTemplate(const QString& formula, const TextSpans& runs) : m_text
 
 bool RowTemplate::matches(QStringView formula, int rowDistance) const
 {
-    const char16_t* text = formula.utf16();
+    const char16_t *text = formula.utf16();
     const qsizetype size = formula.size();
-    const auto* pattern = reinterpret_cast<const char16_t*>(m_text.utf16());
+    const auto *pattern = reinterpret_cast<const char16_t *>(m_text.utf16());
     qsizetype at = 0;     // in formula
     qsizetype copied = 0; // in the pattern
     auto sameChunk = [&](qsizetype length) {
-        if (at + length > size
-            || std::memcmp(text + at, pattern + copied, size_t(length) * sizeof(char16_t)) != 0)
+        if (at + length > size ||
+            std::memcmp(text + at, pattern + copied, size_t(length) * sizeof(char16_t)) != 0)
             return false;
         at += length;
         return true;
     };
-    for (const Run& run : m_runs) {
+    for (const Run &run : m_runs) {
         if (!sameChunk(run.digitsStart - copied))
             return false;
         copied = run.digitsEnd;

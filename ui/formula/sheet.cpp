@@ -9,11 +9,11 @@ Sheet::Sheet(int rowCount)
     setRowCount(rowCount);
 }
 
-Sheet Sheet::fromRaws(const QList<QStringList>& rows, int minimumRowCount)
+Sheet Sheet::fromRaws(const QList<QStringList> &rows, int minimumRowCount)
 {
     Sheet sheet(std::max(minimumRowCount, int(rows.size())));
     for (int row = 0; row < rows.size(); ++row) {
-        const QStringList& cells = rows[row];
+        const QStringList &cells = rows[row];
         for (int col = 0; col < std::min(int(cells.size()), ColumnCount); ++col)
             sheet.setCell(row, col, cells[col], cells[col]);
     }
@@ -27,7 +27,7 @@ void Sheet::setRowCount(int rowCount)
     m_values.resize(qsizetype(m_rowCount) * ColumnCount);
 }
 
-void Sheet::setCell(int row, int col, const QString& raw, const QString& value)
+void Sheet::setCell(int row, int col, const QString &raw, const QString &value)
 {
     const int index = indexOf(row, col);
     m_raws[index] = raw;

@@ -17,7 +17,7 @@ constexpr qsizetype AddedDependentsLimit = 100000;
 // arithmetic instead of being listed.
 constexpr long SharedGroupMinimum = 8;
 
-qint64 clippedCellCount(const CellArea& area, int rowCount)
+qint64 clippedCellCount(const CellArea &area, int rowCount)
 {
     const int bottom = std::min(area.bottom, rowCount - 1);
     if (bottom < area.top)
@@ -25,8 +25,7 @@ qint64 clippedCellCount(const CellArea& area, int rowCount)
     return qint64(bottom - area.top + 1) * (area.right - area.left + 1);
 }
 
-template <typename Visit>
-void forEachCell(const CellArea& area, int rowCount, Visit&& visit)
+template <typename Visit> void forEachCell(const CellArea &area, int rowCount, Visit &&visit)
 {
     const int bottom = std::min(area.bottom, rowCount - 1);
     for (int row = area.top; row <= bottom; ++row) {
@@ -41,7 +40,7 @@ SheetCalculator::SheetCalculator(Sheet state) : m_state(std::move(state))
     const size_t cellCount = size_t(m_state.raws().size());
     m_forward.assign(cellCount, 0);
     m_programs.assign(m_state.raws());
-    const CellPrograms& programs = m_programs.programs();
+    const CellPrograms &programs = m_programs.programs();
     for (size_t i = 0; i < cellCount; ++i) {
         if (programs[i])
             setForward(int(i), readsForward(int(i), programs[i], programs, rowCount()));
@@ -69,14 +68,14 @@ Sheet SheetCalculator::display() const
 
 void SheetCalculator::setForward(int index, bool forward)
 {
-    quint8& flag = m_forward[size_t(index)];
+    quint8 &flag = m_forward[size_t(index)];
     if (bool(flag) == forward)
         return;
     flag = forward;
     m_forwardCount += forward ? 1 : -1;
 }
 
-void SheetCalculator::recalculateAll(QList<CellPos>* changed)
+void SheetCalculator::recalculateAll(QList<CellPos> *changed)
 {
     std::vector<int> formulas;
     formulas.reserve(m_programs.size());
@@ -85,12 +84,12 @@ void SheetCalculator::recalculateAll(QList<CellPos>* changed)
             formulas.push_back(int(i));
     }
     const bool multiPass = m_forwardCount > 0;
-    WorkingSheet next(rowCount(), startingValues(m_state.raws(), m_state.values(),
-                                                 m_programs.programs(), multiPass));
+    WorkingSheet next(rowCount(),
+                      startingValues(m_state.raws(), m_state.values(), m_programs.programs(), multiPass));
     runPasses(next, formulas, m_programs.programs(), multiPass);
     if (changed) {
-        const QVector<QString>& before = m_display.values();
-        const QVector<QString>& after = next.values();
+        const QVector<QString> &before = m_display.values();
+        const QVector<QString> &after = next.values();
         for (qsizetype i = 0; i < after.size(); ++i) {
             if (i >= before.size() || before.at(i) != after.at(i))
                 changed->append(Sheet::posOf(int(i)));
@@ -106,12 +105,12 @@ void SheetCalculator::buildDependents()
     m_dependentStart.assign(cellCount + 1, 0);
     m_addedDependents.clear();
     m_largeInputs.clear();
-    const CellPrograms& programs = m_programs.programs();
+    const CellPrograms &programs = m_programs.programs();
     const std::vector<quint8> grouped = buildSharedGroups();
     for (size_t f = 0; f < cellCount; ++f) {
         if (!programs[f] || grouped[f])
             continue;
-        programs[f].forEachInput([&](const CellArea& area) {
+        programs[f].forEachInput([&](const CellArea &area) {
             const qint64 cells = clippedCellCount(area, rowCount());
             if (cells > ListedAreaLimit)
                 m_largeInputs.push_back({area, int(f)});
@@ -126,9 +125,10 @@ void SheetCalculator::buildDependents()
     for (size_t f = 0; f < cellCount; ++f) {
         if (!programs[f] || grouped[f])
             continue;
-        programs[f].forEachInput([&](const CellArea& area) {
+        programs[f].forEachInput([&](const CellArea &area) {
             if (clippedCellCount(area, rowCount()) <= ListedAreaLimit)
-                forEachCell(area, rowCount(), [&](int cell) { m_dependents[size_t(fill[size_t(cell)]++)] = int(f); });
+                forEachCell(area, rowCount(),
+                            [&](int cell) { m_dependents[size_t(fill[size_t(cell)]++)] = int(f); });
         });
     }
     m_dependentsBuilt = true;
@@ -136,10 +136,10 @@ void SheetCalculator::buildDependents()
 
 std::vector<quint8> SheetCalculator::buildSharedGroups()
 {
-    const CellPrograms& programs = m_programs.programs();
+    const CellPrograms &programs = m_programs.programs();
     std::vector<quint8> grouped(programs.size(), 0);
     m_groups.clear();
-    for (std::vector<GroupInput>& inputs : m_groupInputs)
+    for (std::vector<GroupInput> &inputs : m_groupInputs)
         inputs.clear();
     std::array<int, ColumnCount> openGroup;
     openGroup.fill(-1);
@@ -148,12 +148,12 @@ std::vector<quint8> SheetCalculator::buildSharedGroups()
             continue;
         const CellPos pos = Sheet::posOf(int(f));
         const int shift = programs[f].rowShift;
-        int& group = openGroup[size_t(pos.col)];
+        int &group = openGroup[size_t(pos.col)];
         if (group < 0 || m_groups[size_t(group)].program != programs[f].program) {
             group = int(m_groups.size());
             m_groups.push_back({programs[f].program, pos.col, pos.row - shift, {}});
         }
-        std::vector<SharedGroup::ShiftRun>& runs = m_groups[size_t(group)].shiftRuns;
+        std::vector<SharedGroup::ShiftRun> &runs = m_groups[size_t(group)].shiftRuns;
         if (!runs.empty() && runs.back().last + 1 == shift)
             runs.back().last = shift;
         else
@@ -161,7 +161,7 @@ std::vector<quint8> SheetCalculator::buildSharedGroups()
         grouped[f] = 1;
     }
     for (size_t g = 0; g < m_groups.size(); ++g) {
-        for (const CellArea& area : m_groups[g].program->inputs()) {
+        for (const CellArea &area : m_groups[g].program->inputs()) {
             for (int col = area.left; col <= area.right; ++col)
                 m_groupInputs[size_t(col)].push_back({area, int(g)});
         }
@@ -169,9 +169,9 @@ std::vector<quint8> SheetCalculator::buildSharedGroups()
     return grouped;
 }
 
-void SheetCalculator::addDependencies(int formulaIndex, const CellProgram& program)
+void SheetCalculator::addDependencies(int formulaIndex, const CellProgram &program)
 {
-    program.forEachInput([&](const CellArea& area) {
+    program.forEachInput([&](const CellArea &area) {
         if (clippedCellCount(area, rowCount()) > ListedAreaLimit)
             m_largeInputs.push_back({area, formulaIndex});
         else
@@ -181,8 +181,7 @@ void SheetCalculator::addDependencies(int formulaIndex, const CellProgram& progr
         buildDependents();
 }
 
-template <typename Visit>
-void SheetCalculator::forEachDependent(int index, Visit&& visit) const
+template <typename Visit> void SheetCalculator::forEachDependent(int index, Visit &&visit) const
 {
     for (int k = m_dependentStart[size_t(index)]; k < m_dependentStart[size_t(index) + 1]; ++k)
         visit(m_dependents[size_t(k)]);
@@ -193,18 +192,18 @@ void SheetCalculator::forEachDependent(int index, Visit&& visit) const
     }
     const CellPos pos = Sheet::posOf(index);
     if (!m_largeInputs.empty()) {
-        for (const LargeInput& input : m_largeInputs) {
+        for (const LargeInput &input : m_largeInputs) {
             if (input.area.contains(pos.row, pos.col))
                 visit(input.formula);
         }
     }
-    for (const GroupInput& input : m_groupInputs[size_t(pos.col)]) {
+    for (const GroupInput &input : m_groupInputs[size_t(pos.col)]) {
         // A member shifted by k reads this cell when top + k <= row <= bottom + k.
-        const SharedGroup& group = m_groups[size_t(input.group)];
+        const SharedGroup &group = m_groups[size_t(input.group)];
         const int lowest = pos.row - input.area.bottom;
         const int highest = pos.row - input.area.top;
         auto run = std::lower_bound(group.shiftRuns.begin(), group.shiftRuns.end(), lowest,
-                                    [](const SharedGroup::ShiftRun& r, int shift) { return r.last < shift; });
+                                    [](const SharedGroup::ShiftRun &r, int shift) { return r.last < shift; });
         for (; run != group.shiftRuns.end() && run->first <= highest; ++run) {
             for (int shift = std::max(run->first, lowest); shift <= std::min(run->last, highest); ++shift)
                 visit(Sheet::indexOf(group.originRow + shift, group.col));
@@ -212,23 +211,23 @@ void SheetCalculator::forEachDependent(int index, Visit&& visit) const
     }
 }
 
-QList<CellPos> SheetCalculator::setCell(int row, int col, const QString& raw,
+QList<CellPos> SheetCalculator::setCell(int row, int col, const QString &raw,
                                         std::optional<QString> startValue)
 {
     return applyEdits({Edit{row, col, raw, std::move(startValue)}});
 }
 
-QList<CellPos> SheetCalculator::applyEdits(const QList<Edit>& edits)
+QList<CellPos> SheetCalculator::applyEdits(const QList<Edit> &edits)
 {
     QList<CellPos> changed;
     std::vector<int> edited;
-    for (const Edit& edit : edits) {
+    for (const Edit &edit : edits) {
         if (!m_state.contains(edit.row, edit.col))
             continue;
         const int index = Sheet::indexOf(edit.row, edit.col);
         const bool wasFormula = bool(m_programs.at(index));
         m_programs.set(index, edit.raw);
-        const CellProgram& after = m_programs.at(index);
+        const CellProgram &after = m_programs.at(index);
         const QString carried = after ? edit.startValue.value_or(m_display.at(index)) : edit.raw;
         m_state.setCell(edit.row, edit.col, edit.raw, carried);
         setForward(index, after && readsForward(index, after, m_programs.programs(), rowCount()));
@@ -238,8 +237,8 @@ QList<CellPos> SheetCalculator::applyEdits(const QList<Edit>& edits)
                 buildDependents();
             forEachDependent(index, [&](int formula) {
                 if (formula < index && m_programs.at(formula)) {
-                    setForward(formula, readsForward(formula, m_programs.at(formula),
-                                                     m_programs.programs(), rowCount()));
+                    setForward(formula, readsForward(formula, m_programs.at(formula), m_programs.programs(),
+                                                     rowCount()));
                 }
             });
         }
@@ -280,7 +279,7 @@ QList<CellPos> SheetCalculator::applyEdits(const QList<Edit>& edits)
         const int index = queue.top();
         queue.pop();
         queued.remove(index);
-        const CellProgram& program = m_programs.at(index);
+        const CellProgram &program = m_programs.at(index);
         if (!program)
             continue;
         if (m_display.store(index, program.evaluate(m_display))) {

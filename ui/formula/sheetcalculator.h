@@ -20,7 +20,8 @@ namespace Formula {
 // formulas only look back in reading order it evaluates only the formulas
 // that depend on the edited cells. Sheets with forward or circular
 // references are recalculated in full, three passes from the carried values.
-class SheetCalculator final {
+class SheetCalculator final
+{
 public:
     // state: entered texts, and for formula cells the value a recalculation starts from.
     explicit SheetCalculator(Sheet state = Sheet());
@@ -30,13 +31,14 @@ public:
     static SheetCalculator fromLoadedSheet(Sheet loaded);
 
     // Entered texts and carried values (what an undo step or a save needs).
-    const Sheet& state() const { return m_state; }
+    const Sheet &state() const { return m_state; }
     // The state with every value as shown; equals recalculateSheet(state()).
     Sheet display() const;
-    const QString& displayValue(int row, int col) const { return m_display.text(row, col); }
+    const QString &displayValue(int row, int col) const { return m_display.text(row, col); }
     int rowCount() const { return m_state.rowCount(); }
 
-    struct Edit {
+    struct Edit
+    {
         int row = 0;
         int col = 0;
         QString raw;
@@ -45,20 +47,19 @@ public:
     };
     // Applies the edits in order and brings the shown values up to date.
     // Returns the cells whose shown value changed.
-    QList<CellPos> applyEdits(const QList<Edit>& edits);
-    QList<CellPos> setCell(int row, int col, const QString& raw,
+    QList<CellPos> applyEdits(const QList<Edit> &edits);
+    QList<CellPos> setCell(int row, int col, const QString &raw,
                            std::optional<QString> startValue = std::nullopt);
     // Adds or drops rows at the bottom.
     void setRowCount(int rowCount);
 
 private:
-    void recalculateAll(QList<CellPos>* changed);
+    void recalculateAll(QList<CellPos> *changed);
     void buildDependents();
     // Fills m_groups and m_groupInputs; marks the formulas they cover.
     std::vector<quint8> buildSharedGroups();
-    void addDependencies(int formulaIndex, const CellProgram& program);
-    template <typename Visit>
-    void forEachDependent(int index, Visit&& visit) const;
+    void addDependencies(int formulaIndex, const CellProgram &program);
+    template <typename Visit> void forEachDependent(int index, Visit &&visit) const;
     void setForward(int index, bool forward);
 
     Sheet m_state;
@@ -78,7 +79,8 @@ private:
     std::vector<int> m_dependentStart;
     std::vector<int> m_dependents;
     QHash<int, QList<int>> m_addedDependents;
-    struct LargeInput {
+    struct LargeInput
+    {
         CellArea area;
         int formula;
     };
@@ -86,18 +88,21 @@ private:
     // Formulas filled down a column that share one program are not listed
     // cell by cell: a member shifted by k reads each area of the program k
     // rows further down, so the readers of a cell follow from its row.
-    struct SharedGroup {
-        const Program* program;
+    struct SharedGroup
+    {
+        const Program *program;
         int col;
         int originRow; // the row a member with shift 0 would have
         // The members' row shifts as runs of consecutive rows, ascending.
-        struct ShiftRun {
+        struct ShiftRun
+        {
             int first;
             int last;
         };
         std::vector<ShiftRun> shiftRuns;
     };
-    struct GroupInput {
+    struct GroupInput
+    {
         CellArea area; // in the rows the program was parsed for
         int group;
     };

@@ -11,16 +11,17 @@ namespace {
 
 // An argument read as text: a quoted text's inner part, a cell's value, or
 // the argument as written.
-struct TextArgument {
+struct TextArgument
+{
     bool isCell = false;
     CellPos cell;
     QString literal;
 };
 
-class TextFunctionProgram final : public Program {
+class TextFunctionProgram final : public Program
+{
 public:
-    TextFunctionProgram(TextFunction function, QStringView args, ReferenceSpans& spans)
-        : m_function(function)
+    TextFunctionProgram(TextFunction function, QStringView args, ReferenceSpans &spans) : m_function(function)
     {
         for (const QStringView part : splitTopLevel(args)) {
             const QStringView argument = trimmedView(part);
@@ -39,9 +40,9 @@ public:
         }
     }
 
-    FormulaResult evaluate(const CellReader& cells) const override
+    FormulaResult evaluate(const CellReader &cells) const override
     {
-        const QString& subject = text(cells, 0);
+        const QString &subject = text(cells, 0);
         switch (m_function) {
         case TextFunction::Len:
             return {QString::number(subject.size()), double(subject.size()), NumberState::Number};
@@ -72,15 +73,14 @@ public:
     }
 
 private:
-    const QString& text(const CellReader& cells, size_t index) const
+    const QString &text(const CellReader &cells, size_t index) const
     {
-        const TextArgument& argument = m_arguments[index];
-        return argument.isCell ? cells.text(argument.cell.row, argument.cell.col)
-                               : argument.literal;
+        const TextArgument &argument = m_arguments[index];
+        return argument.isCell ? cells.text(argument.cell.row, argument.cell.col) : argument.literal;
     }
 
     // A count: the argument's leading integer; missing, none or 0 give 1.
-    qint64 count(const CellReader& cells, size_t index) const
+    qint64 count(const CellReader &cells, size_t index) const
     {
         if (index >= m_arguments.size())
             return 1;
@@ -90,7 +90,7 @@ private:
 
     // The characters between two positions, clamped to the text and swapped
     // when the start lies after the end.
-    static QString cut(const QString& text, qint64 start, qint64 end)
+    static QString cut(const QString &text, qint64 start, qint64 end)
     {
         const qint64 length = text.size();
         start = std::clamp<qint64>(start, 0, length);
@@ -106,8 +106,7 @@ private:
 
 } // namespace
 
-std::unique_ptr<Program> makeTextFunction(TextFunction function, QStringView args,
-                                          ReferenceSpans& spans)
+std::unique_ptr<Program> makeTextFunction(TextFunction function, QStringView args, ReferenceSpans &spans)
 {
     return std::make_unique<TextFunctionProgram>(function, args, spans);
 }

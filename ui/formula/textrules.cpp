@@ -8,8 +8,8 @@ bool isWhiteSpace(char16_t c)
         return c == 0x20 || (c >= 0x09 && c <= 0x0D);
     if (c < 0xA0)
         return false;
-    return c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x2028
-        || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000 || c == 0xFEFF;
+    return c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 ||
+           c == 0x202F || c == 0x205F || c == 0x3000 || c == 0xFEFF;
 }
 
 QStringView trimmedView(QStringView text)

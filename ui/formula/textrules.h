@@ -12,7 +12,10 @@
 namespace Formula {
 
 bool isWhiteSpace(char16_t c);
-inline bool isAsciiDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+inline bool isAsciiDigit(char16_t c)
+{
+    return c >= u'0' && c <= u'9';
+}
 
 QStringView trimmedView(QStringView text);
 

@@ -5,7 +5,7 @@
 namespace Formula {
 
 namespace {
-const QString& emptyText()
+const QString &emptyText()
 {
     static const QString empty;
     return empty;
@@ -13,14 +13,12 @@ const QString& emptyText()
 } // namespace
 
 WorkingSheet::WorkingSheet(int rowCount, QVector<QString> values)
-    : m_rowCount(rowCount),
-      m_values(std::move(values)),
-      m_numbers(size_t(m_values.size())),
+    : m_rowCount(rowCount), m_values(std::move(values)), m_numbers(size_t(m_values.size())),
       m_numberStates(size_t(m_values.size()), NumberState::Unknown)
 {
 }
 
-const QString& WorkingSheet::text(int row, int col) const
+const QString &WorkingSheet::text(int row, int col) const
 {
     if (row < 0 || row >= m_rowCount || col < 0 || col >= ColumnCount)
         return emptyText();
@@ -42,9 +40,9 @@ std::optional<double> WorkingSheet::number(int row, int col) const
     return m_numbers[index];
 }
 
-bool WorkingSheet::store(int index, FormulaResult&& result)
+bool WorkingSheet::store(int index, FormulaResult &&result)
 {
-    QString& slot = m_values[index];
+    QString &slot = m_values[index];
     if (slot == result.text)
         return false;
     slot = std::move(result.text);
@@ -53,9 +51,9 @@ bool WorkingSheet::store(int index, FormulaResult&& result)
     return true;
 }
 
-bool WorkingSheet::storeText(int index, const QString& text)
+bool WorkingSheet::storeText(int index, const QString &text)
 {
-    QString& slot = m_values[index];
+    QString &slot = m_values[index];
     if (slot == text)
         return false;
     slot = text;

@@ -34,13 +34,17 @@ QDateTime parseStoredTime(const QString &stored)
 QString formatMemberSince(const QString &stored)
 {
     const QDateTime moment = parseStoredTime(stored);
-    return moment.isValid() ? usEnglish().toString(moment.toLocalTime().date(), QStringLiteral("MMMM d, yyyy")) : kNone;
+    return moment.isValid()
+               ? usEnglish().toString(moment.toLocalTime().date(), QStringLiteral("MMMM d, yyyy"))
+               : kNone;
 }
 
 QString formatLastLogin(const QString &stored)
 {
     const QDateTime moment = parseStoredTime(stored);
-    return moment.isValid() ? usEnglish().toString(moment.toLocalTime(), QStringLiteral("MMM d, yyyy, hh:mm AP")) : kNone;
+    return moment.isValid()
+               ? usEnglish().toString(moment.toLocalTime(), QStringLiteral("MMM d, yyyy, hh:mm AP"))
+               : kNone;
 }
 
 } // namespace Shell

@@ -51,8 +51,8 @@ QString activePath(const Route &route)
 
 bool isPaddedPage(const QString &page)
 {
-    return page == QLatin1String("project") || page == QLatin1String("calendar") || page == QLatin1String("notes")
-           || page == QLatin1String("settings");
+    return page == QLatin1String("project") || page == QLatin1String("calendar") ||
+           page == QLatin1String("notes") || page == QLatin1String("settings");
 }
 
 } // namespace Shell

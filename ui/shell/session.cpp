@@ -57,9 +57,11 @@ QCoro::Task<std::optional<SessionUser>> SessionStore::load()
 {
     const double rid = co_await handle();
     const QJsonArray pair =
-        (co_await m_bridge.invoke(QStringLiteral("plugin:store|get"), keyArgs(rid, QStringLiteral("user")))).toArray();
+        (co_await m_bridge.invoke(QStringLiteral("plugin:store|get"), keyArgs(rid, QStringLiteral("user"))))
+            .toArray();
     const QJsonObject record = pair.at(0).toObject();
-    SessionUser user{record.value(QStringLiteral("id")).toString(), record.value(QStringLiteral("name")).toString(),
+    SessionUser user{record.value(QStringLiteral("id")).toString(),
+                     record.value(QStringLiteral("name")).toString(),
                      record.value(QStringLiteral("email")).toString()};
     if (!pair.at(1).toBool() || user.id.isEmpty() || user.email.isEmpty())
         co_return std::nullopt;
