@@ -496,7 +496,8 @@ void EditorView::showTabMenu(int index, const QPoint &globalPos)
                                      this, ColorPanel::Palette::TabColors);
         connect(panel, &ColorPanel::colorChosen, this,
                 [this, sheetId](const QString &color) { m_controller->setTabColor(sheetId, color); });
-        panel->openAt(m_tabs->mapToGlobal(m_tabs->tabRect(index).bottomLeft()));
+        panel->openBelow(
+            QRect(m_tabs->mapToGlobal(m_tabs->tabRect(index).topLeft()), m_tabs->tabRect(index).size()));
     });
     QAction *left = menu->addAction(QStringLiteral("Move left"), this,
                                     [this, index] { m_controller->moveSheet(index, index - 1); });
