@@ -463,9 +463,15 @@ QCoro::Task<void> EditorController::importFile(QString path, std::function<bool(
     m_currentId.clear();
     Q_EMIT sheetsChanged();
     const int count = int(created->size());
+    const int unreadable = result.workbook.unreadableCells;
     co_await showSheet(m_sheets.first().id);
-    if (guard)
-        m_toasts.success(QStringLiteral("Imported %1 sheet%2").arg(count).arg(count == 1 ? "" : "s"));
+    if (!guard)
+        co_return;
+    QString message = QStringLiteral("Imported %1 sheet%2").arg(count).arg(count == 1 ? "" : "s");
+    if (unreadable > 0)
+        message +=
+            QStringLiteral("; %1 cell%2 could not be read").arg(unreadable).arg(unreadable == 1 ? "" : "s");
+    m_toasts.success(message);
 }
 
 QString EditorController::exportFileName() const
