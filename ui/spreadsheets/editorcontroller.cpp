@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QtConcurrent>
+#include <algorithm>
 
 namespace Spreadsheets {
 
@@ -172,7 +173,13 @@ int EditorController::currentIndex() const
 
 void EditorController::scheduleSave()
 {
-    m_autosave.start();
+    // Each change restarts the wait, but never past kAutosaveMaxWaitMs from
+    // the first change not yet saved: steady editing is stored at least that
+    // often, so a crash loses at most about a second of it.
+    if (!m_autosave.isActive())
+        m_firstUnsaved.start();
+    const qint64 left = kAutosaveMaxWaitMs - m_firstUnsaved.elapsed();
+    m_autosave.start(int(std::clamp<qint64>(left, 0, kAutosaveDelayMs)));
 }
 
 void EditorController::setSaveFailed(bool failed)
