@@ -203,7 +203,7 @@ private Q_SLOTS:
                                               u"archived|INTEGER|0|0|0"_s,
                                               kCreatedColumn,
                                               kUpdatedColumn};
-        // calendar_id comes from the migration, so it is last on every database.
+        // calendar_id and uid come from migrations, so they are last on every database.
         QTest::newRow("calendar_events") << u"calendar_events"_s
                                          << QStringList{kIdColumn,
                                                         u"user_id|TEXT|1||0"_s,
@@ -220,7 +220,8 @@ private Q_SLOTS:
                                                         u"category|TEXT|0||0"_s,
                                                         kCreatedColumn,
                                                         kUpdatedColumn,
-                                                        u"calendar_id|TEXT|0||0"_s};
+                                                        u"calendar_id|TEXT|0||0"_s,
+                                                        u"uid|TEXT|0||0"_s};
         QTest::newRow("habits") << u"habits"_s
                                 << QStringList{kIdColumn,
                                                u"user_id|TEXT|1||0"_s,
@@ -418,6 +419,9 @@ private Q_SLOTS:
         QTest::newRow("calendar_id after calendars")
             << u"ALTER TABLE calendar_events ADD COLUMN calendar_id"_s
             << u"CREATE TABLE IF NOT EXISTS calendars "_s;
+        QTest::newRow("calendar uid after calendar_id")
+            << u"ALTER TABLE calendar_events ADD COLUMN uid"_s
+            << u"ALTER TABLE calendar_events ADD COLUMN calendar_id"_s;
         QTest::newRow("habit unit after habit_completions")
             << u"ALTER TABLE habits ADD COLUMN unit "_s << u"CREATE TABLE IF NOT EXISTS habit_completions "_s;
         QTest::newRow("completion value after habit goal value")
@@ -514,7 +518,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("table");
         QTest::addColumn<QStringList>("added"); // the last columns, in order
 
-        QTest::newRow("calendar_events") << u"calendar_events"_s << QStringList{u"calendar_id|TEXT|0||0"_s};
+        QTest::newRow("calendar_events")
+            << u"calendar_events"_s << QStringList{u"calendar_id|TEXT|0||0"_s, u"uid|TEXT|0||0"_s};
         QTest::newRow("habits") << u"habits"_s
                                 << QStringList{u"unit|TEXT|0|'check'|0"_s, u"unit_label|TEXT|0|''|0"_s,
                                                u"goal_value|REAL|0|0|0"_s};

@@ -34,6 +34,8 @@ QList<SchemaStep> buildSteps()
     const QList<Migration> betweenTables = {
         {u"calendars"_s,
          u"ALTER TABLE calendar_events ADD COLUMN calendar_id TEXT REFERENCES calendars(id) ON DELETE SET NULL"_s},
+        // The UID of an event imported from an iCalendar file (null for others).
+        {u"calendars"_s, u"ALTER TABLE calendar_events ADD COLUMN uid TEXT"_s},
         {u"habit_completions"_s, u"ALTER TABLE habits ADD COLUMN unit TEXT DEFAULT 'check'"_s},
         {u"habit_completions"_s, u"ALTER TABLE habits ADD COLUMN unit_label TEXT DEFAULT ''"_s},
         {u"habit_completions"_s, u"ALTER TABLE habits ADD COLUMN goal_value REAL DEFAULT 0"_s},
