@@ -163,7 +163,7 @@ void NotesController::applySearch()
     m_shown.reserve(m_notes.size());
     const QString folded = m_search.toCaseFolded();
     for (qsizetype i = 0; i < m_notes.size(); ++i) {
-        if (folded.isEmpty() || m_notes.at(i).searchText.contains(folded))
+        if (m_notes.at(i).matches(folded))
             m_shown.append(int(i));
     }
     m_model.setNotes(&m_notes, m_shown, m_projects, Common::Clock::now());
