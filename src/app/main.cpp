@@ -11,6 +11,7 @@
 #include "host/appconfig.h"
 #include "host/bridgecli.h"
 #include "host/hostservices.h"
+#include "host/localzone.h"
 #include "host/logging.h"
 #include "host/paths.h"
 #include "host/runtask.h"
@@ -109,6 +110,7 @@ int runBridgeMode(int argc, char **argv)
 
 int main(int argc, char **argv)
 {
+    Host::pinLocalZone();
     for (int i = 1; i < argc; ++i) {
         if (qstrcmp(argv[i], "--bridge") == 0)
             return runBridgeMode(argc, argv);
