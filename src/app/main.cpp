@@ -72,6 +72,10 @@ Options parseOptions(const QStringList &arguments)
     if (!options.page.isEmpty() && !Shell::routeForPath(options.page))
         exitWithUsageError(
             QStringLiteral("unknown page \"%1\" (for example /projects or /mails)").arg(options.page));
+    if (parser.positionalArguments().size() > App::kMaxMailtoLinks)
+        exitWithUsageError(QStringLiteral("too many mailto: links (%1); at most %2 at a time")
+                               .arg(parser.positionalArguments().size())
+                               .arg(App::kMaxMailtoLinks));
     for (const QString &link : parser.positionalArguments()) {
         QString error;
         if (!Common::parseMailto(link, &error))
