@@ -1,6 +1,5 @@
 #include "calendar/icsrule.h"
 
-#include "calendar/icszones.h"
 #include "calendar/repetitions.h"
 
 #include <QHash>
@@ -109,8 +108,10 @@ RepeatRule readRule(const QString &rule, const QDateTime &start)
     }
 
     if (const QString until = parts.value(QStringLiteral("UNTIL")); !until.isEmpty()) {
-        if (const std::optional<Moment> moment = parseMoment(until, QString(), ZoneTable()))
-            result.lastDay = moment->value.date();
+        // The date as written: an export writes the last day as that day's
+        // end in UTC, other programs the last start.
+        if (const QDate day = QDate::fromString(until.left(8), QStringLiteral("yyyyMMdd")); day.isValid())
+            result.lastDay = day;
     } else if (const QString countText = parts.value(QStringLiteral("COUNT")); !countText.isEmpty()) {
         const qint64 count = qMax<qint64>(1, countText.toLongLong());
         const QString original = frequency;

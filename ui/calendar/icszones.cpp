@@ -7,11 +7,20 @@ namespace Calendars::Ics {
 
 namespace {
 
-// The onset of a yearly observance in `year` (local wall time).
+// Wall times are compared as plain numbers (held as UTC): read as this
+// machine's local time, an onset such as 02:00 on a spring-forward day would
+// not exist.
+QDateTime wallClock(const QDate &date, const QTime &time)
+{
+    return QDateTime(date, time, QTimeZone::utc());
+}
+
+// The onset of a yearly observance in `year` (wall time).
 std::optional<QDateTime> onsetIn(const Observance &o, int year)
 {
     if (o.byMonth == 0)
-        return year == o.onset.date().year() ? std::optional(o.onset) : std::nullopt;
+        return year == o.onset.date().year() ? std::optional(wallClock(o.onset.date(), o.onset.time()))
+                                             : std::nullopt;
     QDate day;
     if (o.byWeekdayOrdinal > 0) {
         day = QDate(year, o.byMonth, 1);
@@ -26,13 +35,14 @@ std::optional<QDateTime> onsetIn(const Observance &o, int year)
     if (!day.isValid() || day.month() != o.byMonth || year < o.onset.date().year() ||
         (o.until && day > *o.until))
         return std::nullopt;
-    return QDateTime(day, o.onset.time());
+    return wallClock(day, o.onset.time());
 }
 
 // The UTC offset in force at local wall time `local`: that of the observance
 // with the latest onset at or before it.
-int offsetAt(const QList<Observance> &observances, const QDateTime &local)
+int offsetAt(const QList<Observance> &observances, const QDateTime &localWall)
 {
+    const QDateTime local = wallClock(localWall.date(), localWall.time());
     std::optional<QDateTime> best;
     int offset = observances.first().offsetFromSeconds;
     std::optional<QDateTime> earliest;
@@ -47,8 +57,9 @@ int offsetAt(const QList<Observance> &observances, const QDateTime &local)
             }
             break;
         }
-        if (!earliest || o.onset < *earliest) {
-            earliest = o.onset;
+        const QDateTime first = wallClock(o.onset.date(), o.onset.time());
+        if (!earliest || first < *earliest) {
+            earliest = first;
             if (!best)
                 offset = o.offsetFromSeconds;
         }
