@@ -1,3 +1,5 @@
+#include "projects/pendingdeletions.h"
+#include "projects/projectspages.h"
 #include "search/kinds.h"
 #include "search/palettecontroller.h"
 #include "search/paletteview.h"
@@ -7,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -141,7 +144,7 @@ private Q_SLOTS:
         QTest::keyClick(view->field(), Qt::Key_Return, Qt::ControlModifier);
         QCOMPARE(fixture.revealed, QStringList{u"n1"_s});
         QVERIFY(view->isVisible());
-        QVERIFY(view->field()->hasFocus());
+        QTRY_VERIFY(view->field()->hasFocus());
         QTest::keyClick(view->field(), Qt::Key_Escape);
         QTRY_VERIFY(!fixture.view);
     }
@@ -165,7 +168,7 @@ private Q_SLOTS:
         fixture.note(u"n1"_s, u"Acme minutes"_s);
         fixture.user.exec(u"INSERT INTO leads (id, user_id, name) VALUES ('l1', $1, 'Acme Ltd')"_s,
                           Db::Params{fixture.user.userId});
-        fixture.user.exec(u"INSERT INTO projects (id, user_id, name) VALUES ('p1', $1, 'Sales');"_s,
+        fixture.user.exec(u"INSERT INTO projects (id, user_id, name) VALUES ('p1', $1, 'Sales')"_s,
                           Db::Params{fixture.user.userId});
         fixture.user.exec(
             u"INSERT INTO project_columns (id, project_id, name) VALUES ('c1', 'p1', 'To Do')"_s);
@@ -198,6 +201,38 @@ private Q_SLOTS:
         fixture.open();
         fixture.type(u"ferry"_s);
         QCOMPARE(fixture.titles(), QStringList{u"Ferry times"_s});
+    }
+
+    // The projects module's own undo window: a deleted task, and the tasks
+    // of a deleted project, stay out while they can still be taken back.
+    void tasksInTheirUndoWindowDoNotAppear_data()
+    {
+        QTest::addColumn<QString>("heldId");
+        QTest::newRow("the task") << u"t1"_s;
+        QTest::newRow("its project") << u"p1"_s;
+        QTest::newRow("its column") << u"c1"_s;
+    }
+
+    void tasksInTheirUndoWindowDoNotAppear()
+    {
+        QFETCH(QString, heldId);
+        PaletteFixture fixture;
+        fixture.registry.heldItems.clear();
+        Projects::registerPages(fixture.registry);
+        fixture.user.exec(u"INSERT INTO projects (id, user_id, name) VALUES ('p1', $1, 'Sales')"_s,
+                          Db::Params{fixture.user.userId});
+        fixture.user.exec(
+            u"INSERT INTO project_columns (id, project_id, name) VALUES ('c1', 'p1', 'To Do')"_s);
+        fixture.user.exec(u"INSERT INTO todos (id, project_id, column_id, user_id, title) "
+                          u"VALUES ('t1', 'p1', 'c1', $1, 'Call Acme')"_s,
+                          Db::Params{fixture.user.userId});
+        fixture.open();
+        fixture.type(u"#acme"_s);
+        QCOMPARE(fixture.titles(), QStringList{u"Call Acme"_s});
+        Projects::Pending::hold(heldId);
+        fixture.type(u"#acme"_s);
+        Projects::Pending::release(heldId);
+        QCOMPARE(fixture.titles(), QStringList());
     }
 
     void rowsGroupedByKind()

@@ -7,7 +7,7 @@
 #include "search/paletteview.h"
 #include "shell/pageregistry.h"
 
-#include <QPointer>
+#include <QLineEdit>
 
 namespace Search {
 

@@ -43,16 +43,20 @@ QList<SearchDocument> searchOn(Db::Tx &tx, const QString &userId, const SearchQu
         found.append(std::move(document));
     };
 
-    // Twice the rows asked for, so the markup check above still leaves enough.
+    // Ranked on the index alone (scores and ids), so only the rows shown are
+    // read from the documents; twice the rows asked for, so the markup check
+    // below still leaves enough.
     QList<SearchDocument> ranked = tx.select<SearchDocument>(
         u"SELECT "_s + kDocumentColumns +
             u", m.score FROM ("
+            u"SELECT docid, score FROM ("
             u"SELECT rowid AS docid, "_s +
             kRanking +
             u" AS score FROM search_words "
-            u"WHERE search_words MATCH $1 ORDER BY rowid DESC LIMIT $2) m "
+            u"WHERE search_words MATCH $1 ORDER BY rowid DESC LIMIT $2) "
+            u"ORDER BY score, docid DESC LIMIT $4) m "
             u"JOIN search_docs d ON d.docid = m.docid WHERE d.user_id = $3 "
-            u"ORDER BY m.score, d.stamp DESC LIMIT $4"_s,
+            u"ORDER BY m.score, d.stamp DESC"_s,
         Common::sqlValues(wordsMatch(query, userId, kind), SearchStore::kRankedCap, userId, limit * 2));
     for (SearchDocument &document : ranked)
         take(document, true);
