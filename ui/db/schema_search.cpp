@@ -107,15 +107,12 @@ QStringList triggerStatements(const SearchSource &source)
 {
     const QString prefix = u"search_"_s + source.kind;
     QStringList statements;
-    statements << u"DROP TRIGGER IF EXISTS "_s + prefix + u"_insert"_s
-               << u"DROP TRIGGER IF EXISTS "_s + prefix + u"_update"_s
-               << u"DROP TRIGGER IF EXISTS "_s + prefix + u"_delete"_s;
-    statements << u"CREATE TRIGGER "_s + prefix + u"_insert AFTER INSERT ON "_s + source.table +
+    statements << u"CREATE TRIGGER IF NOT EXISTS "_s + prefix + u"_insert AFTER INSERT ON "_s + source.table +
                       u" BEGIN\n"_s + reindex(source, u"new.id"_s, u"s.id = new.id"_s) + u"END"_s;
-    statements << u"CREATE TRIGGER "_s + prefix + u"_update AFTER UPDATE OF "_s +
+    statements << u"CREATE TRIGGER IF NOT EXISTS "_s + prefix + u"_update AFTER UPDATE OF "_s +
                       source.watched.join(u", "_s) + u" ON "_s + source.table + u" BEGIN\n"_s +
                       reindex(source, u"old.id"_s, u"s.id = new.id"_s) + u"END"_s;
-    statements << u"CREATE TRIGGER "_s + prefix + u"_delete AFTER DELETE ON "_s + source.table +
+    statements << u"CREATE TRIGGER IF NOT EXISTS "_s + prefix + u"_delete AFTER DELETE ON "_s + source.table +
                       u" BEGIN\nDELETE FROM search_docs WHERE kind = '%1' AND item_id = old.id;\nEND"_s.arg(
                           source.kind);
     return statements;
@@ -159,8 +156,8 @@ QStringList dependentTriggers(const QList<SearchSource> &sources)
     QStringList statements;
     for (const Dependent &dependent : dependents) {
         const SearchSource &source = sourceOf(sources, dependent.kind);
-        statements << u"DROP TRIGGER IF EXISTS "_s + dependent.name;
-        statements << u"CREATE TRIGGER "_s + dependent.name + u" "_s + dependent.event + u" BEGIN\n"_s +
+        statements << u"CREATE TRIGGER IF NOT EXISTS "_s + dependent.name + u" "_s + dependent.event +
+                          u" BEGIN\n"_s +
                           u"DELETE FROM search_docs WHERE kind = '%1' AND item_id IN (%2);\n"_s.arg(
                               source.kind, dependent.oldIds) +
                           searchDocumentSelect(source) + u" WHERE "_s + dependent.where + u";\nEND"_s;
@@ -190,18 +187,15 @@ QStringList buildStatements()
         u"CREATE TABLE IF NOT EXISTS search_recent (\n"
         u"    user_id TEXT NOT NULL,\n    kind TEXT NOT NULL,\n    item_id TEXT NOT NULL,\n"
         u"    opened_at TEXT NOT NULL,\n    PRIMARY KEY (user_id, kind, item_id)\n)"_s,
-        u"DROP TRIGGER IF EXISTS search_docs_insert"_s,
-        u"DROP TRIGGER IF EXISTS search_docs_delete"_s,
-        u"DROP TRIGGER IF EXISTS search_docs_update"_s,
-        u"CREATE TRIGGER search_docs_insert AFTER INSERT ON search_docs BEGIN\n"
+        u"CREATE TRIGGER IF NOT EXISTS search_docs_insert AFTER INSERT ON search_docs BEGIN\n"
         u"INSERT INTO search_words(rowid, title, body, user_id, kind) "
         u"VALUES (new.docid, new.title, new.body, new.user_id, new.kind);\n"
         u"INSERT INTO search_titles(rowid, title) VALUES (new.docid, new.title);\nEND"_s,
-        u"CREATE TRIGGER search_docs_delete AFTER DELETE ON search_docs BEGIN\n"
+        u"CREATE TRIGGER IF NOT EXISTS search_docs_delete AFTER DELETE ON search_docs BEGIN\n"
         u"INSERT INTO search_words(search_words, rowid, title, body, user_id, kind) "
         u"VALUES ('delete', old.docid, old.title, old.body, old.user_id, old.kind);\n"
         u"INSERT INTO search_titles(search_titles, rowid, title) VALUES ('delete', old.docid, old.title);\nEND"_s,
-        u"CREATE TRIGGER search_docs_update AFTER UPDATE ON search_docs BEGIN\n"
+        u"CREATE TRIGGER IF NOT EXISTS search_docs_update AFTER UPDATE ON search_docs BEGIN\n"
         u"INSERT INTO search_words(search_words, rowid, title, body, user_id, kind) "
         u"VALUES ('delete', old.docid, old.title, old.body, old.user_id, old.kind);\n"
         u"INSERT INTO search_titles(search_titles, rowid, title) VALUES ('delete', old.docid, old.title);\n"

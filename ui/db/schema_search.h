@@ -31,8 +31,8 @@ QString searchDocumentSelect(const SearchSource &source);
 
 // The search index: the documents table, the word and trigram indexes over
 // it and the triggers that keep both in step with every module's table.
-// Dropped and created again at each start, so a changed trigger reaches
-// databases made by earlier versions.
+// Created only where missing, so a start changes nothing; a trigger whose
+// definition changes needs a new name (and a DROP of the old one).
 const QStringList &searchIndexStatements();
 
 } // namespace Db
