@@ -4,6 +4,7 @@
 #include "common/toasts.h"
 #include "testhost.h"
 
+#include <QList>
 #include <QStringList>
 
 namespace TestSupport {
@@ -16,10 +17,10 @@ struct RecordingToasts final : Common::Toasts
     QStringList errors;
     QStringList infos;
     QStringList undoNames; // the names of the deletions offered for undo
-    // Offers wait in `pending` for the test to undo or commit them; with
+    // Offers wait in `undos` for the test to press Undo or commit them; with
     // commitAtOnce there is no undo window and a deletion is committed at once.
     bool commitAtOnce = false;
-    QList<Common::UndoableDeletion> pending;
+    QList<Common::UndoableDeletion> undos;
 
     void success(const QString &message) override { successes.append(message); }
     void error(const QString &message) override { errors.append(message); }
@@ -28,7 +29,7 @@ struct RecordingToasts final : Common::Toasts
     {
         undoNames.append(deletion.name);
         if (!commitAtOnce)
-            pending.append(std::move(deletion));
+            undos.append(std::move(deletion));
         else if (deletion.commit)
             await(deletion.commit());
     }
@@ -38,7 +39,7 @@ struct RecordingToasts final : Common::Toasts
         errors.clear();
         infos.clear();
         undoNames.clear();
-        pending.clear();
+        undos.clear();
     }
     // Every message in the order kinds are listed above.
     QStringList all() const { return successes + errors + infos; }

@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QtConcurrentRun>
+#include <algorithm>
 
 namespace Spreadsheets {
 
@@ -172,7 +173,13 @@ int EditorController::currentIndex() const
 
 void EditorController::scheduleSave()
 {
-    m_autosave.start();
+    // Each change restarts the wait, but never past kAutosaveMaxWaitMs from
+    // the first change not yet saved: steady editing is stored at least that
+    // often, so a crash loses at most about a second of it.
+    if (!m_autosave.isActive())
+        m_firstUnsaved.start();
+    const qint64 left = kAutosaveMaxWaitMs - m_firstUnsaved.elapsed();
+    m_autosave.start(int(std::clamp<qint64>(left, 0, kAutosaveDelayMs)));
 }
 
 void EditorController::setSaveFailed(bool failed)
@@ -463,9 +470,15 @@ QCoro::Task<void> EditorController::importFile(QString path, std::function<bool(
     m_currentId.clear();
     Q_EMIT sheetsChanged();
     const int count = int(created->size());
+    const int unreadable = result.workbook.unreadableCells;
     co_await showSheet(m_sheets.first().id);
-    if (guard)
-        m_toasts.success(QStringLiteral("Imported %1 sheet%2").arg(count).arg(count == 1 ? "" : "s"));
+    if (!guard)
+        co_return;
+    QString message = QStringLiteral("Imported %1 sheet%2").arg(count).arg(count == 1 ? "" : "s");
+    if (unreadable > 0)
+        message +=
+            QStringLiteral("; %1 cell%2 could not be read").arg(unreadable).arg(unreadable == 1 ? "" : "s");
+    m_toasts.success(message);
 }
 
 QString EditorController::exportFileName() const
