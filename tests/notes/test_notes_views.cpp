@@ -32,20 +32,6 @@ using namespace Notes;
 
 namespace {
 
-struct NullNavigator final : Common::Navigator
-{
-    void navigate(const QString &) override {}
-    void projectsChanged() override {}
-};
-
-struct SilentToasts final : Common::Toasts
-{
-    void success(const QString &) override {}
-    void error(const QString &) override {}
-    void info(const QString &) override {}
-    void offerUndo(Common::UndoableDeletion) override {}
-};
-
 const QString kChecklist = QStringLiteral(
     "<ul data-type=\"taskList\"><li data-type=\"taskItem\" data-checked=\"false\"><label><input "
     "type=\"checkbox\"><span></span></label><div><p>one</p></div></li><li data-type=\"taskItem\" "
@@ -70,8 +56,8 @@ class TestNotesViews final : public QObject
     Q_OBJECT
 
     std::unique_ptr<ProjectFixture> m_fx;
-    NullNavigator m_navigator;
-    SilentToasts m_toasts;
+    TestSupport::RecordingNavigator m_navigator;
+    TestSupport::RecordingToasts m_toasts;
 
     std::unique_ptr<NotesView> openView()
     {
@@ -357,3 +343,4 @@ private Q_SLOTS:
 
 QTEST_MAIN(TestNotesViews)
 #include "test_notes_views.moc"
+#include "viewkit.h"
