@@ -36,8 +36,8 @@ void openPalette(const Shell::PaletteHost &host)
 void registerPages(Shell::PageRegistry &registry)
 {
     registry.openPalette = openPalette;
-    registry.sessionStarted.append([](const Common::ModuleContext &context, QObject *session) {
-        auto *builder = new IndexBuilder(context.db, session);
+    registry.sessionServices.append([](const Common::ModuleContext &context, QWidget *frame) {
+        auto *builder = new IndexBuilder(context.db, frame);
         builder->start();
     });
 }

@@ -75,13 +75,13 @@ MainFrame::MainFrame(Db::Database &db, Host::CommandBridge &bridge, const Sessio
     }
     show(m_route);
     refreshProjects();
+    for (const PageRegistry::SessionService &start : m_pages.sessionServices)
+        start(m_context, this);
 
     auto *palette = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_K), this);
     palette->setContext(Qt::WidgetWithChildrenShortcut);
     connect(palette, &QShortcut::activated, this, &MainFrame::openPalette);
     connect(m_sidebar, &Sidebar::searchRequested, this, &MainFrame::openPalette);
-    for (const auto &started : m_pages.sessionStarted)
-        started(m_context, this);
 }
 
 void MainFrame::openPalette()

@@ -57,8 +57,13 @@ struct PageRegistry
     using Factory = std::function<QWidget *(const Common::ModuleContext &context, const Route &route)>;
     using ProjectSource = std::function<QCoro::Task<QList<SidebarProject>>(Db::Database &db, QString userId)>;
 
+    // Work that runs while a user is signed in (reminders): started with the
+    // signed-in frame, as children of it, so signing out ends it.
+    using SessionService = std::function<void(const Common::ModuleContext &context, QWidget *frame)>;
+
     QHash<QString, Factory> factories;
     ProjectSource sidebarProjects;
+    QList<SessionService> sessionServices;
 
     // By the search's kind of item ("task", "note", ...).
     QHash<QString, ItemOpener> itemOpeners;
@@ -66,9 +71,6 @@ struct PageRegistry
     // Items deleted but still inside their undo window (true: held); the
     // search leaves them out.
     QList<std::function<bool(const QString &id)>> heldItems;
-    // Run once per sign-in with the session's context; `session` lives as
-    // long as the signed-in window (parent for background work).
-    QList<std::function<void(const Common::ModuleContext &context, QObject *session)>> sessionStarted;
     // Opens the search palette (Ctrl+K, the sidebar's search field).
     std::function<void(const PaletteHost &host)> openPalette;
 };
