@@ -2,6 +2,7 @@
 
 #include "db/schema_indexes.h"
 #include "db/schema_renames.h"
+#include "db/schema_search.h"
 #include "db/schema_tables.h"
 
 namespace Db {
@@ -74,6 +75,10 @@ QList<SchemaStep> buildSteps()
     for (const QString &sql : afterRenames)
         steps << tolerated(sql);
     for (const QString &sql : secondaryIndexStatements())
+        steps << tolerated(sql);
+    // The search index is derived data: a statement that fails leaves search
+    // behind, never the database unopened.
+    for (const QString &sql : searchIndexStatements())
         steps << tolerated(sql);
 
     steps << SchemaStep{u"PRAGMA journal_mode=WAL"_s, {}, false, true};
