@@ -20,13 +20,6 @@ namespace {
 const QDate kNoDate(1900, 1, 1); // the optional date fields' "empty" value
 }
 
-QFrame *makeCard(QWidget *parent)
-{
-    auto *card = new QFrame(parent);
-    card->setObjectName(QStringLiteral("Card"));
-    return card;
-}
-
 QLabel *makeLabel(const QString &text, const QString &style, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
