@@ -46,8 +46,6 @@ const QStringList kTablesInOrder = {
     u"lead_keywords"_s,
     u"lead_keyword_map"_s,
     u"lead_activities"_s,
-    u"reminders_shown"_s,
-    u"reminder_settings"_s,
 };
 
 // Column forms as PRAGMA table_info reports them: name|type|notnull|default|pk.
@@ -175,9 +173,9 @@ private Q_SLOTS:
     {
         SqliteFile *db = m_fresh.get();
         QStringList tables;
-        for (const QVariantList &row :
-             db->rows(u"SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'search%' "
-                      u"ORDER BY rowid"_s))
+        for (const QVariantList &row : db->rows(u"SELECT name FROM sqlite_master WHERE type = 'table' AND "
+                                                u"name NOT LIKE 'search%' AND name NOT LIKE 'reminder%' "
+                                                u"ORDER BY rowid"_s))
             tables << row.first().toString();
         QCOMPARE(tables, kTablesInOrder);
     }
@@ -571,7 +569,7 @@ private Q_SLOTS:
         // The tables the old version did not have exist now.
         QCOMPARE(
             db->scalar(
-                u"SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'search%'"_s),
+                u"SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'search%' AND name NOT LIKE 'reminder%'"_s),
             QVariant(33LL));
     }
 

@@ -93,6 +93,8 @@ struct CalendarEvent
     QString updatedAt;
 
     bool isTask() const { return task.has_value(); }
+    // A task entry's title without the mark the calendar shows before it.
+    QString taskTitle() const;
 
     static constexpr std::array kColumns{"id",       "user_id",     "project_id", "todo_id",
                                          "title",    "description", "start_date", "end_date",

@@ -80,6 +80,9 @@ QList<SchemaStep> buildSteps()
     // behind, never the database unopened.
     for (const QString &sql : searchIndexStatements())
         steps << tolerated(sql);
+    // Without them only reminders stop: never a reason to leave the database unopened.
+    for (const QString &sql : reminderTableStatements())
+        steps << tolerated(sql);
 
     steps << SchemaStep{u"PRAGMA journal_mode=WAL"_s, {}, false, true};
     steps << SchemaStep{u"PRAGMA foreign_keys=ON"_s, {}, false, true};
