@@ -1,5 +1,6 @@
 #include "db/schema.h"
 #include "db/schema_search.h"
+#include "db/schema_tables.h"
 #include "sqlite_file.h"
 
 #include <QRegularExpression>
@@ -470,6 +471,9 @@ private Q_SLOTS:
         for (const Db::SchemaStep &step : steps) {
             if (Db::searchIndexStatements().contains(step.sql)) {
                 // The search index is derived data: it never stops the start.
+                QVERIFY(step.ignoreFailure);
+            } else if (Db::reminderTableStatements().contains(step.sql)) {
+                // Without them only reminders stop.
                 QVERIFY(step.ignoreFailure);
             } else if (step.sql.startsWith(u"CREATE TABLE IF NOT EXISTS "_s)) {
                 ++creates;
