@@ -10,6 +10,10 @@
 #include <functional>
 
 class QWidget;
+namespace Common {
+class DataLayer;
+}
+struct sqlite3;
 
 namespace Shell {
 
@@ -31,6 +35,21 @@ struct PageRegistry
 
     QHash<QString, Factory> factories;
     ProjectSource sidebarProjects;
+
+    // Extra tabs of the settings page after "Account", in this order.
+    struct SettingsSection
+    {
+        QString title;
+        QString icon; // a name from common/icons.h
+        // `dataLayer` replaces the database file (restore); null without a shell.
+        std::function<QWidget *(const Common::ModuleContext &context, Common::DataLayer *dataLayer)> factory;
+    };
+    QList<SettingsSection> settingsSections;
+    // Runs on the database worker before the schema step changes a file made
+    // by another build (see Db::Database::setBeforeMigration).
+    std::function<void(sqlite3 *connection)> beforeMigration;
+    // Run once each time the database has opened (start-up, after a restore).
+    QList<std::function<void(Db::Database &db)>> onDatabaseReady;
 };
 
 } // namespace Shell
