@@ -1,0 +1,240 @@
+#include "backup/backupsection.h"
+
+#include "backup/backupcontroller.h"
+#include "common/guard.h"
+#include "common/modaldialog.h"
+#include "common/modulecontext.h"
+#include "common/theme.h"
+
+#include <QComboBox>
+#include <QCoroTask>
+#include <QDate>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace Backup {
+
+namespace {
+
+QLabel *mutedLine(const QString &text)
+{
+    auto *line = new QLabel(text);
+    line->setProperty("role", QStringLiteral("muted"));
+    line->setWordWrap(true);
+    return line;
+}
+
+QString tableStyle()
+{
+    return QStringLiteral("QTableView { background: %1; border: 1px solid %2; border-radius: 12px; }"
+                          " QHeaderView::section { background: %1; color: %3; border: none;"
+                          " border-bottom: 1px solid %2; padding: 8px; }")
+        .arg(QLatin1String(Common::Colors::kSurface), QLatin1String(Common::Colors::kBorder),
+             QLatin1String(Common::Colors::kMuted));
+}
+
+QCoro::Task<void> runRestore(QPointer<BackupController> controller, QPointer<Common::ModalDialog> dialog,
+                             QString path)
+{
+    if (!controller)
+        co_return;
+    if (dialog)
+        dialog->setBusy(true);
+    co_await controller->restore(path);
+    // Still here: the restore failed before the swap (the toast says why).
+    if (dialog)
+        dialog->dismiss();
+}
+
+QCoro::Task<void> openProjectChoice(QPointer<BackupController> controller, QWidget *anchor, QString path)
+{
+    const Common::ViewGuard<QWidget> guard(anchor);
+    const QList<ProjectChoice> projects = co_await controller->projects();
+    if (!guard || !controller)
+        co_return;
+    auto *dialog = new Common::ModalDialog(QObject::tr("Import to-do list"), anchor);
+    auto *choice = new QComboBox;
+    for (const ProjectChoice &project : projects)
+        choice->addItem(project.name, project.id);
+    dialog->addField(QObject::tr("Project"), choice);
+    if (projects.isEmpty())
+        dialog->body()->addWidget(
+            mutedLine(QObject::tr("Create a project first: tasks belong to a project.")));
+    QPushButton *cancel = dialog->addFooterButton(QObject::tr("Cancel"));
+    QPushButton *confirm = dialog->addFooterButton(QObject::tr("Import"), QStringLiteral("primary"));
+    dialog->setSubmitButton(confirm);
+    dialog->setSubmitAllowed(!projects.isEmpty());
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &Common::ModalDialog::dismiss);
+    QObject::connect(confirm, &QPushButton::clicked, dialog, [controller, dialog, choice, path] {
+        if (controller && choice->currentIndex() >= 0)
+            controller->importTodos(path, choice->currentData().toString(), choice->currentText());
+        dialog->dismiss();
+    });
+    dialog->open(choice);
+}
+
+QCoro::Task<void> openConfirmation(QPointer<BackupController> controller, QWidget *anchor, QString path)
+{
+    const Common::ViewGuard<QWidget> guard(anchor);
+    const QString text = co_await controller->describeRestore(path);
+    if (!guard || !controller)
+        co_return;
+    auto *dialog = new Common::ModalDialog(QObject::tr("Restore snapshot"), anchor);
+    auto *message = new QLabel(text);
+    message->setWordWrap(true);
+    message->setTextFormat(Qt::PlainText);
+    dialog->body()->addWidget(message);
+    QPushButton *cancel = dialog->addFooterButton(QObject::tr("Cancel"));
+    QPushButton *confirm = dialog->addFooterButton(QObject::tr("Restore"), QStringLiteral("danger"));
+    dialog->setSubmitButton(confirm);
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &Common::ModalDialog::dismiss);
+    QPointer<Common::ModalDialog> guarded(dialog);
+    QObject::connect(confirm, &QPushButton::clicked, dialog,
+                     [controller, guarded, path] { runRestore(controller, guarded, path); });
+    dialog->open(cancel);
+}
+
+} // namespace
+
+BackupSection::BackupSection(const Common::ModuleContext &context, Common::DataLayer *dataLayer,
+                             QWidget *parent)
+    : QWidget(parent),
+      m_controller(new BackupController(context.db, context.userId, context.toasts, dataLayer, this)),
+      m_table(new QTableView), m_empty(mutedLine(tr("No snapshots yet."))),
+      m_backUp(new QPushButton(tr("Back up now"))), m_restore(new QPushButton(tr("Restore…"))),
+      m_export(new QPushButton(tr("Export everything…"))),
+      m_importNotes(new QPushButton(tr("Import Markdown notes…"))),
+      m_importTodos(new QPushButton(tr("Import to-do list…")))
+{
+    setAccessibleName(tr("Backups"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(16);
+
+    auto *heading = new QLabel(tr("Backups"));
+    heading->setProperty("role", QStringLiteral("heading"));
+    layout->addWidget(heading);
+    layout->addWidget(
+        mutedLine(tr("Quillnest keeps a snapshot of all your data every day and before each "
+                     "upgrade of the database: the last 7 days and 4 weeks. Snapshots stay "
+                     "on this computer, beside the database; mail passwords stay in the keyring.")));
+
+    auto *buttons = new QHBoxLayout;
+    m_backUp->setProperty("variant", QStringLiteral("primary"));
+    m_backUp->setAccessibleName(tr("Back up now"));
+    m_restore->setAccessibleName(tr("Restore the selected snapshot"));
+    buttons->addWidget(m_backUp);
+    buttons->addWidget(m_restore);
+    buttons->addStretch(1);
+    layout->addLayout(buttons);
+
+    m_table->setModel(m_controller->model());
+    m_table->setAccessibleName(tr("Snapshots"));
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->verticalHeader()->hide();
+    m_table->setShowGrid(false);
+    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_table->horizontalHeader()->setSectionResizeMode(SnapshotListModel::Taken, QHeaderView::Stretch);
+    m_table->setStyleSheet(tableStyle());
+    m_table->setMinimumHeight(240);
+    layout->addWidget(m_table, 1);
+    layout->addWidget(m_empty);
+
+    auto *exportHeading = new QLabel(tr("Export"));
+    exportHeading->setProperty("role", QStringLiteral("heading"));
+    layout->addWidget(exportHeading);
+    layout->addWidget(
+        mutedLine(tr("All your data in open formats, as one zip file: notes as Markdown and HTML, "
+                     "projects and tasks as CSV and JSON, the calendar as iCalendar, time entries, "
+                     "transactions and leads as CSV.")));
+    m_export->setAccessibleName(tr("Export everything"));
+    auto *exportRow = new QHBoxLayout;
+    exportRow->addWidget(m_export);
+    exportRow->addStretch(1);
+    layout->addLayout(exportRow);
+    auto *importHeading = new QLabel(tr("Import"));
+    importHeading->setProperty("role", QStringLiteral("heading"));
+    layout->addWidget(importHeading);
+    layout->addWidget(
+        mutedLine(tr("Markdown files become notes; a to-do list as CSV (title, description, due "
+                     "date, done) becomes tasks of a project. An import adds everything or, when a "
+                     "file cannot be read, nothing.")));
+    m_importNotes->setAccessibleName(tr("Import Markdown notes"));
+    m_importTodos->setAccessibleName(tr("Import to-do list"));
+    auto *importRow = new QHBoxLayout;
+    importRow->addWidget(m_importNotes);
+    importRow->addWidget(m_importTodos);
+    importRow->addStretch(1);
+    layout->addLayout(importRow);
+    connect(m_importNotes, &QPushButton::clicked, this, [this] {
+        const QStringList paths = QFileDialog::getOpenFileNames(this, tr("Import Markdown notes"), QString(),
+                                                                tr("Markdown files (*.md *.markdown *.txt)"));
+        if (!paths.isEmpty())
+            m_controller->importNotes(paths);
+    });
+    connect(m_importTodos, &QPushButton::clicked, this, &BackupSection::chooseTodoList);
+
+    connect(m_export, &QPushButton::clicked, this, [this] {
+        const QString name =
+            QStringLiteral("quillnest-export-%1.zip").arg(QDate::currentDate().toString(Qt::ISODate));
+        const QString path =
+            QFileDialog::getSaveFileName(this, tr("Export everything"), name, tr("Zip files (*.zip)"));
+        if (!path.isEmpty())
+            m_controller->exportEverything(path);
+    });
+
+    connect(m_backUp, &QPushButton::clicked, this, [this] { m_controller->backUpNow(); });
+    connect(m_restore, &QPushButton::clicked, this, &BackupSection::confirmRestore);
+    connect(m_table, &QTableView::activated, this, &BackupSection::confirmRestore);
+    connect(m_controller, &BackupController::busyChanged, this, &BackupSection::updateButtons);
+    connect(m_controller, &BackupController::listLoaded, this, &BackupSection::updateButtons);
+    connect(m_table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &BackupSection::updateButtons);
+    updateButtons();
+    m_controller->refresh();
+}
+
+QString BackupSection::selectedPath() const
+{
+    const QModelIndexList rows = m_table->selectionModel()->selectedRows();
+    if (rows.isEmpty() || rows.first().data(SnapshotListModel::DamagedRole).toBool())
+        return QString();
+    return rows.first().data(SnapshotListModel::PathRole).toString();
+}
+
+void BackupSection::updateButtons()
+{
+    const bool busy = m_controller->isBusy();
+    m_backUp->setEnabled(!busy);
+    m_backUp->setText(busy ? tr("Working...") : tr("Back up now"));
+    m_export->setEnabled(!busy);
+    m_importNotes->setEnabled(!busy);
+    m_importTodos->setEnabled(!busy);
+    m_restore->setEnabled(!busy && m_controller->canRestore() && !selectedPath().isEmpty());
+    m_empty->setVisible(m_controller->model()->rowCount() == 0);
+}
+
+void BackupSection::chooseTodoList()
+{
+    const QString path =
+        QFileDialog::getOpenFileName(this, tr("Import to-do list"), QString(), tr("CSV files (*.csv *.txt)"));
+    if (!path.isEmpty())
+        openProjectChoice(m_controller, this, path);
+}
+
+void BackupSection::confirmRestore()
+{
+    const QString path = selectedPath();
+    if (path.isEmpty() || m_controller->isBusy() || !m_controller->canRestore())
+        return;
+    openConfirmation(m_controller, this, path);
+}
+
+} // namespace Backup
