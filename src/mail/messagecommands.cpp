@@ -153,8 +153,8 @@ QJsonValue fetchBody(const Bridge::Args &args)
     record.insert(QStringLiteral("bodyText"), body.text);
     record.insert(QStringLiteral("bodyHtml"), body.html);
     // Beyond the record's base fields: the Message-ID, for the reply headers
-    // (empty when the message has none), and the images its HTML refers to
-    // by "cid:".
+    // (empty when the message has none), the images its HTML refers to by
+    // "cid:" and the attachments.
     record.insert(QStringLiteral("messageId"), headerValue(root, "Message-ID").trimmed());
     QJsonArray images;
     for (const InlineImage &image : inlineImages(g_mime_message_get_mime_part(message.get()))) {
@@ -165,6 +165,18 @@ QJsonValue fetchBody(const Bridge::Args &args)
         images.append(entry);
     }
     record.insert(QStringLiteral("inlineImages"), images);
+    // The files that came with it, for the reading pane's list; `size` is
+    // the decoded size in bytes.
+    QJsonArray files;
+    for (const Attachment &file : attachments(g_mime_message_get_mime_part(message.get()))) {
+        QJsonObject entry;
+        entry.insert(QStringLiteral("name"), file.name);
+        entry.insert(QStringLiteral("mimeType"), file.mimeType);
+        entry.insert(QStringLiteral("size"), static_cast<qint64>(file.data.size()));
+        entry.insert(QStringLiteral("data"), QString::fromLatin1(file.data.toBase64()));
+        files.append(entry);
+    }
+    record.insert(QStringLiteral("attachments"), files);
 
     // Servers set \Seen on BODY[] themselves; this covers those that do not.
     try {

@@ -74,8 +74,8 @@ void ToastTest::newestOnTopAndAtMostTwenty()
     QCOMPARE(toasts.size(), ToastHost::kMaxToasts);
     QCOMPARE(toasts.first()->message(), QStringLiteral("message 25"));
     QCOMPARE(toasts.last()->message(), QStringLiteral("message 6"));
-    // Top right, 16 px from the edges.
-    QCOMPARE(host.y(), 16);
+    // Bottom right, 16 px from the edges: page headers stay free.
+    QCOMPARE(host.geometry().bottom(), window.height() - 16 - 1);
     QCOMPARE(host.geometry().right(), window.width() - 16 - 1);
 }
 
@@ -146,12 +146,15 @@ void ToastTest::undoWithinTheWindowRestores()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     const auto outcome = std::make_shared<Outcome>();
-    host.offerUndo(deletion(QStringLiteral("Roadmap"), outcome));
+    // A long name: the text wraps before the Undo button, never under it.
+    host.offerUndo(deletion(QStringLiteral("Roadmap for the platform team and its partners"), outcome));
     QCOMPARE(host.toasts().size(), 1);
     Toast *toast = host.toasts().first();
-    QCOMPARE(toast->message(), QStringLiteral("Deleted \"Roadmap\""));
+    QCOMPARE(toast->message(), QStringLiteral("Deleted \"Roadmap for the platform team and its partners\""));
     QVERIFY(toast->actionButton());
     QCOMPARE(toast->actionButton()->accessibleName(), QStringLiteral("Undo"));
+    QTRY_VERIFY(toast->findChild<QLabel *>(QStringLiteral("ToastText"))->geometry().right() <
+                toast->actionButton()->geometry().left());
     // The toast stays as long as the undo window, longer than an info toast.
     QCOMPARE(host.undoQueue().pendingCount(), 1);
 

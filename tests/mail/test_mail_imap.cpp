@@ -27,6 +27,8 @@ private Q_SLOTS:
     void searchRefusesLineBreak();
     void extractsBodies_data();
     void extractsBodies();
+    void readsMessagesOtherProgramsWrote_data();
+    void readsMessagesOtherProgramsWrote();
     void readingSetsSeenButListingDoesNot();
     void marksReadAndFlags();
     void movesAndDeletesMessages();
@@ -266,13 +268,13 @@ void TestMailImap::extractsBodies_data()
         << "Mixed"
         << "Plain part"
         << "<b>HTML part</b>";
-    QTest::newRow("html with a file: the file fills the text")
+    QTest::newRow("html with a file: the file is no text")
         << head + "Subject: F\r\nMIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=\"m\"\r\n\r\n"
                   "--m\r\nContent-Type: text/html\r\n\r\n<i>x</i>\r\n"
                   "--m\r\nContent-Type: text/csv\r\nContent-Transfer-Encoding: "
                   "base64\r\n\r\nYSxiLGM=\r\n--m--\r\n"
         << "F"
-        << "a,b,c"
+        << ""
         << "<i>x</i>";
     QTest::newRow("unknown charset is read as UTF-8")
         << head + "Subject: U\r\nMIME-Version: 1.0\r\nContent-Type: text/plain; charset=x-no-such-charset\r\n"
@@ -307,6 +309,83 @@ void TestMailImap::extractsBodies()
     QCOMPARE(body[QStringLiteral("toAddresses")].toString(), QStringLiteral("alice@example.com"));
     QCOMPARE(body[QStringLiteral("ccAddresses")].toString(), QStringLiteral("bob@example.com"));
     QCOMPARE(body[QStringLiteral("date")].toString(), QStringLiteral("Tue, 02 Jan 2024 10:00:00 +0000"));
+}
+
+// Messages written by Python's email package (fixtures/make_fixtures.py),
+// stored on the server and read back as the reading pane gets them.
+void TestMailImap::readsMessagesOtherProgramsWrote_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("subject");
+    QTest::addColumn<QString>("fromName");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<QStringList>("attachments"); // "name|type|size"
+
+    QTest::newRow("subject in two base64 words, ISO-8859-1 name")
+        << "folded-subject.eml" << QStringLiteral("Äpfel und Birnen für die Kinder")
+        << QStringLiteral("Jürgen Müller") << "Obst."
+        << "" << QStringList();
+    QTest::newRow("alternatives with a photo and a PDF")
+        << "attachments.eml"
+        << "Photos"
+        << "Jane Doe"
+        << "See the photos."
+        << "<p>See the <b>photos</b>.</p>"
+        << QStringList{QStringLiteral("Überblick Sommer.jpg|image/jpeg|278"),
+                       QStringLiteral("report.pdf|application/pdf|54")};
+    QTest::newRow("HTML and a photo: the photo is no text")
+        << "html-and-photo.eml"
+        << "Only HTML"
+        << "Jane Doe"
+        << ""
+        << "<p>Only HTML</p>" << QStringList{QStringLiteral("photo.jpg|image/jpeg|278")};
+    QTest::newRow("two Content-Type headers: the first counts") << "two-content-types.eml"
+                                                                << "Two types"
+                                                                << "Jane Doe"
+                                                                << "Plain part"
+                                                                << "<p>HTML part</p>" << QStringList();
+}
+
+void TestMailImap::readsMessagesOtherProgramsWrote()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, subject);
+    QFETCH(QString, fromName);
+    QFETCH(QString, text);
+    QFETCH(QString, html);
+    QFETCH(QStringList, attachments);
+    QFile fixture(QFINDTESTDATA(QStringLiteral("fixtures/") + file));
+    QVERIFY2(fixture.open(QIODevice::ReadOnly), qPrintable(fixture.fileName()));
+    const QByteArray message = fixture.readAll();
+    const QString folder = uniqueFolder(QStringLiteral("Fixture"));
+    seed(folder, {message});
+
+    const QJsonObject row =
+        page(call(QStringLiteral("mail_fetch_messages"), {{"folder", folder}, {"page", 0}, {"perPage", 50}}))
+            .records[0]
+            .toObject();
+    QCOMPARE(row[QStringLiteral("subject")].toString(), subject);
+    QCOMPARE(row[QStringLiteral("fromName")].toString(), fromName);
+
+    const QJsonObject body =
+        call(QStringLiteral("mail_fetch_body"), {{"folder", folder}, {"uid", 1}}).toObject();
+    QCOMPARE(body[QStringLiteral("subject")].toString(), subject);
+    QCOMPARE(body[QStringLiteral("fromName")].toString(), fromName);
+    QCOMPARE(body[QStringLiteral("bodyText")].toString().trimmed(), text);
+    QCOMPARE(body[QStringLiteral("bodyHtml")].toString().trimmed(), html);
+    QStringList listed;
+    for (const QJsonValue &value : body[QStringLiteral("attachments")].toArray()) {
+        const QJsonObject a = value.toObject();
+        const QByteArray data = QByteArray::fromBase64(a[QStringLiteral("data")].toString().toLatin1());
+        QCOMPARE(a[QStringLiteral("size")].toInteger(), data.size());
+        listed.append(QStringLiteral("%1|%2|%3")
+                          .arg(a[QStringLiteral("name")].toString(), a[QStringLiteral("mimeType")].toString())
+                          .arg(data.size()));
+        if (a[QStringLiteral("mimeType")] == QStringLiteral("image/jpeg"))
+            QVERIFY(data.startsWith("\xff\xd8\xff")); // the photo's own bytes
+    }
+    QCOMPARE(listed, attachments);
 }
 
 void TestMailImap::readingSetsSeenButListingDoesNot()

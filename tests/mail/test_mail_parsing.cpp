@@ -1,6 +1,7 @@
 // Folder classification, name decoding, From parsing and building outgoing
 // messages: the pure parts of the mail service.
 #include "bridge/bridgeerror.h"
+#include "mail/headertext.h"
 #include "mail/imapliteralguard.h"
 #include "mail/mailboxname.h"
 #include "mail/mimeparse.h"
@@ -27,6 +28,8 @@ private Q_SLOTS:
     void takesLastNameSegment();
     void parsesFromHeader_data();
     void parsesFromHeader();
+    void decodesHeaderText_data();
+    void decodesHeaderText();
     void buildsMessageStructure_data();
     void buildsMessageStructure();
     void buildsAttachmentsAndHeaders();
@@ -209,6 +212,37 @@ void TestMailParsing::parsesFromHeader()
     QCOMPARE(parsed.address, address);
 }
 
+void TestMailParsing::decodesHeaderText_data()
+{
+    QTest::addColumn<QByteArray>("raw");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("base64 words, first padded, folded")
+        << QByteArray(" =?UTF-8?B?w4RwZmVsIHVuZCBCaXJuZW4=?=\r\n =?UTF-8?B?IGbDvHIgZGllIEtpbmRlcg==?=")
+        << QStringLiteral("Äpfel und Birnen für die Kinder");
+    QTest::newRow("padded words with no space between")
+        << QByteArray("=?UTF-8?B?w4RwZmVs?==?UTF-8?B?IEJhdW0=?=") << QStringLiteral("Äpfel Baum");
+    QTest::newRow("character split across two words")
+        << QByteArray("=?UTF-8?B?ww==?= =?UTF-8?B?hHBmZWw=?=") << QStringLiteral("Äpfel");
+    QTest::newRow("Q words in two charsets")
+        << QByteArray("=?iso-8859-1?Q?Gr=FC=DFe?= =?utf-8?q?_aus_K=C3=B6ln?=")
+        << QStringLiteral("Grüße aus Köln");
+    QTest::newRow("plain words between keep their spaces")
+        << QByteArray("=?UTF-8?Q?a?= b =?UTF-8?Q?c?=") << QStringLiteral("a b c");
+    QTest::newRow("malformed word stays as written")
+        << QByteArray("=?UTF-8?B?not base64?= x") << QStringLiteral("=?UTF-8?B?not base64?= x");
+    QTest::newRow("unknown charset read as UTF-8")
+        << QByteArray("=?x-unknown?Q?caf=C3=A9?=") << QStringLiteral("café");
+    QTest::newRow("raw Latin-1 bytes") << QByteArray("Gr\xfc\xdf") << QStringLiteral("Grüß");
+    QTest::newRow("language suffix") << QByteArray("=?UTF-8*de?Q?=C3=BC?=") << QStringLiteral("ü");
+}
+
+void TestMailParsing::decodesHeaderText()
+{
+    QFETCH(QByteArray, raw);
+    QFETCH(QString, text);
+    QCOMPARE(decodeHeaderText(raw), text);
+}
+
 namespace {
 
 Composition baseComposition()
@@ -314,8 +348,11 @@ void TestMailParsing::buildsAttachmentsAndHeaders()
     QCOMPARE(contentTypeOf(pdf), QStringLiteral("application/pdf"));
     QCOMPARE(QByteArray(g_mime_part_get_filename(GMIME_PART(pdf))), QByteArray("report.pdf"));
     QCOMPARE(QByteArray(g_mime_object_get_disposition(pdf)), QByteArray("attachment"));
-    QCOMPARE(extractBody(pdf).text, QStringLiteral("%PDF-1.4"));
     QCOMPARE(contentTypeOf(g_mime_multipart_get_part(mixed, 2)), QStringLiteral("application/octet-stream"));
+    const QList<Attachment> files = attachments(body);
+    QCOMPARE(files.size(), 2);
+    QCOMPARE(files[0].name, QStringLiteral("report.pdf"));
+    QCOMPARE(files[0].data, QByteArray("%PDF-1.4"));
 }
 
 void TestMailParsing::refusesBadInputBeforeSending_data()

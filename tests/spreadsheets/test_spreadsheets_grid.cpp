@@ -174,6 +174,22 @@ private Q_SLOTS:
         QCOMPARE(model.value(0, 1), u"2"_qs);
     }
 
+    // Whoever listens to the history (the toolbar's Undo and Redo) sees
+    // both stacks as they are after the step.
+    void historySignalSeesTheStacksAfterTheStep()
+    {
+        SheetModel model;
+        model.setRaw(0, 0, u"1"_qs);
+        QList<std::pair<bool, bool>> seen;
+        connect(&model, &SheetModel::historyChanged, this, [&] {
+            seen.append({model.canUndo(), model.canRedo()});
+        });
+        model.undo();
+        model.redo();
+        const QList<std::pair<bool, bool>> expected{{false, true}, {true, false}};
+        QCOMPARE(seen, expected);
+    }
+
     // Undo walks back through every kind of change to exactly the grid
     // before each one (texts, formats, appended rows), and redo walks forward.
     void undoRedoRestoreEveryState()

@@ -446,6 +446,56 @@ private Q_SLOTS:
         QVERIFY(!buttons.value(u"Currency (€)"_qs)->isChecked());
     }
 
+    // A screen reader sees one table whose cells are made on demand: asking
+    // for every cell of a big sheet keeps only a bounded number alive, the
+    // child the view's focus event names is the current cell, and a reload
+    // drops the kept cells.
+    void gridIsOneTableWithCellsOnDemand()
+    {
+        SheetModel model;
+        QVERIFY(model.addRows(20000));
+        model.setRaw(4, 2, u"=2*21"_qs);
+        SheetGridView grid(&model);
+        grid.resize(800, 600);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        grid.setFocus();
+        grid.selectCell(4, 2);
+
+        QAccessibleInterface *table = QAccessible::queryAccessibleInterface(&grid);
+        QVERIFY(table && table->tableInterface());
+        QCOMPARE(table->role(), QAccessible::Table);
+        QCOMPARE(table->tableInterface()->rowCount(), model.rowCount());
+        QCOMPARE(table->tableInterface()->columnCount(), 26);
+
+        QAccessibleInterface *cell = table->tableInterface()->cellAt(4, 2);
+        QCOMPARE(cell->role(), QAccessible::Cell);
+        QCOMPARE(cell->text(QAccessible::Name), u"C5, 42"_qs);
+        QCOMPARE(cell->text(QAccessible::Value), u"=2*21"_qs);
+        QVERIFY(cell->state().focused && cell->state().selected);
+        QCOMPARE(cell->tableCellInterface()->columnHeaderCells().value(0)->text(QAccessible::Name), u"C"_qs);
+        QCOMPARE(cell->tableCellInterface()->rowHeaderCells().value(0)->text(QAccessible::Name), u"5"_qs);
+        // The view numbers its children corner, headers, then row by row with the row header first.
+        const int focusChild = (4 + 1) * (26 + 1) + 2 + 1;
+        QCOMPARE(table->child(focusChild), cell);
+        QCOMPARE(table->indexOfChild(cell), focusChild);
+        QCOMPARE(table->child(1)->role(), QAccessible::ColumnHeader);
+
+        const QAccessible::Id firstId = QAccessible::uniqueId(cell);
+        for (int row = 100; row < 1100; ++row)
+            QVERIFY(table->tableInterface()->cellAt(row, row % 26));
+        QVERIFY(!QAccessible::accessibleInterface(firstId)); // dropped long ago, not kept per cell
+
+        QAccessibleInterface *again = table->tableInterface()->cellAt(4, 2);
+        const QAccessible::Id againId = QAccessible::uniqueId(again);
+        model.setRaw(0, 0, u"x"_qs);
+        model.undo(); // reloads the sheet; the view tells its table so (with a screen reader on)
+        QAccessibleTableModelChangeEvent reset(&grid, QAccessibleTableModelChangeEvent::ModelReset);
+        table->tableInterface()->modelChange(&reset);
+        QVERIFY(!QAccessible::accessibleInterface(againId));
+        QCOMPARE(table->tableInterface()->cellAt(4, 2)->text(QAccessible::Name), u"C5, 42"_qs);
+    }
+
     // A tab moves only after 4 pixels of horizontal movement, and the move is reported once.
     void tabDragThreshold()
     {

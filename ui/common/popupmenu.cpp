@@ -1,5 +1,7 @@
 #include "common/popupmenu.h"
 
+#include "common/popupplacement.h"
+
 #include <QKeyEvent>
 #include <QStyleOptionMenuItem>
 
@@ -36,7 +38,12 @@ void PopupMenu::openAt(const QPoint &globalPos)
 
 void PopupMenu::openBelow(QWidget *anchor)
 {
-    popup(anchor->mapToGlobal(QPoint(anchor->width() - sizeHint().width(), anchor->height())));
+    // Right edges aligned below the button, flipped above it or shifted
+    // when the screen ends first.
+    const QRect button(anchor->mapToGlobal(QPoint(0, 0)), anchor->size());
+    const QRect alignedRight(button.right() + 1 - sizeHint().width(), button.top(), sizeHint().width(),
+                             button.height());
+    popup(popupPositionOnScreen(this, alignedRight));
 }
 
 void PopupMenu::keyPressEvent(QKeyEvent *event)

@@ -56,8 +56,12 @@ void Toast::fitText()
     // the width of its text, as far as the toast's maximum allows.
     const auto *mark = findChild<QLabel *>(QStringLiteral("ToastMark"));
     int available = kMaxWidthPx - 2 * kPadXPx - 2 /* border */ - mark->sizeHint().width() - kSpacingPx;
-    if (m_action)
-        available -= m_action->sizeHint().width() + kSpacingPx;
+    if (m_action) {
+        // The action and the dot before it, each after a gap: the text
+        // wraps sooner rather than running under the button.
+        const auto *separator = findChild<QLabel *>(QStringLiteral("ToastSeparator"));
+        available -= m_action->sizeHint().width() + separator->sizeHint().width() + 2 * kSpacingPx;
+    }
     const int textWidth = m_text->fontMetrics().horizontalAdvance(m_text->text()) + 2;
     m_text->setMinimumWidth(qMin(textWidth, available));
 }
@@ -78,6 +82,7 @@ QPushButton *Toast::setAction(const QString &text)
             "font-weight: 600; }"
             "QPushButton:hover, QPushButton:focus { color: #93c5fd; text-decoration: underline; }"));
         auto *separator = new QLabel(QStringLiteral("·"));
+        separator->setObjectName(QStringLiteral("ToastSeparator"));
         separator->setAccessibleName(QString());
         auto *row = static_cast<QHBoxLayout *>(layout());
         row->addWidget(separator);
@@ -189,7 +194,9 @@ void ToastHost::place()
         return;
     adjustSize();
     const QSize size = sizeHint();
-    move(parentWidget()->width() - size.width() - kMarginPx, kMarginPx);
+    // The bottom corner: page headers and their buttons stay free.
+    move(parentWidget()->width() - size.width() - kMarginPx,
+         parentWidget()->height() - size.height() - kMarginPx);
     resize(size);
 }
 

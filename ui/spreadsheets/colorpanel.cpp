@@ -1,5 +1,7 @@
 #include "spreadsheets/colorpanel.h"
 
+#include "common/popupplacement.h"
+
 #include <QColorDialog>
 #include <QGridLayout>
 #include <QLabel>
@@ -135,13 +137,13 @@ void ColorPanel::choose(const QString &color, bool close)
 
 void ColorPanel::openBelow(QWidget *anchor)
 {
-    openAt(anchor->mapToGlobal(QPoint(0, anchor->height())));
+    openBelow(QRect(anchor->mapToGlobal(QPoint(0, 0)), anchor->size()));
 }
 
-void ColorPanel::openAt(const QPoint &globalPos)
+void ColorPanel::openBelow(const QRect &anchor)
 {
     adjustSize();
-    move(globalPos);
+    move(Common::popupPositionOnScreen(this, anchor));
     show();
     m_hex->setFocus();
 }

@@ -20,7 +20,8 @@ public:
     ColorPanel(const QString &current, QWidget *parent, Palette palette = Palette::CellColors);
 
     void openBelow(QWidget *anchor);
-    void openAt(const QPoint &globalPos);
+    // Below the anchor (screen coordinates), or above it, on screen either way.
+    void openBelow(const QRect &anchor);
 
 Q_SIGNALS:
     void colorChosen(const QString &color);

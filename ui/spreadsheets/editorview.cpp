@@ -179,8 +179,8 @@ QWidget *EditorView::buildToolbar()
     // The buttons wrap to a second line in a narrow window.
     auto *row = new Common::FlowLayout(bar, 2);
     row->setContentsMargins(12, 2, 12, 2);
-    m_undo = toolButton(QStringLiteral("↶"), QStringLiteral("Undo (⌘Z)"));
-    m_redo = toolButton(QStringLiteral("↷"), QStringLiteral("Redo (⌘Y)"));
+    m_undo = toolButton(QStringLiteral("↶"), QStringLiteral("Undo (Ctrl+Z)"));
+    m_redo = toolButton(QStringLiteral("↷"), QStringLiteral("Redo (Ctrl+Y)"));
     auto *importButton = toolButton(QStringLiteral("Import"), QStringLiteral("Import"));
     auto *exportButton = toolButton(QStringLiteral("Export .xlsx"), QStringLiteral("Export .xlsx"));
     m_currency = toolButton(QStringLiteral("€"), QStringLiteral("Currency (€)"));
@@ -198,8 +198,8 @@ QWidget *EditorView::buildToolbar()
     m_fontFamily->setMenu(familyMenu);
     auto *smaller = toolButton(QStringLiteral("A−"), QStringLiteral("Decrease font size"));
     auto *larger = toolButton(QStringLiteral("A+"), QStringLiteral("Increase font size"));
-    m_bold = toolButton(QStringLiteral("B"), QStringLiteral("Bold (⌘B)"));
-    m_italic = toolButton(QStringLiteral("I"), QStringLiteral("Italic (⌘I)"));
+    m_bold = toolButton(QStringLiteral("B"), QStringLiteral("Bold (Ctrl+B)"));
+    m_italic = toolButton(QStringLiteral("I"), QStringLiteral("Italic (Ctrl+I)"));
     m_strike = toolButton(QStringLiteral("S"), QStringLiteral("Strikethrough"));
     m_textColor = toolButton(QStringLiteral("A"), QStringLiteral("Text color"));
     m_fillColor = toolButton(QStringLiteral("▧"), QStringLiteral("Fill color"));
@@ -496,7 +496,8 @@ void EditorView::showTabMenu(int index, const QPoint &globalPos)
                                      this, ColorPanel::Palette::TabColors);
         connect(panel, &ColorPanel::colorChosen, this,
                 [this, sheetId](const QString &color) { m_controller->setTabColor(sheetId, color); });
-        panel->openAt(m_tabs->mapToGlobal(m_tabs->tabRect(index).bottomLeft()));
+        panel->openBelow(
+            QRect(m_tabs->mapToGlobal(m_tabs->tabRect(index).topLeft()), m_tabs->tabRect(index).size()));
     });
     QAction *left = menu->addAction(QStringLiteral("Move left"), this,
                                     [this, index] { m_controller->moveSheet(index, index - 1); });

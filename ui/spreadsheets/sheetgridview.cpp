@@ -1,6 +1,7 @@
 #include "spreadsheets/sheetgridview.h"
 
 #include "common/theme.h"
+#include "spreadsheets/sheetgridaccessible.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -20,6 +21,7 @@ constexpr int kHighlightFillAlpha = 0x12;
 SheetGridView::SheetGridView(SheetModel *model, QWidget *parent)
     : QTableView(parent), m_model(model), m_delegate(new CellEditorDelegate(this))
 {
+    installSheetGridAccessibility();
     setModel(model);
     setItemDelegate(m_delegate);
     setAccessibleName(QStringLiteral("Cells"));

@@ -336,7 +336,6 @@ SheetModel::UndoStep SheetModel::restore(const UndoStep &step)
     // Every value starts as its text and the sheet is calculated from there.
     loadStored(grid);
     Q_EMIT cellsEdited();
-    Q_EMIT historyChanged();
     return inverse;
 }
 
@@ -345,6 +344,8 @@ void SheetModel::undo()
     if (m_undo.isEmpty())
         return;
     m_redo.append(restore(m_undo.takeLast()));
+    // Only now do both stacks say what can be undone and redone.
+    Q_EMIT historyChanged();
 }
 
 void SheetModel::redo()
@@ -352,6 +353,7 @@ void SheetModel::redo()
     if (m_redo.isEmpty())
         return;
     m_undo.append(restore(m_redo.takeLast()));
+    Q_EMIT historyChanged();
 }
 
 void SheetModel::clearHistory()
