@@ -12,6 +12,7 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimeZone>
 #include <quazip.h>
 #include <quazipfile.h>
 
@@ -189,9 +190,13 @@ private Q_SLOTS:
         exec(
             QStringLiteral("INSERT INTO notes (id, user_id, title, content) VALUES ($1, $2, 'Not mine', '')"),
             Common::sqlValues(Db::newId(), other));
-        exec(QStringLiteral("INSERT INTO finance_transactions (id, user_id, type, amount, description, date) "
-                            "VALUES ($1, $2, 'expense', -42.1, 'Groceries', '2026-03-02')"),
-             Common::sqlValues(Db::newId(), user));
+        const QString account = Db::newId();
+        exec(QStringLiteral("INSERT INTO finance_accounts (id, user_id, name, type) VALUES ($1, $2, 'Cash', "
+                            "'checking')"),
+             Common::sqlValues(account, user));
+        exec(QStringLiteral("INSERT INTO finance_transactions (id, user_id, account_id, type, amount, description, "
+                            "date) VALUES ($1, $2, $3, 'expense', -42.1, 'Groceries', '2026-03-02')"),
+             Common::sqlValues(Db::newId(), user, account));
         exec(QStringLiteral("INSERT INTO leads (id, user_id, name, pain_points) VALUES ($1, $2, '@lead', "
                             "'[\"slow\"]')"),
              Common::sqlValues(Db::newId(), user));

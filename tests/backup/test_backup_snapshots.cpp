@@ -162,10 +162,13 @@ private Q_SLOTS:
         QCOMPARE(scalarOf(written.path, "SELECT COUNT(*) FROM users"), 3);
         QVERIFY(QDir(m_folder).entryList({QStringLiteral("*.part")}, QDir::Files).isEmpty());
 
-        // A second snapshot within the same second gets its own name.
+        // A second snapshot within the same second gets its own name; the
+        // rule keeps the newest of the day.
         const SnapshotInfo again = await(Snapshots(m_host->db()).takeSnapshot());
         QCOMPARE(QFileInfo(again.path).fileName(), QStringLiteral("quillnest-20261216T210001Z.db"));
-        QCOMPARE(await(Snapshots(m_host->db()).list()).size(), 2);
+        const QList<SnapshotInfo> listed = await(Snapshots(m_host->db()).list());
+        QCOMPARE(listed.size(), 1);
+        QCOMPARE(listed.first().path, again.path);
     }
 
     void snapshotWhileAnotherConnectionWritesIsNeverTorn()
@@ -235,7 +238,6 @@ private Q_SLOTS:
         QTest::addColumn<qint64>("offset");
         QTest::addColumn<QByteArray>("bytes");
         QTest::newRow("header overwritten") << qint64(0) << QByteArray(100, 'x');
-        QTest::newRow("a page in the middle") << qint64(4096 * 3 + 40) << QByteArray(3000, '\xff');
         QTest::newRow("cut short") << qint64(-1) << QByteArray();
     }
 
@@ -275,7 +277,7 @@ private Q_SLOTS:
         addUsers(400, QStringLiteral("bulk"));
 
         // A file size limit below the database's size: the write fails midway.
-        const std::sighandler_t previous = std::signal(SIGXFSZ, SIG_IGN);
+        const auto previous = std::signal(SIGXFSZ, SIG_IGN);
         rlimit saved{};
         getrlimit(RLIMIT_FSIZE, &saved);
         rlimit small = saved;

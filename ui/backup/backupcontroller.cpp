@@ -130,10 +130,9 @@ namespace Backup {
 namespace {
 
 // Built outside the coroutine (g++ 12 and copying lambda captures).
-std::function<qsizetype()> zipJob(ExportData data, QByteArray ics, QString path)
+std::function<qsizetype()> zipJob(QList<ExportFile> files, QString path)
 {
-    return [data = std::move(data), ics = std::move(ics), path = std::move(path)] {
-        const QList<ExportFile> files = exportFiles(data, ics);
+    return [files = std::move(files), path = std::move(path)] {
         writeZip(path, files);
         return files.size();
     };
@@ -148,16 +147,18 @@ QCoro::Task<qsizetype> writeExport(Db::Database &db, QString userId, QString pat
     // Task entries are the tasks' due dates: they travel with tasks.csv.
     entries.removeIf([](const Calendars::CalendarEvent &entry) { return entry.isTask(); });
     const QByteArray ics = Calendars::Ics::write(entries, Common::Clock::now().toUTC());
-    co_return co_await onFileWorker(zipJob(std::move(data), ics, path));
+    // Notes become Markdown through QTextDocument, which belongs to the UI
+    // thread; the zip is written on the worker.
+    co_return co_await onFileWorker(zipJob(exportFiles(data, ics), path));
 }
 
-std::function<QList<ImportedNote>()> readNotesJob(QStringList paths)
+std::function<QList<QByteArray>()> readNotesJob(QStringList paths)
 {
     return [paths] {
-        QList<ImportedNote> notes;
+        QList<QByteArray> files;
         for (const QString &path : paths)
-            notes.append(parseMarkdownNote(readImportFile(path), QFileInfo(path).fileName()));
-        return notes;
+            files.append(readImportFile(path));
+        return files;
     };
 }
 
@@ -168,7 +169,11 @@ std::function<TodoList()> readTodosJob(QString path)
 
 QCoro::Task<int> readAndStoreNotes(Db::Database &db, QString userId, QStringList paths)
 {
-    QList<ImportedNote> notes = co_await onFileWorker(readNotesJob(paths));
+    const QList<QByteArray> files = co_await onFileWorker(readNotesJob(paths));
+    // Markdown is read through QTextDocument, which belongs to the UI thread.
+    QList<ImportedNote> notes;
+    for (qsizetype i = 0; i < files.size(); ++i)
+        notes.append(parseMarkdownNote(files[i], QFileInfo(paths[i]).fileName()));
     co_return co_await ImportStore(db).importNotes(userId, std::move(notes));
 }
 

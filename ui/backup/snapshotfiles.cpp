@@ -44,16 +44,25 @@ QString sqliteText(sqlite3 *db)
     return QString::fromUtf8(sqlite3_errmsg(db));
 }
 
-// The plain words for a failed write into the backups folder.
-QString writeFailure(int code, const QString &folder, const QString &detail)
+// The plain words for a failed write into the backups folder, from the
+// system's error number.
+QString writeFailure(int error, const QString &folder, const QString &detail)
 {
-    if (code == SQLITE_FULL || code == ENOSPC || code == EDQUOT)
+    if (error == ENOSPC || error == EDQUOT)
         return QObject::tr("The disk is full: the snapshot was not written. Older snapshots are kept.");
-    if (code == EACCES || code == EPERM || code == EROFS || code == SQLITE_READONLY ||
-        code == SQLITE_CANTOPEN || code == SQLITE_PERM)
-        return QObject::tr("The backups folder %1 cannot be written to. Older snapshots are kept.")
-            .arg(folder);
+    if (error == EACCES || error == EPERM || error == EROFS || error == ENOTDIR || error == EISDIR)
+        return QObject::tr("The backups folder %1 cannot be written to. Older snapshots are kept.").arg(folder);
     return QObject::tr("The snapshot could not be written (%1). Older snapshots are kept.").arg(detail);
+}
+
+// The same from SQLite's primary result code.
+QString sqliteWriteFailure(int code, const QString &folder, const QString &detail)
+{
+    if (code == SQLITE_FULL)
+        return writeFailure(ENOSPC, folder, detail);
+    if (code == SQLITE_READONLY || code == SQLITE_CANTOPEN || code == SQLITE_PERM)
+        return writeFailure(EACCES, folder, detail);
+    return writeFailure(0, folder, detail);
 }
 
 void openReadOnly(const QString &path, Connection &connection)
@@ -169,7 +178,7 @@ void dropClearPasswords(const QString &path, const QString &folder)
     Connection connection;
     if (sqlite3_open_v2(QFile::encodeName(path).constData(), &connection.handle,
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
-        throw SnapshotError(writeFailure(SQLITE_CANTOPEN, folder, sqliteText(connection.handle)));
+        throw SnapshotError(sqliteWriteFailure(SQLITE_CANTOPEN, folder, sqliteText(connection.handle)));
     bool hasTable = false;
     eachRow(connection.handle, "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = 'mail_accounts'",
             QByteArray(), [&](sqlite3_stmt *) { hasTable = true; });
@@ -180,7 +189,7 @@ void dropClearPasswords(const QString &path, const QString &folder)
                            QByteArray(kKeyringMarker), [](sqlite3_stmt *) {});
     if (rc != SQLITE_DONE)
         throw SnapshotError(
-            writeFailure(sqlite3_errcode(connection.handle), folder, sqliteText(connection.handle)));
+            sqliteWriteFailure(sqlite3_errcode(connection.handle), folder, sqliteText(connection.handle)));
 }
 
 SnapshotInfo writeLocked(sqlite3 *source, const QString &folder, const QDateTime &now)
@@ -205,7 +214,7 @@ SnapshotInfo writeLocked(sqlite3 *source, const QString &folder, const QDateTime
     if (rc != SQLITE_DONE) {
         const int extended = sqlite3_extended_errcode(source);
         const int primary = extended & 0xff;
-        throw SnapshotError(writeFailure(primary, folder, sqliteText(source)));
+        throw SnapshotError(sqliteWriteFailure(primary, folder, sqliteText(source)));
     }
     dropClearPasswords(part, folder);
     syncFile(part);
