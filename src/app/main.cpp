@@ -5,12 +5,15 @@
 #include "app/pages.h"
 #include "app/singleinstance.h"
 #include "app/startupreport.h"
+#include "common/accessiblenames.h"
+#include "common/keyboardrules.h"
 #include "common/mailtorequest.h"
 #include "common/theme.h"
 #include "db/database.h"
 #include "host/appconfig.h"
 #include "host/bridgecli.h"
 #include "host/hostservices.h"
+#include "host/localzone.h"
 #include "host/logging.h"
 #include "host/paths.h"
 #include "host/runtask.h"
@@ -71,6 +74,10 @@ Options parseOptions(const QStringList &arguments)
     if (!options.page.isEmpty() && !Shell::routeForPath(options.page))
         exitWithUsageError(
             QStringLiteral("unknown page \"%1\" (for example /projects or /mails)").arg(options.page));
+    if (parser.positionalArguments().size() > App::kMaxMailtoLinks)
+        exitWithUsageError(QStringLiteral("too many mailto: links (%1); at most %2 at a time")
+                               .arg(parser.positionalArguments().size())
+                               .arg(App::kMaxMailtoLinks));
     for (const QString &link : parser.positionalArguments()) {
         QString error;
         if (!Common::parseMailto(link, &error))
@@ -105,6 +112,7 @@ int runBridgeMode(int argc, char **argv)
 
 int main(int argc, char **argv)
 {
+    Host::pinLocalZone();
     for (int i = 1; i < argc; ++i) {
         if (qstrcmp(argv[i], "--bridge") == 0)
             return runBridgeMode(argc, argv);
@@ -158,6 +166,8 @@ int main(int argc, char **argv)
 
     // 5. The window, then the event loop.
     Common::applyTheme(app);
+    Common::installKeyboardRules(app);
+    Common::installAccessibleNameRules(app);
     Db::Database database(services.bridge(), services.sql());
     auto *root = new Shell::AppRoot(database, services.bridge(), App::modulePages());
     App::DatabaseFolder databaseFolder(Host::configFolder(), QStringLiteral("quillnest.db"));

@@ -1,3 +1,4 @@
+#include "../workbookio/xlsxfixture.h"
 #include "projectfixture.h"
 #include "viewkit.h"
 
@@ -237,8 +238,7 @@ private Q_SLOTS:
         // The first switch may load before the second starts or be
         // superseded while it prepares; either way the second one ends it.
         controller.showSheet(first);
-        controller.showSheet(second.id);
-        QTest::qWait(200);
+        await(controller.showSheet(second.id));
         QCOMPARE(controller.currentSheetId(), second.id);
         QCOMPARE(controller.model().raw(0, 0), u"b"_qs);
         await(controller.showSheet(first));
@@ -270,10 +270,22 @@ private Q_SLOTS:
         QCOMPARE(controller.model().value(1, 1), u"6"_qs);
         QCOMPARE(m_fx->scalar(u"SELECT COUNT(*) FROM spreadsheet_sheets"_qs).toInt(), 1);
 
+        // Cells whose value cannot be read stay empty; the toast counts them.
+        const QString xlsx = dir.filePath(u"two.xlsx"_qs);
+        XlsxFixture::writeZip(xlsx,
+                              XlsxFixture::workbook({{u"One"_qs, R"(<row r="2"><c r="E2" t="s"><v>5</v></c>)"
+                                                                 R"(<c r="F2" t="s"><v>0</v></c></row>)"},
+                                                     {u"Two"_qs, {}}},
+                                                    {u"kept"_qs}));
+        await(controller.importFile(xlsx, [](int) { return true; }));
+        QCOMPARE(m_toasts.successes.last(), u"Imported 2 sheets; 1 cell could not be read"_qs);
+        QCOMPARE(controller.model().raw(1, 5), u"kept"_qs);
+        QCOMPARE(controller.model().raw(1, 4), QString());
+
         // A file that cannot be read changes nothing and says why.
         await(controller.importFile(dir.filePath(u"missing.xlsx"_qs), [](int) { return true; }));
         QVERIFY(m_toasts.errors.last().startsWith(u"Import failed: "_qs));
-        QCOMPARE(m_fx->scalar(u"SELECT COUNT(*) FROM spreadsheet_sheets"_qs).toInt(), 1);
+        QCOMPARE(m_fx->scalar(u"SELECT COUNT(*) FROM spreadsheet_sheets"_qs).toInt(), 2);
 
         const QString target = dir.filePath(controller.exportFileName());
         QCOMPARE(QFileInfo(target).fileName(), u"Budget.xlsx"_qs);

@@ -8,7 +8,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 using namespace WorkbookIo;
 
@@ -51,6 +51,7 @@ private Q_SLOTS:
     void xlsxCells_data();
     void xlsxCells();
     void xlsxSheetsInTabOrder();
+    void xlsxUnreadableSharedStrings();
     void xlsxBroken_data();
     void xlsxBroken();
     void zipBombStopsAtTheLimit();
@@ -190,17 +191,26 @@ void WorkbookImportTest::xlsxSheetsInTabOrder()
     QVERIFY(cellLines(workbook.sheets[2]).isEmpty());
 }
 
+void WorkbookImportTest::xlsxUnreadableSharedStrings()
+{
+    // Cells naming a shared string that is not there stay empty and are
+    // counted once each; the rest of the sheet is read.
+    const QString file = writeXlsx(XlsxFixture::workbook(
+        {{"Data", R"(<row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1" t="s"><v>7</v></c>)"
+                  R"(<c r="C1" t="s"><v></v></c><c r="D1" t="s"><v>-1</v></c><c r="E1" t="s"><v>x</v></c>)"
+                  R"(<c r="F1" t="s"/><c r="AA1" t="s"><v>9</v></c><c r="G1"><v>5</v></c></row>)"}},
+        {"only"}));
+    const ImportedWorkbook workbook = readWorkbook(file);
+    QCOMPARE(cellLines(workbook.sheets[0]), (QStringList{"A1 only | only", "G1 5 | 5"}));
+    QCOMPARE(workbook.unreadableCells, 4); // AA1 lies outside the kept grid
+}
+
 void WorkbookImportTest::xlsxBroken_data()
 {
     QTest::addColumn<QString>("part");
     QTest::addColumn<QByteArray>("content"); // empty: the part is removed
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("shared string index out of range")
-        << "xl/worksheets/sheet1.xml"
-        << QByteArray(
-               R"(<worksheet><sheetData><row r="1"><c r="B1" t="s"><v>7</v></c></row></sheetData></worksheet>)")
-        << "the cell B1 refers to shared string 7, which does not exist";
     QTest::newRow("malformed XML") << "xl/worksheets/sheet1.xml"
                                    << QByteArray("<worksheet><sheetData><row></sheetData></worksheet>")
                                    << "the part xl/worksheets/sheet1.xml is not well-formed XML";

@@ -367,7 +367,7 @@ bool NoteEditor::removeLinkAtCursor()
 
 void NoteEditor::applyLink(const QString &href)
 {
-    const QString address = href.trimmed();
+    const QString address = Format::linkAddress(href);
     if (address.isEmpty())
         return;
     QTextCursor cursor = textCursor();
@@ -439,27 +439,11 @@ bool NoteEditor::splitListItem()
     return true;
 }
 
-void NoteEditor::keyPressEvent(QKeyEvent *event)
+void NoteEditor::newParagraph(QKeyEvent *event)
 {
-    const bool inList = textCursor().currentList() != nullptr;
-    if (event->key() == Qt::Key_Tab && inList && event->modifiers() == Qt::NoModifier) {
-        indentItem();
+    if (splitListItem())
         return;
-    }
-    if (event->key() == Qt::Key_Backtab && inList) {
-        outdentItem();
-        return;
-    }
-    if ((event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) && !inList) {
-        // Outside lists Tab moves focus, so the keyboard can leave the editor.
-        focusNextPrevChild(event->key() == Qt::Key_Tab);
-        return;
-    }
-    const bool enter = (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
-                       !(event->modifiers() & Qt::ShiftModifier);
-    if (enter && splitListItem())
-        return;
-    if (enter && textCursor().blockFormat().headingLevel() > 0 && textCursor().atBlockEnd()) {
+    if (textCursor().blockFormat().headingLevel() > 0 && textCursor().atBlockEnd()) {
         // A heading is one line: what follows it is a paragraph again.
         QTextCursor cursor = textCursor();
         QTextBlockFormat format = cursor.blockFormat();
@@ -469,6 +453,40 @@ void NoteEditor::keyPressEvent(QKeyEvent *event)
         Format::setHeadingLook(chars, 0);
         cursor.insertBlock(format, chars);
         setTextCursor(cursor);
+        return;
+    }
+    QTextEdit::keyPressEvent(event);
+}
+
+void NoteEditor::keyPressEvent(QKeyEvent *event)
+{
+    const bool inList = textCursor().currentList() != nullptr;
+    const bool tab = event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab;
+    const bool ctrl = event->modifiers() & Qt::ControlModifier;
+    if (tab && inList && !ctrl) {
+        if (event->key() == Qt::Key_Tab && !(event->modifiers() & Qt::ShiftModifier))
+            indentItem();
+        else
+            outdentItem();
+        return;
+    }
+    if (tab) {
+        // Outside lists (and with Ctrl anywhere) Tab moves focus, so the
+        // keyboard can leave the editor. QTextEdit's own focusNextPrevChild
+        // refuses to move while the text is editable.
+        QWidget::focusNextPrevChild(event->key() == Qt::Key_Tab && !(event->modifiers() & Qt::ShiftModifier));
+        return;
+    }
+    const bool enter = (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+                       !(event->modifiers() & Qt::ShiftModifier);
+    if (enter) {
+        newParagraph(event);
+        // A link ends with its paragraph: what is typed next is plain text.
+        QTextCharFormat chars = currentCharFormat();
+        if (chars.isAnchor()) {
+            Format::clearLink(chars);
+            setCurrentCharFormat(chars);
+        }
         return;
     }
     const Qt::KeyboardModifiers mods = event->modifiers();

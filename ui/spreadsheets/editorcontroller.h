@@ -4,6 +4,7 @@
 #include "spreadsheets/sheetmodel.h"
 
 #include <QCoroTask>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QObject>
 #include <QTimer>
@@ -27,6 +28,7 @@ class EditorController final : public QObject
 
 public:
     static constexpr int kAutosaveDelayMs = 1000;
+    static constexpr int kAutosaveMaxWaitMs = 1000;
 
     EditorController(Db::Database &db, Common::Toasts &toasts, Spreadsheet workbook,
                      QObject *parent = nullptr);
@@ -80,6 +82,7 @@ private:
     QHash<QString, quint64> m_saveGenerations; // by sheet id: saves started
     SheetModel m_model;
     QTimer m_autosave;
+    QElapsedTimer m_firstUnsaved; // from the first change the timer has not saved yet
     bool m_dirty = false;
     bool m_saveFailed = false;
     bool m_loading = false;

@@ -36,6 +36,14 @@ public:
     // row and col count from 0; formula is the formula text without "=", or
     // empty for a plain cell.
     virtual void cell(int row, int col, const QString &formula, const CellValue &value) = 0;
+    // A cell whose value the file gives in a way that cannot be read (a
+    // shared text that does not exist); other readers show it empty, and so
+    // it stays.
+    virtual void unreadableCell(int row, int col)
+    {
+        Q_UNUSED(row);
+        Q_UNUSED(col);
+    }
 };
 
 // The largest sheet a workbook file can describe (XFD1048576).

@@ -25,6 +25,12 @@ public:
         sheet.setCell(row, col, formula.isEmpty() ? text : QLatin1Char('=') + formula, text);
     }
 
+    void unreadableCell(int row, int col) override
+    {
+        if (m_workbook.sheets.last().cells.contains(row, col))
+            ++m_workbook.unreadableCells;
+    }
+
     ImportedWorkbook take() { return std::move(m_workbook); }
 
 private:

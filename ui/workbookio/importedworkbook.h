@@ -27,6 +27,9 @@ struct ImportedSheet
 struct ImportedWorkbook
 {
     QList<ImportedSheet> sheets; // in tab order; never empty
+    // Cells of the kept grid left empty because the file's value for them
+    // could not be read.
+    int unreadableCells = 0;
 };
 
 // Reads an XLSX, XLS or CSV file whole. Throws Error on bad input (nothing

@@ -325,6 +325,10 @@ private:
         }
         if (!m_options.keeps(row, col))
             return;
+        if (hasStored && type == ValueType::SharedString && !sharedString(m_stored)) {
+            m_sink.unreadableCell(row, col);
+            return;
+        }
         const CellValue value = hasStored ? storedValue(type, m_stored, row, col) : CellValue{};
         if (formula.isEmpty() && value.kind == CellValue::Kind::Empty)
             return;
@@ -350,16 +354,18 @@ private:
         return shiftFormula(master->text, row - master->row, col - master->col);
     }
 
+    // The shared string a cell's value names, when it exists.
+    const QString *sharedString(QStringView stored) const
+    {
+        bool ok = false;
+        const qsizetype index = stored.trimmed().toLongLong(&ok);
+        return ok && index >= 0 && index < m_sharedStrings.size() ? &m_sharedStrings[index] : nullptr;
+    }
+
     CellValue storedValue(ValueType type, QStringView stored, int row, int col) const
     {
-        if (type == ValueType::SharedString) {
-            bool ok = false;
-            const qsizetype index = stored.trimmed().toLongLong(&ok);
-            if (!ok || index < 0 || index >= m_sharedStrings.size())
-                fail(QStringLiteral("the cell %1 refers to shared string %2, which does not exist")
-                         .arg(cellAddressText(row, col), stored));
-            return CellValue::ofText(m_sharedStrings[index]);
-        }
+        if (type == ValueType::SharedString)
+            return CellValue::ofText(*sharedString(stored));
         if (type == ValueType::Text)
             return CellValue::ofText(decodeXmlStringEscapes(stored.toString()));
         if (type == ValueType::Error)
