@@ -1,6 +1,7 @@
 #include "common/composerrequests.h"
 #include "layoutcheck.h"
 #include "mail/accountspanel.h"
+#include "mail/attachmentlist.h"
 #include "mail/composer.h"
 #include "mail/htmlview.h"
 #include "mail/mailview.h"
@@ -16,6 +17,7 @@
 
 #include <QAccessible>
 #include <QFile>
+#include <QFileDialog>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,6 +26,7 @@
 #include <QPushButton>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTextEdit>
 #include <QToolButton>
 #include <QtTest>
@@ -294,6 +297,7 @@ private Q_SLOTS:
         QVERIFY(p.openFolder(folder));
         QCOMPARE(p.controller().folderOfType(p.accountId, QStringLiteral("trash")),
                  QStringLiteral("INBOX.Trash"));
+        QCOMPARE(p.controller().countText(), QStringLiteral("2 E-Mails"));
         p.click(0);
         QVERIFY(QTest::qWaitFor([&] { return p.actions().openMessage().has_value(); }, 20000));
         p.toolbar()->deleteButton()->click();
@@ -301,6 +305,7 @@ private Q_SLOTS:
         QVERIFY(!p.actions().openMessage());
         QCOMPARE(p.page.readingPane()->state(), ReadingPane::State::Empty);
         QCOMPARE(p.controller().shownMessages().size(), 1);
+        QCOMPARE(p.controller().countText(), QStringLiteral("1 E-Mails")); // the header follows the rows
         QCOMPARE(serverPage(QStringLiteral("INBOX.Trash"), user).total, 2);
 
         QVERIFY(p.openFolder(QStringLiteral("INBOX.Trash")));
@@ -427,6 +432,47 @@ private Q_SLOTS:
         QVERIFY(pane->remoteBar()->isHidden());
     }
 
+    void attachmentsListedAndSavedThroughTheChooser()
+    {
+        QFile fixture(QFINDTESTDATA("../mail/fixtures/attachments.eml"));
+        QVERIFY(fixture.open(QIODevice::ReadOnly));
+        const QString folder = MailTest::uniqueFolder(QStringLiteral("Files"));
+        MailTest::seed(folder, {fixture.readAll(), rawMessage(QStringLiteral("plain"))});
+        Page p;
+        QVERIFY(p.openFolder(folder));
+        p.click(1);
+        QVERIFY(QTest::qWaitFor([&] { return p.actions().openMessage().has_value(); }, 20000));
+        AttachmentList *list = p.page.readingPane()->attachmentList();
+        QVERIFY(list->isVisible());
+        const QList<QPushButton *> saves = list->saveButtons();
+        QCOMPARE(saves.size(), 2);
+        QCOMPARE(saves[0]->accessibleName(), QStringLiteral("Save Überblick Sommer.jpg"));
+        QCOMPARE(saves[1]->accessibleName(), QStringLiteral("Save report.pdf"));
+
+        saves[0]->click();
+        auto *chooser = list->findChild<QFileDialog *>();
+        QVERIFY(chooser && chooser->isVisible());
+        QCOMPARE(chooser->acceptMode(), QFileDialog::AcceptSave);
+        QCOMPARE(QFileInfo(chooser->selectedFiles().value(0)).fileName(),
+                 QStringLiteral("Überblick Sommer.jpg"));
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QStringLiteral("photo.jpg"));
+        chooser->selectFile(target);
+        QMetaObject::invokeMethod(chooser, "accept"); // as the dialog's Save button does
+        QVERIFY(p.toasted(QStringLiteral("Saved photo.jpg")));
+        QFile saved(target);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        const QByteArray bytes = saved.readAll();
+        QCOMPARE(bytes.size(), 278);
+        QVERIFY(bytes.startsWith("\xff\xd8\xff"));
+
+        // A message without files shows no list.
+        p.click(0);
+        QVERIFY(QTest::qWaitFor(
+            [&] { return p.page.readingPane()->subjectLabel()->text() == QLatin1String("plain"); }, 20000));
+        QVERIFY(list->isHidden());
+    }
+
     void foldersMadeAndRemovedFromThePanel()
     {
         Page p;
@@ -510,6 +556,7 @@ private Q_SLOTS:
         Common::MailtoRequest request;
         request.to = QStringList{QStringLiteral("a@example.com")};
         request.cc = QStringList{QStringLiteral("b@example.com")};
+        request.bcc = QStringList{QStringLiteral("hidden@example.org")};
         request.subject = QStringLiteral("Hi there");
         request.body = QStringLiteral("Line 1\nLine 2");
         Common::ComposerRequests::instance().openComposer(request);
@@ -517,9 +564,15 @@ private Q_SLOTS:
         QVERIFY(composer && composer->isVisible());
         QCOMPARE(composer->toField()->chips(), request.to);
         QCOMPARE(composer->ccField()->chips(), request.cc);
+        // A link's Bcc is shown, and the message goes only to what is shown.
+        QVERIFY(composer->bccField()->isVisible());
+        QCOMPARE(composer->bccField()->chips(), request.bcc);
         QCOMPARE(composer->subjectField()->text(), request.subject);
         QCOMPARE(composer->bodyField()->toPlainText(), request.body);
         QVERIFY(!Common::ComposerRequests::instance().hasPending());
+        QCOMPARE(composer->current().bcc, request.bcc);
+        composer->bccField()->setChips({});
+        QCOMPARE(composer->current().bcc, QStringList());
     }
 
 private:

@@ -166,6 +166,18 @@ private Q_SLOTS:
                                << "02.12.2023, 10:00";
         QTest::newRow("zone comment") << "Thu, 04 Jan 2024 10:00:00 +0100 (CET)"
                                       << "09:00";
+        QTest::newRow("two-digit year, zone name") << "21 Nov 97 09:55:06 GMT"
+                                                   << "21.11.1997, 09:55";
+        QTest::newRow("US zone name") << "Thu, 04 Jan 2024 04:05:00 EST"
+                                      << "09:05";
+        QTest::newRow("no seconds, one-digit day") << "Thu, 4 Jan 2024 9:05 +0000"
+                                                   << "09:05";
+        QTest::newRow("asctime order") << "Fri Nov 21 09:55:06 1997"
+                                       << "21.11.1997, 09:55";
+        QTest::newRow("military zone is UTC") << "Thu, 04 Jan 2024 09:05:00 Z"
+                                              << "09:05";
+        QTest::newRow("impossible day") << "31 Feb 2024 09:05:00 +0000"
+                                        << "31 Feb 2024 09:05:00 +0000";
         QTest::newRow("unreadable") << "someday"
                                     << "someday";
     }

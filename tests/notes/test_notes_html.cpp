@@ -120,6 +120,50 @@ private Q_SLOTS:
         QCOMPARE(roundTrip(html), expected);
     }
 
+    // Hostile or broken content nesting 100,000 levels, stored or pasted:
+    // read without exhausting the stack, the text kept, what follows the
+    // nesting read as usual.
+    void deepNestingIsFlattened_data()
+    {
+        QTest::addColumn<QString>("open");
+        QTest::addColumn<QString>("close");
+        QTest::addColumn<bool>("paste");
+        const struct
+        {
+            const char *name, *open, *close;
+        } shapes[] = {{"div", "<div>", "</div>"},
+                      {"b", "<b>", "</b>"},
+                      {"ul li", "<ul><li>", "</li></ul>"},
+                      {"blockquote", "<blockquote>", "</blockquote>"}};
+        for (const auto &shape : shapes) {
+            for (const bool paste : {false, true})
+                QTest::addRow("%s, %s", shape.name, paste ? "pasted" : "stored")
+                    << QString::fromLatin1(shape.open) << QString::fromLatin1(shape.close) << paste;
+        }
+    }
+
+    void deepNestingIsFlattened()
+    {
+        QFETCH(QString, open);
+        QFETCH(QString, close);
+        QFETCH(bool, paste);
+        constexpr int kLevels = 100000;
+        const QString html = open.repeated(kLevels) + QStringLiteral("deep") + close.repeated(kLevels) +
+                             QStringLiteral("<p>after</p>");
+        QTextDocument document;
+        if (paste) {
+            QTextCursor cursor(&document);
+            insertNoteHtml(html, cursor);
+        } else {
+            readNoteHtml(html, &document);
+        }
+        const QString text = document.toPlainText();
+        QVERIFY2(text.contains(QStringLiteral("deep")), qPrintable(text.left(80)));
+        QVERIFY(text.trimmed().endsWith(QStringLiteral("after")));
+        QCOMPARE(document.lastBlock().textList(), nullptr);
+        QVERIFY(writeNoteHtml(&document).endsWith(QStringLiteral("<p>after</p>")));
+    }
+
     void plainTextStripsTagsAndEntities_data()
     {
         QTest::addColumn<QString>("html");

@@ -1,4 +1,5 @@
 #include "projectfixture.h"
+#include "viewkit.h"
 
 #include "common/clock.h"
 #include "common/sqlvalues.h"
@@ -7,6 +8,7 @@
 #include "notes/notestore.h"
 #include "projects/projectstore.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -17,6 +19,10 @@ using namespace Notes;
 namespace {
 
 const QDateTime kNow(QDate(2025, 5, 10), QTime(14, 30), Qt::LocalTime);
+
+// SQLite's own words for SQLITE_FULL, raised for every write of a note.
+const QString kDiskFull = QStringLiteral("CREATE TRIGGER disk_full BEFORE UPDATE ON notes BEGIN SELECT "
+                                         "RAISE(ABORT, 'database or disk is full'); END");
 
 } // namespace
 
@@ -226,6 +232,100 @@ private Q_SLOTS:
         QTRY_VERIFY(!controller.autosave()->isSaving());
         QCOMPARE(stored(QStringLiteral("content"), note.id), QStringLiteral("<p>keep me</p>"));
         QCOMPARE(controller.statusText(), QStringLiteral("Autosaved"));
+    }
+
+    // Steady typing (a key every 250 ms, never the 300 ms pause) is stored
+    // while it goes on, within a second of the first unsaved key.
+    void steadyTypingIsSavedEverySecond()
+    {
+        countWrites();
+        const Note note = newNote(QStringLiteral("Plan"));
+        NotesController controller(m_fx->db(), m_fx->userId);
+        await(controller.load());
+        controller.select(note.id);
+        QString text;
+        QElapsedTimer typing;
+        typing.start();
+        while (writes() == 0 && typing.elapsed() < 3000) {
+            text += u'a';
+            controller.edit(QStringLiteral("Plan"), QStringLiteral("<p>%1</p>").arg(text));
+            QTest::qWait(250);
+        }
+        QVERIFY2(writes() > 0, "nothing stored after 3 s of steady typing");
+        QVERIFY(stored(QStringLiteral("content"), note.id).startsWith(QStringLiteral("<p>a")));
+    }
+
+    // A keystroke only marks the note; the editor's content is read (and
+    // serialised) once, when the save runs.
+    void contentIsReadWhenTheSaveRuns()
+    {
+        const Note note = newNote(QStringLiteral("Plan"));
+        NotesController controller(m_fx->db(), m_fx->userId);
+        await(controller.load());
+        int reads = 0;
+        QString editor;
+        controller.setContentReader([&] {
+            ++reads;
+            return editor;
+        });
+        controller.select(note.id);
+        for (int key = 0; key < 50; ++key) {
+            editor += u'x';
+            controller.touchContent();
+        }
+        controller.editTitle(QStringLiteral("Plan B"));
+        QCOMPARE(reads, 0);
+        QCOMPARE(controller.selected()->title, QStringLiteral("Plan B"));
+        QVERIFY(controller.autosave()->isPending());
+        controller.autosave()->fireTimer();
+        QCOMPARE(reads, 1);
+        QTRY_VERIFY(!controller.autosave()->isSaving());
+        QCOMPARE(stored(QStringLiteral("content"), note.id), QString(50, u'x'));
+        QCOMPARE(stored(QStringLiteral("title"), note.id), QStringLiteral("Plan B"));
+        QCOMPARE(controller.selected()->preview, QString(50, u'x'));
+    }
+
+    // On a full disk the edits stay in memory and are tried again on a timer
+    // without any further typing.
+    void fullDiskRetriesOnATimer()
+    {
+        const Note note = newNote(QStringLiteral("Plan"));
+        NotesController controller(m_fx->db(), m_fx->userId);
+        await(controller.load());
+        controller.select(note.id);
+        m_fx->exec(kDiskFull);
+        controller.edit(QStringLiteral("Plan"), QStringLiteral("<p>keep me</p>"));
+        controller.autosave()->flush();
+        QTRY_COMPARE(controller.statusText(), QStringLiteral("Not saved — retrying"));
+        QVERIFY(controller.autosave()->isRetrying());
+        m_fx->exec(QStringLiteral("DROP TRIGGER disk_full"));
+        QTRY_COMPARE_WITH_TIMEOUT(stored(QStringLiteral("content"), note.id),
+                                  QStringLiteral("<p>keep me</p>"), NoteAutosave::kRetryMs * 3);
+        QTRY_COMPARE(controller.statusText(), QStringLiteral("Autosaved"));
+    }
+
+    // Leaving the page while the disk is full says so; the words are kept
+    // and the next notes page shows and stores them.
+    void leavingWithUnsavedEditsOnAFullDisk()
+    {
+        const Note note = newNote(QStringLiteral("Plan"));
+        TestSupport::RecordingToasts toasts;
+        m_fx->exec(kDiskFull);
+        {
+            NotesController controller(m_fx->db(), m_fx->userId, &toasts);
+            await(controller.load());
+            controller.select(note.id);
+            controller.edit(QStringLiteral("Plan"), QStringLiteral("<p>last words</p>"));
+        }
+        QTRY_COMPARE(toasts.errors,
+                     QStringList{QStringLiteral("Your last edits could not be saved: the disk is full")});
+        m_fx->exec(QStringLiteral("DROP TRIGGER disk_full"));
+
+        NotesController next(m_fx->db(), m_fx->userId, &toasts);
+        await(next.load());
+        QCOMPARE(next.find(note.id)->content, std::optional<QString>(QStringLiteral("<p>last words</p>")));
+        QTRY_COMPARE(stored(QStringLiteral("content"), note.id), QStringLiteral("<p>last words</p>"));
+        QCOMPARE(toasts.errors.size(), 1);
     }
 
     // Switching notes saves the previous one's latest text; deleting a note

@@ -254,6 +254,47 @@ private Q_SLOTS:
         QCOMPARE(editor->html(), QStringLiteral("<p>read this</p>"));
     }
 
+    // An address typed without a scheme gets https://; Enter at the end of
+    // a link starts a paragraph outside it.
+    void enterLeavesTheLink_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("href");
+        QTest::newRow("no scheme") << QStringLiteral(" example.org/x ")
+                                   << QStringLiteral("https://example.org/x");
+        QTest::newRow("host and port")
+            << QStringLiteral("localhost:8080/a") << QStringLiteral("https://localhost:8080/a");
+        QTest::newRow("http kept") << QStringLiteral("http://example.org")
+                                   << QStringLiteral("http://example.org");
+        QTest::newRow("mailto kept") << QStringLiteral("mailto:ann@example.org")
+                                     << QStringLiteral("mailto:ann@example.org");
+    }
+
+    void enterLeavesTheLink()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, href);
+        const Note note = noteWith(QStringLiteral("<p>see </p>"));
+        auto view = openView();
+        view->controller()->select(note.id);
+        NoteEditor *editor = view->editor();
+        editor->setFocus();
+        editor->moveCursor(QTextCursor::End);
+        view->toolbar()->button(QStringLiteral("Link"))->click();
+        Common::ModalDialog *prompt = view->toolbar()->linkPrompt();
+        QVERIFY(prompt);
+        QCOMPARE(prompt->findChild<QLineEdit *>()->placeholderText(), QStringLiteral("https://"));
+        prompt->findChild<QLineEdit *>()->setText(typed);
+        prompt->submitButton()->click();
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTest::keyClicks(editor, QStringLiteral("next"));
+        QCOMPARE(editor->html(),
+                 QStringLiteral("<p>see <a href=\"%1\" target=\"_blank\" "
+                                "rel=\"noopener noreferrer nofollow\" class=\"qn-note-link\">%1"
+                                "</a></p><p>next</p>")
+                     .arg(href));
+    }
+
     void deleteClosesEditorAndFitsSmallWindow()
     {
         const Note note = noteWith(QStringLiteral("<p>x</p>"));

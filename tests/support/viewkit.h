@@ -3,6 +3,7 @@
 #include "common/navigator.h"
 #include "common/toasts.h"
 
+#include <QList>
 #include <QStringList>
 
 namespace TestSupport {
@@ -14,10 +15,11 @@ struct RecordingToasts final : Common::Toasts
     QStringList successes;
     QStringList errors;
     QStringList infos;
+    QList<Common::UndoableDeletion> undos; // offered, for a test to press Undo
     void success(const QString &message) override { successes.append(message); }
     void error(const QString &message) override { errors.append(message); }
     void info(const QString &message) override { infos.append(message); }
-    void offerUndo(Common::UndoableDeletion) override {}
+    void offerUndo(Common::UndoableDeletion deletion) override { undos.append(std::move(deletion)); }
 };
 
 struct RecordingNavigator final : Common::Navigator

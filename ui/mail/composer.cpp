@@ -1,5 +1,7 @@
 #include "mail/composer.h"
 
+#include "mail/attachmentchip.h"
+
 #include "common/flowlayout.h"
 #include "common/spinner.h"
 #include "common/theme.h"
@@ -71,10 +73,11 @@ Composer::Composer(MailController &controller, MessageActions &actions, Common::
                    QWidget *anchor)
     : Common::ModalDialog(tr("New Email"), anchor, kPanelWidthPx), m_controller(controller),
       m_actions(actions), m_toasts(toasts), m_to(new RecipientField(tr("To"))),
-      m_cc(new RecipientField(tr("CC"))), m_subject(new QLineEdit), m_from(new QComboBox),
-      m_attachments(new QWidget), m_attachmentFlow(new Common::FlowLayout(m_attachments, 6)),
-      m_body(new QPlainTextEdit), m_send(new QPushButton(tr("Send"))),
-      m_attach(new QPushButton(tr("Attach file"))), m_spinner(new Common::Spinner(14))
+      m_cc(new RecipientField(tr("CC"))), m_bcc(new RecipientField(tr("BCC"))), m_subject(new QLineEdit),
+      m_from(new QComboBox), m_attachments(new QWidget),
+      m_attachmentFlow(new Common::FlowLayout(m_attachments, 6)), m_body(new QPlainTextEdit),
+      m_send(new QPushButton(tr("Send"))), m_attach(new QPushButton(tr("Attach file"))),
+      m_spinner(new Common::Spinner(14))
 {
     setDeleteOnClose(false);
     m_send->setProperty("variant", "primary");
@@ -87,6 +90,9 @@ Composer::Composer(MailController &controller, MessageActions &actions, Common::
 
     addField(tr("To:"), m_to);
     addField(tr("CC:"), m_cc);
+    // Shown like CC: a mailto: link may fill it, and the user sees every
+    // recipient the message goes to.
+    addField(tr("BCC:"), m_bcc);
     addField(tr("Subject:"), m_subject);
     addField(tr("From:"), m_from);
     m_attachmentFlow->setContentsMargins(0, 0, 0, 0);
@@ -99,7 +105,7 @@ Composer::Composer(MailController &controller, MessageActions &actions, Common::
 
     connect(m_send, &QPushButton::clicked, this, [this] { send(); });
     connect(m_attach, &QPushButton::clicked, this, &Composer::chooseFiles);
-    for (RecipientField *field : {m_to, m_cc})
+    for (RecipientField *field : {m_to, m_cc, m_bcc})
         connect(field, &RecipientField::changed, this, [this] {
             refreshSend();
             Q_EMIT edited();
@@ -128,6 +134,8 @@ void Composer::start(const ComposeDraft &draft)
     m_to->setTypedText(QString());
     m_cc->setChips(draft.cc);
     m_cc->setTypedText(QString());
+    m_bcc->setChips(draft.bcc);
+    m_bcc->setTypedText(QString());
     m_subject->setText(draft.subject);
     fillAccounts(draft.accountId);
     delete m_htmlArea;
@@ -174,6 +182,9 @@ ComposeDraft Composer::current() const
     d.cc = m_cc->chips();
     if (!m_cc->typedText().trimmed().isEmpty())
         d.cc.append(m_cc->typedText().trimmed());
+    d.bcc = m_bcc->chips();
+    if (!m_bcc->typedText().trimmed().isEmpty())
+        d.bcc.append(m_bcc->typedText().trimmed());
     d.subject = m_subject->text();
     d.body = m_body->toPlainText();
     d.bodyHtml = htmlAreaContent();
@@ -247,12 +258,7 @@ void Composer::rebuildAttachments()
     }
     for (qsizetype i = 0; i < m_draft.attachments.size(); ++i) {
         const Attachment &a = m_draft.attachments[i];
-        auto *chip = new QFrame;
-        chip->setObjectName(QStringLiteral("AttachmentChip"));
-        chip->setStyleSheet(QStringLiteral("#AttachmentChip { background: %1; border-radius: 6px; }")
-                                .arg(QLatin1String(Common::Colors::kBorder)));
-        auto *row = new QHBoxLayout(chip);
-        row->setContentsMargins(8, 2, 2, 2);
+        const auto [chip, row] = makeAttachmentChip();
         auto *text = new QLabel(a.name + QLatin1Char(' ') + sizeLabel(a.size));
         text->setTextFormat(Qt::PlainText);
         chip->setAccessibleName(text->text());

@@ -42,6 +42,7 @@ public:
 
     RecipientField *toField() const { return m_to; }
     RecipientField *ccField() const { return m_cc; }
+    RecipientField *bccField() const { return m_bcc; }
     QLineEdit *subjectField() const { return m_subject; }
     QComboBox *fromBox() const { return m_from; }
     QPlainTextEdit *bodyField() const { return m_body; }
@@ -69,6 +70,7 @@ private:
     ComposeDraft m_draft; // mode, reply headers, hidden plain body, attachments
     RecipientField *m_to;
     RecipientField *m_cc;
+    RecipientField *m_bcc;
     QLineEdit *m_subject;
     QComboBox *m_from;
     QWidget *m_attachments;

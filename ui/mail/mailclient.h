@@ -17,15 +17,6 @@ struct FolderUnseen
     int unseen = 0;
 };
 
-// A file attached in the composer.
-struct Attachment
-{
-    QString name;
-    qint64 size = 0;  // bytes
-    QString mimeType; // "application/octet-stream" when the type is unknown
-    QString data;     // standard Base64
-};
-
 // Everything `mail_send` takes besides the account's connection data.
 struct OutgoingMail
 {

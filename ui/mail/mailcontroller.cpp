@@ -247,7 +247,11 @@ void MailController::removeShown(const QList<MessageKey> &keys)
     QList<MessageHeader> &rows = m_unified != UnifiedMode::None ? m_unifiedMessages
                                  : m_searchResults              ? *m_searchResults
                                                                 : m_folderMessages;
-    rows.removeIf([&](const MessageHeader &message) { return keys.contains(keyOf(message)); });
+    const qsizetype removed =
+        rows.removeIf([&](const MessageHeader &message) { return keys.contains(keyOf(message)); });
+    // The folder's total counts what left it too, so its header matches the rows.
+    if (m_unified == UnifiedMode::None && !m_searchResults)
+        m_total = qMax(0, m_total - int(removed));
     Q_EMIT listChanged();
 }
 

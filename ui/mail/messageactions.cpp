@@ -5,8 +5,10 @@
 #include "common/toasts.h"
 #include "mail/mailcontroller.h"
 
+#include <QFileInfo>
 #include <QLoggingCategory>
 #include <QPointer>
+#include <QSaveFile>
 
 Q_LOGGING_CATEGORY(lcMailActions, "quillnest.mail.actions")
 
@@ -635,6 +637,19 @@ QCoro::Task<bool> MessageActions::deleteFolder(QString accountId, MailFolder fol
         m_controller.openFolder(accountId, QStringLiteral("INBOX"));
     co_await m_controller.reloadFolders(accountId);
     co_return true;
+}
+
+bool MessageActions::saveAttachment(const Attachment &file, const QString &path)
+{
+    QSaveFile out(path);
+    const QByteArray bytes = QByteArray::fromBase64(file.data.toLatin1());
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
+        qCWarning(lcMailActions) << "saving an attachment failed:" << out.errorString();
+        m_toasts.error(tr("Failed to save attachment: ") + out.errorString());
+        return false;
+    }
+    m_toasts.success(tr("Saved ") + QFileInfo(path).fileName());
+    return true;
 }
 
 QCoro::Task<bool> MessageActions::send(ComposeDraft draft)

@@ -86,6 +86,10 @@ public:
     // The account whose folder is being created ("Creating folder..."), or empty.
     QString creatingFolderIn() const { return m_creatingIn; }
 
+    // Writes an attachment of a received message to `path` (replacing what is
+    // there only once the whole file is written); a toast either way.
+    bool saveAttachment(const Attachment &file, const QString &path);
+
     // Sends the composer's fields (chips already include what was typed).
     QCoro::Task<bool> send(ComposeDraft draft);
 

@@ -5,6 +5,7 @@
 #include "common/report.h"
 #include "common/spinner.h"
 #include "common/theme.h"
+#include "mail/attachmentlist.h"
 #include "mail/composerules.h"
 #include "mail/htmlview.h"
 #include "mail/mailcontroller.h"
@@ -70,8 +71,9 @@ ReadingPane::ReadingPane(MailController &controller, MessageActions &actions, Ho
       m_toolbar(new MessageToolbar(controller, actions)), m_states(new QStackedWidget),
       m_stack(new SelectionStack), m_stackCount(new QLabel), m_avatar(new QLabel), m_sender(label()),
       m_date(label()), m_subject(label(QStringLiteral("heading"))), m_to(label()), m_cc(label()),
-      m_remoteBar(new QFrame), m_loadOnce(new QPushButton(tr("Load once"))), m_bodies(new QStackedWidget),
-      m_html(new HtmlView), m_text(new QPlainTextEdit), m_noContent(new QLabel(tr("(No content)")))
+      m_attachments(new AttachmentList), m_remoteBar(new QFrame),
+      m_loadOnce(new QPushButton(tr("Load once"))), m_bodies(new QStackedWidget), m_html(new HtmlView),
+      m_text(new QPlainTextEdit), m_noContent(new QLabel(tr("(No content)")))
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -115,6 +117,11 @@ ReadingPane::ReadingPane(MailController &controller, MessageActions &actions, Ho
     });
     connect(m_html, &HtmlView::linkClicked, this,
             [this](const QUrl &url) { Common::openExternally(m_bridge, url.toString(QUrl::FullyEncoded)); });
+    connect(m_attachments, &AttachmentList::saveRequested, this, [this](int index, const QString &path) {
+        const std::optional<MessageBody> &open = m_actions.openMessage();
+        if (open && index < open->attachments.size())
+            m_actions.saveAttachment(open->attachments[index], path);
+    });
     connect(&actions, &MessageActions::selectionChanged, this, &ReadingPane::refresh);
     connect(&actions, &MessageActions::openChanged, this, &ReadingPane::refresh);
     refresh();
@@ -150,6 +157,7 @@ QWidget *ReadingPane::buildMessagePage()
     header->addLayout(names, 1);
     layout->addWidget(m_subject);
     layout->addLayout(header);
+    layout->addWidget(m_attachments);
 
     auto *bar = new QHBoxLayout(m_remoteBar);
     bar->setContentsMargins(10, 6, 10, 6);
@@ -217,6 +225,7 @@ void ReadingPane::showOpenMessage()
     m_to->setText(tr("To: ") + m.toAddresses);
     m_cc->setText(tr("Cc: ") + m.ccAddresses);
     m_cc->setVisible(!m.ccAddresses.isEmpty());
+    m_attachments->setAttachments(m.attachments);
     m_remoteBar->hide();
     if (!m.bodyHtml.isEmpty()) {
         m_bodies->setCurrentWidget(m_html);

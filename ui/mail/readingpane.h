@@ -16,6 +16,7 @@ class CommandBridge;
 
 namespace MailView {
 
+class AttachmentList;
 class HtmlView;
 class MailController;
 class MessageActions;
@@ -48,6 +49,7 @@ public:
     QLabel *ccLabel() const { return m_cc; }
     QLabel *avatarLabel() const { return m_avatar; }
     QPlainTextEdit *textView() const { return m_text; }
+    AttachmentList *attachmentList() const { return m_attachments; }
 
 private:
     void refresh();
@@ -67,6 +69,7 @@ private:
     QLabel *m_subject;
     QLabel *m_to;
     QLabel *m_cc;
+    AttachmentList *m_attachments;
     QWidget *m_remoteBar;
     QPushButton *m_loadOnce;
     QStackedWidget *m_bodies;

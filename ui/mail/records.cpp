@@ -75,6 +75,13 @@ MessageBody MessageBody::fromJson(const QJsonObject &object)
                         image.value(QStringLiteral("mimeType")).toString(),
                         QByteArray::fromBase64(image.value(QStringLiteral("data")).toString().toLatin1())});
     }
+    for (const QJsonValue &value : object.value(QStringLiteral("attachments")).toArray()) {
+        const QJsonObject file = value.toObject();
+        b.attachments.append(Attachment{file.value(QStringLiteral("name")).toString(),
+                                        file.value(QStringLiteral("size")).toInteger(),
+                                        file.value(QStringLiteral("mimeType")).toString(),
+                                        file.value(QStringLiteral("data")).toString()});
+    }
     return b;
 }
 

@@ -102,6 +102,15 @@ struct InlineImage
     QByteArray data;
 };
 
+// A file that came with a message, or one attached in the composer.
+struct Attachment
+{
+    QString name;
+    qint64 size = 0;  // bytes
+    QString mimeType; // "application/octet-stream" when the type is unknown
+    QString data;     // standard Base64
+};
+
 // A whole message as `mail_fetch_body` answers it.
 struct MessageBody
 {
@@ -116,6 +125,7 @@ struct MessageBody
     QString bodyHtml;
     QString messageId; // with its angle brackets; empty when the message has none
     QList<InlineImage> inlineImages;
+    QList<Attachment> attachments; // the files, in the order of the message
 
     static MessageBody fromJson(const QJsonObject &object);
 };

@@ -63,6 +63,13 @@ QString decodeText(QStringView raw)
     return text;
 }
 
+// Elements nest at most this deep; deeper start tags are flattened into the
+// deepest kept element (their text stays, their own formatting is lost). The
+// tree is read and freed recursively, so hostile or broken input nesting
+// 100,000 levels would otherwise exhaust the stack. Real notes and pages
+// nest a few dozen levels at most.
+constexpr qsizetype kMaxDepth = 128;
+
 class Parser
 {
 public:
@@ -198,6 +205,11 @@ private:
                 m_skipping = node->tag;
             return;
         }
+        const bool opens = !selfClosing && !isVoid(node->tag);
+        if (opens && m_stack.size() > kMaxDepth) {
+            ++m_flattened[node->tag];
+            return;
+        }
         // A new item or paragraph ends the open one of the same kind (HTML's
         // optional end tags: <li>a<li>b, <p>a<p>b).
         if (node->tag == u"li" || node->tag == u"p") {
@@ -213,7 +225,7 @@ private:
             }
         }
         m_stack.last()->children.append(node);
-        if (!selfClosing && !isVoid(node->tag))
+        if (opens)
             m_stack.append(node.get());
     }
 
@@ -222,6 +234,11 @@ private:
         if (!m_skipping.isEmpty()) {
             if (tag == m_skipping)
                 m_skipping.clear();
+            return;
+        }
+        // The end of a flattened element closes nothing that was kept.
+        if (const auto flattened = m_flattened.find(tag); flattened != m_flattened.end() && *flattened > 0) {
+            --*flattened;
             return;
         }
         for (qsizetype depth = m_stack.size() - 1; depth > 0; --depth) {
@@ -234,7 +251,8 @@ private:
 
     const QString &m_html;
     QList<HtmlNode *> m_stack;
-    QString m_skipping; // the skipped element whose end tag is awaited
+    QString m_skipping;              // the skipped element whose end tag is awaited
+    QHash<QString, int> m_flattened; // start tags past kMaxDepth whose end tags are still to come
 };
 
 } // namespace

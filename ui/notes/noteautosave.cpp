@@ -2,6 +2,7 @@
 
 #include <QLoggingCategory>
 #include <QPointer>
+#include <algorithm>
 
 Q_LOGGING_CATEGORY(lcNoteSave, "quillnest.notes.autosave")
 
@@ -25,25 +26,45 @@ void removeNote(QList<NoteSnapshot> &list, const QString &id)
     list.removeIf([&id](const NoteSnapshot &queued) { return queued.id == id; });
 }
 
-// The last writes when the view closes: run on their own, failures ignored.
-QCoro::Task<void> finalSaves(NoteAutosave::Saver saver, QList<NoteSnapshot> pending)
+// The last writes when the view closes: run on their own; what fails is
+// handed to `lost` so the user hears of it and the words stay in memory.
+QCoro::Task<void> finalSaves(NoteAutosave::Saver saver, QList<NoteSnapshot> pending,
+                             NoteAutosave::LostHandler lost)
 {
+    QList<NoteSnapshot> failed;
+    QString reason;
     for (const NoteSnapshot &values : pending) {
         try {
             co_await saver(values);
         } catch (const std::exception &error) {
-            qCInfo(lcNoteSave).noquote() << "saving note on close failed:" << error.what();
+            qCWarning(lcNoteSave).noquote() << "saving note on close failed:" << error.what();
+            failed.append(values);
+            reason = saveFailureReason(QString::fromUtf8(error.what()));
         }
     }
+    if (!failed.isEmpty() && lost)
+        lost(reason, failed);
 }
 
 } // namespace
 
+QString saveFailureReason(const QString &error)
+{
+    // SQLite says "database or disk is full" for SQLITE_FULL; the file system's
+    // ENOSPC reaches us as "No space left on device".
+    if (error.contains(QLatin1String("disk is full"), Qt::CaseInsensitive) ||
+        error.contains(QLatin1String("No space left"), Qt::CaseInsensitive))
+        return QStringLiteral("the disk is full");
+    return error;
+}
+
 NoteAutosave::NoteAutosave(Saver saver, QObject *parent) : QObject(parent), m_saver(std::move(saver))
 {
     m_timer.setSingleShot(true);
-    m_timer.setInterval(kDelayMs);
     connect(&m_timer, &QTimer::timeout, this, &NoteAutosave::flush);
+    m_retryTimer.setSingleShot(true);
+    m_retryTimer.setInterval(kRetryMs);
+    connect(&m_retryTimer, &QTimer::timeout, this, &NoteAutosave::flush);
     m_savedTimer.setSingleShot(true);
     m_savedTimer.setInterval(kSavedShownMs);
     connect(&m_savedTimer, &QTimer::timeout, this, [this] {
@@ -54,11 +75,23 @@ NoteAutosave::NoteAutosave(Saver saver, QObject *parent) : QObject(parent), m_sa
 
 NoteAutosave::~NoteAutosave()
 {
-    QList<NoteSnapshot> pending = m_queue + m_failed;
+    // A save still in flight has no one to report to any more; the current
+    // note's latest text is written again here when it is not stored yet.
+    QList<NoteSnapshot> pending = unsaved();
+    if (!pending.isEmpty())
+        finalSaves(m_saver, pending, m_lostHandler);
+}
+
+QList<NoteSnapshot> NoteAutosave::unsaved()
+{
+    readTouched();
+    QList<NoteSnapshot> pending = m_queue;
+    for (const NoteSnapshot &failed : m_failed)
+        if (failed.id != m_latest.id)
+            putLatest(pending, failed);
     if (!m_latest.id.isEmpty() && !(m_latest == m_saved))
         putLatest(pending, m_latest);
-    if (!pending.isEmpty())
-        finalSaves(m_saver, pending);
+    return pending;
 }
 
 void NoteAutosave::select(const NoteSnapshot &note)
@@ -76,18 +109,49 @@ void NoteAutosave::deselect()
     setStatus(SaveStatus::Idle);
 }
 
+void NoteAutosave::touch()
+{
+    if (m_latest.id.isEmpty())
+        return;
+    m_touched = true;
+    schedule();
+}
+
 void NoteAutosave::edit(const QString &title, const QString &content)
 {
     if (m_latest.id.isEmpty())
         return;
     m_latest.title = title;
     m_latest.content = content;
-    m_timer.start();
+    m_touched = false;
+    schedule();
+}
+
+void NoteAutosave::schedule()
+{
+    // The quiet wait restarts with every change but never reaches past the
+    // maximum wait counted from the first unsaved change.
+    if (!m_firstUnsaved.isValid())
+        m_firstUnsaved.start();
+    const qint64 left = kMaxWaitMs - m_firstUnsaved.elapsed();
+    m_timer.start(int(std::clamp<qint64>(left, 0, kQuietMs)));
+}
+
+void NoteAutosave::readTouched()
+{
+    if (!m_touched || m_latest.id.isEmpty())
+        return;
+    m_touched = false;
+    if (m_reader)
+        m_reader(m_latest);
 }
 
 void NoteAutosave::flush()
 {
     m_timer.stop();
+    m_retryTimer.stop();
+    m_firstUnsaved.invalidate();
+    readTouched();
     for (const NoteSnapshot &retry : std::exchange(m_failed, {}))
         if (retry.id != m_latest.id)
             putLatest(m_queue, retry);
@@ -103,15 +167,26 @@ void NoteAutosave::drop(const QString &noteId)
     removeNote(m_failed, noteId);
     if (m_latest.id == noteId) {
         m_timer.stop();
+        m_firstUnsaved.invalidate();
+        m_touched = false;
         m_saved = m_latest = NoteSnapshot();
         setStatus(SaveStatus::Idle);
     }
+}
+
+void NoteAutosave::adopt(const QList<NoteSnapshot> &unsaved)
+{
+    for (const NoteSnapshot &values : unsaved)
+        putLatest(m_failed, values);
+    if (!m_failed.isEmpty())
+        m_retryTimer.start();
 }
 
 QCoro::Task<void> NoteAutosave::drain()
 {
     const QPointer<NoteAutosave> guard(this);
     m_running = true;
+    bool anyFailed = false;
     while (!m_queue.isEmpty()) {
         const NoteSnapshot values = m_queue.takeFirst();
         const bool current = values.id == m_latest.id;
@@ -123,7 +198,7 @@ QCoro::Task<void> NoteAutosave::drain()
             updatedAt = co_await m_saver(values);
         } catch (const std::exception &error) {
             ok = false;
-            qCInfo(lcNoteSave).noquote() << "saving note failed:" << error.what();
+            qCWarning(lcNoteSave).noquote() << "saving note failed:" << error.what();
         }
         if (!guard)
             co_return;
@@ -137,6 +212,9 @@ QCoro::Task<void> NoteAutosave::drain()
                 m_savedTimer.start();
             }
         } else {
+            anyFailed = true;
+            // The current note's text stays in m_latest (it differs from
+            // m_saved), so the next flush queues it again.
             if (!stillCurrent)
                 putLatest(m_failed, values);
             else
@@ -144,6 +222,8 @@ QCoro::Task<void> NoteAutosave::drain()
         }
     }
     m_running = false;
+    if (anyFailed && !m_timer.isActive())
+        m_retryTimer.start();
 }
 
 void NoteAutosave::setStatus(SaveStatus status)

@@ -367,7 +367,7 @@ bool NoteEditor::removeLinkAtCursor()
 
 void NoteEditor::applyLink(const QString &href)
 {
-    const QString address = href.trimmed();
+    const QString address = Format::linkAddress(href);
     if (address.isEmpty())
         return;
     QTextCursor cursor = textCursor();
@@ -439,6 +439,25 @@ bool NoteEditor::splitListItem()
     return true;
 }
 
+void NoteEditor::newParagraph(QKeyEvent *event)
+{
+    if (splitListItem())
+        return;
+    if (textCursor().blockFormat().headingLevel() > 0 && textCursor().atBlockEnd()) {
+        // A heading is one line: what follows it is a paragraph again.
+        QTextCursor cursor = textCursor();
+        QTextBlockFormat format = cursor.blockFormat();
+        format.setHeadingLevel(0);
+        format.setTopMargin(0);
+        QTextCharFormat chars = currentCharFormat();
+        Format::setHeadingLook(chars, 0);
+        cursor.insertBlock(format, chars);
+        setTextCursor(cursor);
+        return;
+    }
+    QTextEdit::keyPressEvent(event);
+}
+
 void NoteEditor::keyPressEvent(QKeyEvent *event)
 {
     const bool inList = textCursor().currentList() != nullptr;
@@ -457,18 +476,14 @@ void NoteEditor::keyPressEvent(QKeyEvent *event)
     }
     const bool enter = (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
                        !(event->modifiers() & Qt::ShiftModifier);
-    if (enter && splitListItem())
-        return;
-    if (enter && textCursor().blockFormat().headingLevel() > 0 && textCursor().atBlockEnd()) {
-        // A heading is one line: what follows it is a paragraph again.
-        QTextCursor cursor = textCursor();
-        QTextBlockFormat format = cursor.blockFormat();
-        format.setHeadingLevel(0);
-        format.setTopMargin(0);
+    if (enter) {
+        newParagraph(event);
+        // A link ends with its paragraph: what is typed next is plain text.
         QTextCharFormat chars = currentCharFormat();
-        Format::setHeadingLook(chars, 0);
-        cursor.insertBlock(format, chars);
-        setTextCursor(cursor);
+        if (chars.isAnchor()) {
+            Format::clearLink(chars);
+            setCurrentCharFormat(chars);
+        }
         return;
     }
     const Qt::KeyboardModifiers mods = event->modifiers();

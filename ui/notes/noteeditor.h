@@ -52,6 +52,8 @@ public:
     // Inside a link: removes it and returns true. Otherwise false; the
     // caller asks for an address and calls applyLink.
     bool removeLinkAtCursor();
+    // Links the selection (or inserts the address as linked text); an
+    // address without a scheme gets "https://".
     void applyLink(const QString &href);
     void indentItem();
     void outdentItem();
@@ -76,6 +78,8 @@ private:
     void editBlocks(const std::function<void(QTextCursor &, const QTextBlock &)> &edit);
     bool toggleMarkerAt(const QPoint &pos);
     bool splitListItem();
+    // Enter outside the special cases of lists and headings.
+    void newParagraph(QKeyEvent *event);
 };
 
 } // namespace Notes

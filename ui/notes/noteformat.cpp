@@ -5,6 +5,7 @@
 #include <QBrush>
 #include <QColor>
 #include <QFont>
+#include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextLength>
 #include <QTextList>
@@ -185,6 +186,26 @@ void clearLink(QTextCharFormat &format)
     format.clearProperty(QTextFormat::AnchorHref);
     format.clearProperty(QTextFormat::IsAnchor);
     format.clearForeground();
+}
+
+QString linkAddress(const QString &typed)
+{
+    const QString address = typed.trimmed();
+    if (address.isEmpty())
+        return address;
+    // A scheme is letters, digits, "+", "-", "." before ":"; "example.org:8080"
+    // looks like one too, so only schemes followed by "//" and the common
+    // ones without it count.
+    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*:(//)?"));
+    const QRegularExpressionMatch match = scheme.match(address);
+    if (match.hasMatch()) {
+        const QString name = match.captured(0).section(u':', 0, 0).toLower();
+        if (!match.captured(1).isEmpty() || name == u"mailto" || name == u"tel")
+            return address;
+    }
+    if (address.startsWith(u'#') || address.startsWith(u'/'))
+        return address;
+    return QStringLiteral("https://") + address;
 }
 
 } // namespace Notes::Format

@@ -63,6 +63,9 @@ bool isInlineCode(const QTextCharFormat &format);
 void setInlineCode(QTextCharFormat &format, bool on);
 void setLink(QTextCharFormat &format, const QString &href);
 void clearLink(QTextCharFormat &format);
+// The address a link stores for what the user typed: trimmed, and with
+// "https://" in front when it names no scheme ("example.org/x").
+QString linkAddress(const QString &typed);
 
 } // namespace Format
 } // namespace Notes

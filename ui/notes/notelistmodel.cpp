@@ -4,10 +4,6 @@
 
 namespace Notes {
 
-namespace {
-constexpr int kPreviewChars = 80;
-}
-
 NoteListModel::NoteListModel(QObject *parent) : QAbstractListModel(parent) {}
 
 void NoteListModel::setNotes(const QList<Note> *notes, const QList<int> &shown,
@@ -81,7 +77,7 @@ QVariant NoteListModel::data(const QModelIndex &index, int role) const
     case AgeRole:
         return relativeAge(note.updatedAt, m_now);
     case PreviewRole:
-        return note.preview.left(kPreviewChars);
+        return note.preview;
     case PinnedRole:
         return note.pinned;
     case ProjectNameRole:

@@ -1,6 +1,7 @@
 #include "notes/notescontroller.h"
 
 #include "common/clock.h"
+#include "common/toasts.h"
 #include "notes/noteage.h"
 #include "notes/notestore.h"
 #include "notes/plaintext.h"
@@ -41,6 +42,14 @@ NoteSnapshot snapshotOf(const Note &note)
     return NoteSnapshot{note.id, note.title, note.content.value_or(QString()), note.projectId};
 }
 
+// Edits that could not be stored when a notes page closed, per user: the
+// next notes page of that user shows them and saves them again.
+QHash<QString, QList<NoteSnapshot>> &leftUnsaved()
+{
+    static QHash<QString, QList<NoteSnapshot>> unsaved;
+    return unsaved;
+}
+
 } // namespace
 
 NoteAutosave::Saver databaseSaver(Db::Database &db)
@@ -49,9 +58,20 @@ NoteAutosave::Saver databaseSaver(Db::Database &db)
     return [handle](NoteSnapshot values) { return saveSnapshot(handle, std::move(values)); };
 }
 
-NotesController::NotesController(Db::Database &db, QString userId, QObject *parent)
-    : QObject(parent), m_db(db), m_userId(std::move(userId)), m_autosave(databaseSaver(db))
+NotesController::NotesController(Db::Database &db, QString userId, Common::Toasts *toasts, QObject *parent)
+    : QObject(parent), m_db(db), m_userId(std::move(userId)), m_toasts(toasts), m_autosave(databaseSaver(db))
 {
+    m_autosave.setReader([this](NoteSnapshot &latest) { readEditor(latest); });
+    m_autosave.setLostHandler(
+        [user = m_userId, toasts](const QString &reason, const QList<NoteSnapshot> &lost) {
+            QList<NoteSnapshot> &kept = leftUnsaved()[user];
+            for (const NoteSnapshot &values : lost) {
+                kept.removeIf([&values](const NoteSnapshot &old) { return old.id == values.id; });
+                kept.append(values);
+            }
+            if (toasts)
+                toasts->error(QStringLiteral("Your last edits could not be saved: %1").arg(reason));
+        });
     connect(&m_autosave, &NoteAutosave::statusChanged, this, &NotesController::statusChanged);
     connect(&m_autosave, &NoteAutosave::stored, this, &NotesController::onStored);
 }
@@ -138,6 +158,7 @@ QCoro::Task<void> NotesController::loadNotes()
                 }
             }
         }
+        takeLeftUnsaved(notes);
         m_notes = std::move(notes);
     }
     m_loading = false;
@@ -163,7 +184,7 @@ void NotesController::applySearch()
     m_shown.reserve(m_notes.size());
     const QString folded = m_search.toCaseFolded();
     for (qsizetype i = 0; i < m_notes.size(); ++i) {
-        if (folded.isEmpty() || m_notes.at(i).searchText.contains(folded))
+        if (m_notes.at(i).matches(folded))
             m_shown.append(int(i));
     }
     m_model.setNotes(&m_notes, m_shown, m_projects, Common::Clock::now());
@@ -220,6 +241,56 @@ void NotesController::edit(const QString &title, const QString &content)
     note->refreshDerivedText();
     m_autosave.edit(title, content);
     m_model.noteChanged(note->id);
+}
+
+void NotesController::editTitle(const QString &title)
+{
+    Note *note = findMutable(m_selectedId);
+    if (!note)
+        return;
+    note->title = title;
+    m_autosave.touch();
+    m_model.noteChanged(note->id);
+}
+
+void NotesController::touchContent()
+{
+    if (!m_selectedId.isEmpty())
+        m_autosave.touch();
+}
+
+void NotesController::readEditor(NoteSnapshot &latest)
+{
+    Note *note = findMutable(latest.id);
+    if (!note)
+        return;
+    latest.title = note->title;
+    if (!m_contentReader)
+        return;
+    latest.content = m_contentReader();
+    if (note->content != latest.content) {
+        note->content = latest.content;
+        note->refreshDerivedText();
+        m_model.noteChanged(note->id);
+    }
+}
+
+void NotesController::takeLeftUnsaved(QList<Note> &notes)
+{
+    const QList<NoteSnapshot> unsaved = leftUnsaved().take(m_userId);
+    if (unsaved.isEmpty())
+        return;
+    for (Note &note : notes) {
+        for (const NoteSnapshot &values : unsaved) {
+            if (values.id == note.id) {
+                note.title = values.title;
+                note.content = values.content;
+                note.refreshDerivedText();
+            }
+        }
+    }
+    m_autosave.adopt(unsaved);
+    m_autosave.flush();
 }
 
 void NotesController::onStored(const NoteSnapshot &values, const QDateTime &updatedAt)

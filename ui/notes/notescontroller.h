@@ -7,9 +7,14 @@
 
 #include <QCoroTask>
 #include <QObject>
+#include <functional>
 
 namespace Db {
 class Database;
+}
+
+namespace Common {
+class Toasts;
 }
 
 namespace Notes {
@@ -21,7 +26,9 @@ class NotesController final : public QObject
 {
     Q_OBJECT
 public:
-    NotesController(Db::Database &db, QString userId, QObject *parent = nullptr);
+    // `toasts` hears of edits that could not be stored when the page closes.
+    NotesController(Db::Database &db, QString userId, Common::Toasts *toasts = nullptr,
+                    QObject *parent = nullptr);
 
     NoteListModel *model() { return &m_model; }
     NoteAutosave *autosave() { return &m_autosave; }
@@ -35,6 +42,12 @@ public:
     void select(const QString &noteId);
     // The user typed in the title or the editor of the selected note.
     void edit(const QString &title, const QString &content);
+    // Per keystroke: the title changed (the list row follows at once).
+    void editTitle(const QString &title);
+    // Per keystroke: the editor changed; its content is read through the
+    // content reader when the autosave runs, not per keystroke.
+    void touchContent();
+    void setContentReader(std::function<QString()> reader) { m_contentReader = std::move(reader); }
     QCoro::Task<void> togglePin(QString noteId);
     QCoro::Task<void> deleteNote(QString noteId);
 
@@ -64,11 +77,15 @@ private:
     QCoro::Task<void> loadNotes();
     void applySearch();
     void onStored(const NoteSnapshot &values, const QDateTime &updatedAt);
+    void readEditor(NoteSnapshot &latest);
+    void takeLeftUnsaved(QList<Note> &notes);
     Note *findMutable(const QString &id);
     void sortNotes();
 
     Db::Database &m_db;
     QString m_userId;
+    Common::Toasts *m_toasts;
+    std::function<QString()> m_contentReader;
     NoteFilter m_filter;
     QString m_search;
     QList<Note> m_notes;

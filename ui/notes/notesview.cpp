@@ -49,7 +49,8 @@ QLabel *mutedLabel(const QString &text)
 } // namespace
 
 NotesView::NotesView(const Common::ModuleContext &context, QWidget *parent)
-    : QWidget(parent), m_context(context), m_controller(new NotesController(context.db, context.userId, this))
+    : QWidget(parent), m_context(context),
+      m_controller(new NotesController(context.db, context.userId, &context.toasts, this))
 {
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -152,7 +153,7 @@ QWidget *NotesView::buildEditorPane()
     m_title->setStyleSheet(QStringLiteral("QLineEdit { font-size: 22px; font-weight: 700; border: none; "
                                           "background: transparent; padding: 4px 0; }"));
     m_title->installEventFilter(this);
-    connect(m_title, &QLineEdit::textEdited, this, &NotesView::typed);
+    connect(m_title, &QLineEdit::textEdited, m_controller, &NotesController::editTitle);
     top->addWidget(m_title, 1);
     m_statusSpinner = new Common::Spinner(12, QColor(QString::fromLatin1(Common::Colors::kMuted)));
     m_statusSpinner->hide();
@@ -181,6 +182,7 @@ QWidget *NotesView::buildEditorPane()
     m_editor->setFrameShape(QFrame::NoFrame);
     layout->addWidget(m_editor, 1);
     connect(m_editor, &QTextEdit::textChanged, this, &NotesView::typed);
+    m_controller->setContentReader([this] { return m_editor->html(); });
     connect(m_editor, &NoteEditor::focusLost, m_controller->autosave(), &NoteAutosave::flush);
     connect(m_editor, &NoteEditor::linkActivated, this, &NotesView::openLink);
     m_editorPages->addWidget(page);
@@ -256,7 +258,7 @@ void NotesView::typed()
 {
     if (m_loadingEditor || !m_controller->selected())
         return;
-    m_controller->edit(m_title->text(), m_editor->html());
+    m_controller->touchContent();
 }
 
 void NotesView::showMenu(const QString &noteId, const QPoint &globalPos)

@@ -22,8 +22,15 @@ Note Note::fromRow(const Db::Row &row)
 
 void Note::refreshDerivedText()
 {
-    preview = plainText(content.value_or(QString()));
-    searchText = (title + QChar(u'\n') + preview).toCaseFolded();
+    const QString plain = plainText(content.value_or(QString()));
+    preview = plain.left(kPreviewChars);
+    searchText = plain.toCaseFolded();
+}
+
+bool Note::matches(const QString &foldedSearch) const
+{
+    return foldedSearch.isEmpty() || searchText.contains(foldedSearch) ||
+           title.toCaseFolded().contains(foldedSearch);
 }
 
 } // namespace Notes

@@ -11,7 +11,8 @@ namespace Notes {
 
 // A note as the views hold it. `preview` and `searchText` are derived from
 // the content once, on the database worker, so filtering thousands of notes
-// per keystroke compares prepared text only.
+// per keystroke compares prepared text only; the full plain text is kept
+// once (folded), the preview only as far as the list shows it.
 struct Note
 {
     QString id;
@@ -24,15 +25,19 @@ struct Note
     QDateTime createdAt;
     QDateTime updatedAt;
 
-    QString preview;    // plainText of the content
-    QString searchText; // title and preview, case-folded, for the search filter
+    // The list shows this many characters of the content's plain text.
+    static constexpr qsizetype kPreviewChars = 80;
+    QString preview;    // the start of plainText of the content (kPreviewChars)
+    QString searchText; // plainText of the content, case-folded, for the search filter
 
     static constexpr std::array kColumns{"id",     "user_id", "project_id", "title",     "content",
                                          "pinned", "color",   "created_at", "updated_at"};
     static Note fromRow(const Db::Row &row);
 
-    // Recomputes preview and searchText after the title or content changed.
+    // Recomputes preview and searchText after the content changed.
     void refreshDerivedText();
+    // Whether the title or the content contains `foldedSearch` (case-folded).
+    bool matches(const QString &foldedSearch) const;
 };
 
 // Which notes the list shows: every note, those without project, or one project's.
