@@ -36,22 +36,6 @@ using namespace Calendars;
 
 namespace {
 
-struct RecordingNavigator final : Common::Navigator
-{
-    QStringList paths;
-    void navigate(const QString &path) override { paths << path; }
-    void projectsChanged() override {}
-};
-
-struct RecordingToasts final : Common::Toasts
-{
-    QStringList messages;
-    void success(const QString &message) override { messages << message; }
-    void error(const QString &message) override { messages << message; }
-    void info(const QString &message) override { messages << message; }
-    void offerUndo(Common::UndoableDeletion) override {}
-};
-
 // Wednesday, May 15, 2024, 10:00 local (Berlin).
 const QDateTime kNow(QDate(2024, 5, 15), QTime(10, 0));
 
@@ -87,8 +71,8 @@ class TestCalendarViews final : public QObject
     Q_OBJECT
 
     std::unique_ptr<CalendarFixture> m_fx;
-    RecordingNavigator m_navigator;
-    RecordingToasts m_toasts;
+    TestSupport::RecordingNavigator m_navigator;
+    TestSupport::RecordingToasts m_toasts;
 
     Common::ModuleContext context()
     {
@@ -118,7 +102,7 @@ private Q_SLOTS:
     {
         m_fx = std::make_unique<CalendarFixture>();
         m_navigator.paths.clear();
-        m_toasts.messages.clear();
+        m_toasts.clear();
     }
     void cleanup() { m_fx.reset(); }
 
@@ -491,3 +475,4 @@ private Q_SLOTS:
 
 QTEST_MAIN(TestCalendarViews)
 #include "test_calendar_views.moc"
+#include "viewkit.h"

@@ -45,6 +45,8 @@ const QStringList kTablesInOrder = {
     u"lead_keywords"_s,
     u"lead_keyword_map"_s,
     u"lead_activities"_s,
+    u"reminders_shown"_s,
+    u"reminder_settings"_s,
 };
 
 // Column forms as PRAGMA table_info reports them: name|type|notnull|default|pk.

@@ -73,6 +73,8 @@ MainFrame::MainFrame(Db::Database &db, Host::CommandBridge &bridge, const Sessio
     }
     show(m_route);
     refreshProjects();
+    for (const PageRegistry::SessionService &start : m_pages.sessionServices)
+        start(m_context, this);
 }
 
 QWidget *MainFrame::currentPage() const

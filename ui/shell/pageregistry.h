@@ -29,8 +29,13 @@ struct PageRegistry
     using Factory = std::function<QWidget *(const Common::ModuleContext &context, const Route &route)>;
     using ProjectSource = std::function<QCoro::Task<QList<SidebarProject>>(Db::Database &db, QString userId)>;
 
+    // Work that runs while a user is signed in (reminders): started with the
+    // signed-in frame, as children of it, so signing out ends it.
+    using SessionService = std::function<void(const Common::ModuleContext &context, QWidget *frame)>;
+
     QHash<QString, Factory> factories;
     ProjectSource sidebarProjects;
+    QList<SessionService> sessionServices;
 };
 
 } // namespace Shell
