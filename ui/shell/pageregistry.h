@@ -10,6 +10,12 @@
 #include <QWidget>
 #include <functional>
 
+class QWidget;
+namespace Common {
+class DataLayer;
+}
+struct sqlite3;
+
 namespace Shell {
 
 // One entry of the sidebar's project sub-list.
@@ -65,6 +71,20 @@ struct PageRegistry
     ProjectSource sidebarProjects;
     QList<SessionService> sessionServices;
 
+    // Extra tabs of the settings page after "Account", in this order.
+    struct SettingsSection
+    {
+        QString title;
+        QString icon; // a name from common/icons.h
+        // `dataLayer` replaces the database file (restore); null without a shell.
+        std::function<QWidget *(const Common::ModuleContext &context, Common::DataLayer *dataLayer)> factory;
+    };
+    QList<SettingsSection> settingsSections;
+    // Runs on the database worker before the schema step changes a file made
+    // by another build (see Db::Database::setBeforeMigration).
+    std::function<void(sqlite3 *connection)> beforeMigration;
+    // Run once each time the database has opened (start-up, after a restore).
+    QList<std::function<void(Db::Database &db)>> onDatabaseReady;
     // By the search's kind of item ("task", "note", ...).
     QHash<QString, ItemOpener> itemOpeners;
     QList<PageCommand> commands;
