@@ -9,6 +9,7 @@
 #include "common/guard.h"
 #include "common/report.h"
 #include "common/toasts.h"
+#include "db/database.h"
 
 #include <QFileInfo>
 #include <QLoggingCategory>

@@ -2,6 +2,7 @@
 
 #include "backup/backupsection.h"
 #include "backup/snapshots.h"
+#include "db/database.h"
 #include "shell/pageregistry.h"
 
 #include <QLoggingCategory>

@@ -1,6 +1,7 @@
 #include "search/indexbuilder.h"
 
 #include "common/guard.h"
+#include "db/database.h"
 
 #include <QLocale>
 #include <QLoggingCategory>

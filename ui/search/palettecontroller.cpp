@@ -3,6 +3,7 @@
 #include "common/clock.h"
 #include "common/guard.h"
 #include "common/report.h"
+#include "db/database.h"
 #include "search/commands.h"
 #include "search/kinds.h"
 
