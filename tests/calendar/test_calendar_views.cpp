@@ -1,4 +1,5 @@
 #include "calendarfixture.h"
+#include "viewkit.h"
 
 #include "calendar/calendarcontroller.h"
 #include "calendar/calendardialog.h"
@@ -516,4 +517,3 @@ private Q_SLOTS:
 
 QTEST_MAIN(TestCalendarViews)
 #include "test_calendar_views.moc"
-#include "viewkit.h"
