@@ -450,7 +450,7 @@ private Q_SLOTS:
         CalendarController controller(context());
         const QString zones = QFINDTESTDATA("fixtures/zones.ics");
         QVERIFY(QCoro::waitFor(controller.importIcs(zones)));
-        QCOMPARE(m_toasts.messages.takeLast(), QStringLiteral("Imported 7 events"));
+        QCOMPARE(m_toasts.successes.takeLast(), QStringLiteral("Imported 7 events"));
         const QJsonArray vienna =
             m_fx->rows(QStringLiteral("SELECT start_date, uid FROM calendar_events WHERE title = 'Vienna'"));
         QCOMPARE(vienna.size(), 1);
@@ -460,7 +460,7 @@ private Q_SLOTS:
 
         // The same file again, and a file other program wrote again.
         QVERIFY(QCoro::waitFor(controller.importIcs(zones)));
-        QCOMPARE(m_toasts.messages.takeLast(), QStringLiteral("Imported 0 events, 7 already there"));
+        QCOMPARE(m_toasts.successes.takeLast(), QStringLiteral("Imported 0 events, 7 already there"));
 
         // Own events and imported ones, exported and read back.
         m_fx->addEvent(QStringLiteral("Own"), QStringLiteral("2024-05-20T08:00:00.000Z"));
@@ -468,7 +468,7 @@ private Q_SLOTS:
         const QString exported = dir.filePath(QStringLiteral("out.ics"));
         QVERIFY(QCoro::waitFor(controller.exportIcs(exported)));
         QVERIFY(QCoro::waitFor(controller.importIcs(exported)));
-        QCOMPARE(m_toasts.messages.takeLast(), QStringLiteral("Imported 0 events, 8 already there"));
+        QCOMPARE(m_toasts.successes.takeLast(), QStringLiteral("Imported 0 events, 8 already there"));
         QCOMPARE(m_fx->rows(QStringLiteral("SELECT id FROM calendar_events")).size(), 8);
 
         // Another user imports the same file: nothing of theirs is there yet.
@@ -476,10 +476,10 @@ private Q_SLOTS:
         Common::ModuleContext otherContext{m_fx->db(), m_fx->host.bridge(), otherUser, m_toasts, m_navigator};
         CalendarController otherController(otherContext);
         QVERIFY(QCoro::waitFor(otherController.importIcs(zones)));
-        QCOMPARE(m_toasts.messages.takeLast(), QStringLiteral("Imported 7 events"));
+        QCOMPARE(m_toasts.successes.takeLast(), QStringLiteral("Imported 7 events"));
 
         QVERIFY(QCoro::waitFor(controller.importIcs(QFINDTESTDATA("fixtures/rules.ics"))));
-        QCOMPARE(m_toasts.messages.takeLast(),
+        QCOMPARE(m_toasts.successes.takeLast(),
                  QStringLiteral("Imported 7 events, 4 repeating events simplified"));
     }
 
