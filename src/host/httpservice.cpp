@@ -33,6 +33,7 @@ struct Request final : Resource
     QList<QPair<QByteArray, QByteArray>> headers;
     QByteArray body;
     bool hasBody = false;
+    int maxRedirects = kMaxRedirects; // 0: a 3xx answer is returned as it came
     std::atomic_bool cancelled{false};
 };
 
@@ -210,9 +211,10 @@ QJsonObject perform(Request &request, ResourceTable &resources, quint32 *bodyRid
     bool sendBody = request.hasBody;
     HeaderList sent = request.headers;
     Exchange exchange = exchangeOnce(request, sent, method, url, sendBody);
-    for (int hops = 0; exchange.status >= 300 && exchange.status < 400 && !exchange.redirectUrl.isEmpty();
+    for (int hops = 0; request.maxRedirects > 0 && exchange.status >= 300 && exchange.status < 400 &&
+                       !exchange.redirectUrl.isEmpty();
          ++hops) {
-        if (hops == kMaxRedirects)
+        if (hops == request.maxRedirects)
             throw BridgeError(
                 QStringLiteral("error following redirect for url (%1): too many redirects").arg(request.url));
         const QString next = QString::fromUtf8(exchange.redirectUrl);
@@ -365,6 +367,12 @@ void HttpService::registerCommands(CommandBridge &bridge)
                     throw fields.error(QStringLiteral("headers"), QStringLiteral("invalid header"));
                 request->headers.append({name, value});
             }
+        }
+        if (const auto limit = fields.optionalValue(QStringLiteral("maxRedirections"))) {
+            if (!limit->isDouble() || limit->toDouble() < 0 || limit->toDouble() > kMaxRedirects)
+                throw fields.error(QStringLiteral("maxRedirections"),
+                                   QStringLiteral("expected a number from 0 to %1").arg(kMaxRedirects));
+            request->maxRedirects = limit->toInt();
         }
         if (const auto data = fields.optionalValue(QStringLiteral("data"))) {
             request->body = bodyBytes(fields, *data);

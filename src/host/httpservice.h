@@ -20,7 +20,8 @@ class CommandBridge;
 // fetch_read_body until it reports done.
 //
 // fetch args: {"clientConfig": {"method", "url", "headers": [[name, value]...],
-//              "data": string | [byte...] | null}}          -> rid
+//              "data": string | [byte...] | null,
+//              "maxRedirections": 0..10 (0 returns a redirect as it came)}} -> rid
 // fetch_send {"rid"} -> {"status", "statusText", "url", "headers", "rid"}
 // fetch_read_body {"rid"} -> {"chunk": base64 text, "done": bool}
 class HttpService final

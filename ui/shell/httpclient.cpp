@@ -13,15 +13,25 @@ namespace {
 
 // Argument objects are built outside the coroutine: g++ 12 cannot keep a
 // braced initializer list alive across a co_await.
-QJsonObject fetchArgs(const QString &method, const QString &url, const std::optional<QByteArray> &jsonBody)
+QJsonObject fetchArgs(const QString &method, const QString &url, const std::optional<HttpRequestBody> &body,
+                      bool followRedirects)
 {
     QJsonObject config{{QStringLiteral("method"), method}, {QStringLiteral("url"), url}};
-    if (jsonBody) {
-        config.insert(QStringLiteral("headers"), QJsonArray{QJsonArray{QStringLiteral("Content-Type"),
-                                                                       QStringLiteral("application/json")}});
-        config.insert(QStringLiteral("data"), QString::fromUtf8(*jsonBody));
+    if (body) {
+        config.insert(QStringLiteral("headers"),
+                      QJsonArray{QJsonArray{QStringLiteral("Content-Type"), body->contentType}});
+        config.insert(QStringLiteral("data"), QString::fromUtf8(body->data));
     }
+    if (!followRedirects)
+        config.insert(QStringLiteral("maxRedirections"), 0);
     return QJsonObject{{QStringLiteral("clientConfig"), config}};
+}
+
+std::optional<HttpRequestBody> jsonRequestBody(const std::optional<QByteArray> &json)
+{
+    if (!json)
+        return std::nullopt;
+    return HttpRequestBody{*json, QStringLiteral("application/json")};
 }
 
 QJsonObject ridArgs(const QJsonValue &rid)
@@ -36,13 +46,9 @@ QString jsonString(const QString &text)
     return QString::fromUtf8(array.mid(1, array.size() - 2));
 }
 
-} // namespace
-
-QCoro::Task<HttpResponse> httpRequest(Host::CommandBridge &bridge, QString method, QString url,
-                                      std::optional<QByteArray> jsonBody)
+QCoro::Task<HttpResponse> send(Host::CommandBridge &bridge, QJsonObject args)
 {
-    const QJsonValue requestRid =
-        co_await bridge.invoke(QStringLiteral("plugin:http|fetch"), fetchArgs(method, url, jsonBody));
+    const QJsonValue requestRid = co_await bridge.invoke(QStringLiteral("plugin:http|fetch"), args);
     // From here on a failure is the network's: the request itself was accepted.
     HttpResponse response;
     std::optional<QString> failure;
@@ -68,6 +74,20 @@ QCoro::Task<HttpResponse> httpRequest(Host::CommandBridge &bridge, QString metho
     if (failure)
         throw HttpUnreachable(failure->toStdString());
     co_return response;
+}
+
+} // namespace
+
+QCoro::Task<HttpResponse> httpRequest(Host::CommandBridge &bridge, QString method, QString url,
+                                      std::optional<QByteArray> jsonBody)
+{
+    co_return co_await send(bridge, fetchArgs(method, url, jsonRequestBody(jsonBody), true));
+}
+
+QCoro::Task<HttpResponse> httpRequest(Host::CommandBridge &bridge, QString method, QString url,
+                                      HttpRequestBody body, bool followRedirects)
+{
+    co_return co_await send(bridge, fetchArgs(method, url, body, followRedirects));
 }
 
 QByteArray orderedJsonObject(const QList<std::pair<QString, QString>> &fields)

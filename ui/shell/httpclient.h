@@ -40,6 +40,16 @@ public:
 QCoro::Task<HttpResponse> httpRequest(Host::CommandBridge &bridge, QString method, QString url,
                                       std::optional<QByteArray> jsonBody = std::nullopt);
 
+// A request with a body of any type, and redirects optionally left
+// unfollowed (the 3xx answer comes back as it is).
+struct HttpRequestBody
+{
+    QByteArray data;
+    QString contentType;
+};
+QCoro::Task<HttpResponse> httpRequest(Host::CommandBridge &bridge, QString method, QString url,
+                                      HttpRequestBody body, bool followRedirects);
+
 // A JSON object text with string fields in exactly the given order (a
 // QJsonObject would sort its keys).
 QByteArray orderedJsonObject(const QList<std::pair<QString, QString>> &fields);
