@@ -13,13 +13,26 @@
 
 namespace Mail {
 
+// The optional `authMethod` key: absent or "password" logs in with the
+// password, "xoauth2" treats `password` as an OAuth 2.0 access token.
+inline LoginMethod loginMethodFrom(const Bridge::Args &args)
+{
+    const std::optional<QString> method = args.optionalString(QStringLiteral("authMethod"));
+    if (!method || *method == QLatin1String("password"))
+        return LoginMethod::Password;
+    if (*method == QLatin1String("xoauth2"))
+        return LoginMethod::XOAuth2;
+    throw args.error(QStringLiteral("authMethod"), QStringLiteral("expected \"password\" or \"xoauth2\""));
+}
+
 // The connection arguments every IMAP command carries.
 struct ImapAccount
 {
     QString host;
     quint16 port = 993;
     QString username;
-    QString password;
+    QString password; // the access token for LoginMethod::XOAuth2
+    LoginMethod method = LoginMethod::Password;
 
     static ImapAccount fromArgs(const Bridge::Args &args)
     {
@@ -28,13 +41,14 @@ struct ImapAccount
         account.port = args.u16(QStringLiteral("port"));
         account.username = args.string(QStringLiteral("username"));
         account.password = args.string(QStringLiteral("password"));
+        account.method = loginMethodFrom(args);
         return account;
     }
 
     // A logged-in session, reused from an earlier command when one waits.
-    PooledSession open() const { return acquireSession(host, port, username, password); }
+    PooledSession open() const { return acquireSession(host, port, username, password, false, method); }
     // Always a new connection and login (testing the settings).
-    PooledSession openFresh() const { return acquireSession(host, port, username, password, true); }
+    PooledSession openFresh() const { return acquireSession(host, port, username, password, true, method); }
 };
 
 // Runs one IMAP step and turns its failure into the step's error string,

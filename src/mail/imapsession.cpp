@@ -86,7 +86,7 @@ void FetchListDeleter::operator()(clist *list) const
 }
 
 std::unique_ptr<ImapSession> ImapSession::open(const QString &host, quint16 port, const QString &username,
-                                               const QString &password)
+                                               const QString &secret, LoginMethod method)
 {
     std::unique_ptr<TlsConnection> connection;
     try {
@@ -120,9 +120,11 @@ std::unique_ptr<ImapSession> ImapSession::open(const QString &host, quint16 port
                 .arg(QString::fromUtf8(session->m_imap->imap_response ? session->m_imap->imap_response
                                                                       : "no greeting")));
     }
-    if (greeting == MAILIMAP_NO_ERROR_NON_AUTHENTICATED) {
+    if (greeting == MAILIMAP_NO_ERROR_NON_AUTHENTICATED && method == LoginMethod::XOAuth2) {
+        session->authenticateXOAuth2(username, secret);
+    } else if (greeting == MAILIMAP_NO_ERROR_NON_AUTHENTICATED) {
         try {
-            session->run("LOGIN " + imapQuoted(username) + ' ' + imapQuoted(password));
+            session->run("LOGIN " + imapQuoted(username) + ' ' + imapQuoted(secret));
         } catch (const Bridge::BridgeError &) {
             throw;
         } catch (const std::runtime_error &e) {
@@ -131,6 +133,32 @@ std::unique_ptr<ImapSession> ImapSession::open(const QString &host, quint16 port
     }
     session->m_imap->imap_state = MAILIMAP_STATE_AUTHENTICATED;
     return session;
+}
+
+void ImapSession::authenticateXOAuth2(const QString &username, const QString &accessToken)
+{
+    // A line break would end the command early and let the rest of the text
+    // be read as commands of its own.
+    for (const QString &value : {username, accessToken}) {
+        if (value.contains(QLatin1Char('\r')) || value.contains(QLatin1Char('\n')) ||
+            value.contains(QChar(1)))
+            throw Bridge::BridgeError(QStringLiteral("Login failed: invalid characters in the sign-in data"));
+    }
+    const QByteArray user = username.toUtf8();
+    const QByteArray token = accessToken.toUtf8();
+    // libetpan sends the initial response and, when the server answers a
+    // refusal as a continuation (its error details), the empty line that
+    // ends the exchange.
+    const int result = mailimap_oauth2_authenticate(m_imap, user.constData(), token.constData());
+    if (result == MAILIMAP_ERROR_STREAM)
+        throw streamError();
+    if (result != MAILIMAP_NO_ERROR) {
+        const char *text = m_imap->imap_response;
+        throw Bridge::BridgeError(
+            QStringLiteral("Login failed: No Response: %1")
+                .arg(text && *text ? QString::fromUtf8(text) : QStringLiteral("authentication refused")));
+    }
+    m_answered = true;
 }
 
 ImapSession::ImapSession(mailimap *imap, std::unique_ptr<TlsConnection> connection,

@@ -63,6 +63,11 @@ struct FetchListDeleter
 };
 using FetchList = std::unique_ptr<clist, FetchListDeleter>;
 
+// How a session proves who it is: the account's password (LOGIN), or an
+// OAuth 2.0 access token (AUTHENTICATE XOAUTH2) for providers that refuse
+// passwords.
+enum class LoginMethod { Password, XOAuth2 };
+
 struct ListedMailbox
 {
     QByteArray name; // exactly as the server listed it
@@ -77,8 +82,10 @@ class ImapSession final
 public:
     // Opens TLS, reads the greeting and logs in. Throws Bridge::BridgeError
     // with "TLS error: ", "Connection failed: " or "Login failed: ".
+    // `secret` is the password, or the access token for LoginMethod::XOAuth2.
     static std::unique_ptr<ImapSession> open(const QString &host, quint16 port, const QString &username,
-                                             const QString &password);
+                                             const QString &secret,
+                                             LoginMethod method = LoginMethod::Password);
     ~ImapSession();
     ImapSession(const ImapSession &) = delete;
     ImapSession &operator=(const ImapSession &) = delete;
@@ -115,6 +122,7 @@ private:
     ImapSession(mailimap *imap, std::unique_ptr<TlsConnection> connection,
                 std::unique_ptr<StreamState> state);
     void exchange(const QByteArray &command);
+    void authenticateXOAuth2(const QString &username, const QString &accessToken);
     Bridge::BridgeError streamError() const;
     ImapError codeError(int code) const;
 

@@ -1,5 +1,6 @@
 #include "mail/sendcommand.h"
 
+#include "mail/imapaccount.h"
 #include "mail/imapquote.h"
 #include "mail/imapsession.h"
 #include "mail/mailboxname.h"
@@ -33,12 +34,12 @@ QList<OutgoingAttachment> readAttachments(const Bridge::Args &args)
 
 // Files the sent text in the sent folder. The message is already delivered,
 // so every failure here is dropped.
-void fileSentCopy(const QString &host, quint16 port, const QString &username, const QString &password,
-                  const QString &folder, const QByteArray &text)
+void fileSentCopy(const QString &host, quint16 port, const SmtpServer &login, const QString &folder,
+                  const QByteArray &text)
 {
     try {
         imapQuoted(folder); // refuses names that cannot be sent
-        const auto session = ImapSession::open(host, port, username, password);
+        const auto session = ImapSession::open(host, port, login.username, login.password, login.method);
         session->append(encodeMailboxName(folder).toUtf8(), text, true);
         session->logout();
     } catch (const std::exception &) {
@@ -56,6 +57,7 @@ QJsonValue sendMail(const Bridge::Args &args)
     const quint16 imapPort = args.u16(QStringLiteral("imapPort"));
     smtp.username = args.string(QStringLiteral("username"));
     smtp.password = args.string(QStringLiteral("password"));
+    smtp.method = loginMethodFrom(args);
     Composition c;
     c.fromEmail = args.string(QStringLiteral("fromEmail"));
     c.fromName = args.string(QStringLiteral("fromName"));
@@ -74,7 +76,7 @@ QJsonValue sendMail(const Bridge::Args &args)
     const OutgoingMessage message = buildMessage(c);
     submitMessage(smtp, message);
     if (!imapHost.isEmpty() && !sentFolder.isEmpty())
-        fileSentCopy(imapHost, imapPort, smtp.username, smtp.password, sentFolder, message.text);
+        fileSentCopy(imapHost, imapPort, smtp, sentFolder, message.text);
     return QJsonValue::Null;
 }
 

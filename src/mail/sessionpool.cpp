@@ -181,9 +181,13 @@ Pool &pool()
 
 } // namespace
 
-SessionKey SessionKey::of(const QString &host, quint16 port, const QString &username, const QString &password)
+SessionKey SessionKey::of(const QString &host, quint16 port, const QString &username, const QString &password,
+                          LoginMethod method)
 {
-    return {host, port, username, QCryptographicHash::hash(password.toUtf8(), QCryptographicHash::Sha256)};
+    // The method goes into the digest: a token session never serves a
+    // password login that happens to carry the same text.
+    const QByteArray secret = (method == LoginMethod::XOAuth2 ? "xoauth2:" : "password:") + password.toUtf8();
+    return {host, port, username, QCryptographicHash::hash(secret, QCryptographicHash::Sha256)};
 }
 
 PooledSession::PooledSession(std::unique_ptr<ImapSession> session, SessionKey key)
@@ -216,9 +220,9 @@ void PooledSession::done() noexcept
 }
 
 PooledSession acquireSession(const QString &host, quint16 port, const QString &username,
-                             const QString &password, bool fresh)
+                             const QString &password, bool fresh, LoginMethod method)
 {
-    SessionKey key = SessionKey::of(host, port, username, password);
+    SessionKey key = SessionKey::of(host, port, username, password, method);
     Pool &sessions = pool();
     if (sessions.enabled && !fresh && !freshSessionsOnly) {
         if (auto session = sessions.take(key)) {
@@ -226,7 +230,7 @@ PooledSession acquireSession(const QString &host, quint16 port, const QString &u
             return PooledSession(std::move(session), std::move(key));
         }
     }
-    auto session = ImapSession::open(host, port, username, password);
+    auto session = ImapSession::open(host, port, username, password, method);
     ++sessions.logins;
     session->beginCommand(false);
     return PooledSession(std::move(session), std::move(key));

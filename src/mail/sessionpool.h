@@ -14,8 +14,8 @@ namespace Mail {
 inline constexpr std::chrono::seconds kSessionIdleLimit{60};
 inline constexpr int kIdleSessionsPerAccount = 3;
 
-// Which logins a session may serve: the same server, user and password. The
-// password is kept as a digest only.
+// Which logins a session may serve: the same server, user and password (or
+// access token). The secret is kept as a digest only.
 struct SessionKey
 {
     QString host;
@@ -23,7 +23,8 @@ struct SessionKey
     QString username;
     QByteArray passwordDigest;
 
-    static SessionKey of(const QString &host, quint16 port, const QString &username, const QString &password);
+    static SessionKey of(const QString &host, quint16 port, const QString &username, const QString &password,
+                         LoginMethod method = LoginMethod::Password);
     bool sameLogin(const SessionKey &other) const
     {
         return host == other.host && port == other.port && username == other.username;
@@ -58,7 +59,8 @@ private:
 // is waiting and still quiet, otherwise a new connection and login (errors as
 // ImapSession::open). `fresh` skips the waiting ones.
 PooledSession acquireSession(const QString &host, quint16 port, const QString &username,
-                             const QString &password, bool fresh = false);
+                             const QString &password, bool fresh = false,
+                             LoginMethod method = LoginMethod::Password);
 
 // While one lives on a thread, every session acquired there is new: the
 // second attempt of a command whose reused session turned out dead.

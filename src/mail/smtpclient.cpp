@@ -91,7 +91,14 @@ void submitMessage(const SmtpServer &server, const OutgoingMessage &message)
         curl_easy_setopt(c, CURLOPT_CAPATH, nullptr);
     }
     curl_easy_setopt(c, CURLOPT_USERNAME, username.constData());
-    curl_easy_setopt(c, CURLOPT_PASSWORD, password.constData());
+    if (server.method == LoginMethod::XOAuth2) {
+        curl_easy_setopt(c, CURLOPT_XOAUTH2_BEARER, password.constData());
+        curl_easy_setopt(c, CURLOPT_LOGIN_OPTIONS, "AUTH=XOAUTH2");
+        // The token goes with the AUTH command itself: one round trip less.
+        curl_easy_setopt(c, CURLOPT_SASL_IR, 1L);
+    } else {
+        curl_easy_setopt(c, CURLOPT_PASSWORD, password.constData());
+    }
     curl_easy_setopt(c, CURLOPT_MAIL_FROM, from.constData());
     curl_easy_setopt(c, CURLOPT_MAIL_RCPT, recipients.get());
     curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
@@ -110,8 +117,13 @@ void submitMessage(const SmtpServer &server, const OutgoingMessage &message)
 
     const CURLcode result = curl_easy_perform(c);
     if (result != CURLE_OK) {
-        const QString detail =
+        QString detail =
             errorText[0] ? QString::fromUtf8(errorText) : QString::fromUtf8(curl_easy_strerror(result));
+        // A refused token is told apart from other failures: the caller
+        // renews the token and tries once more.
+        if (result == CURLE_LOGIN_DENIED && server.method == LoginMethod::XOAuth2 &&
+            !detail.startsWith(QLatin1String("Login denied")))
+            detail = QStringLiteral("Login denied: ") + detail;
         throw Bridge::BridgeError(QStringLiteral("Send error: ") + detail);
     }
 }

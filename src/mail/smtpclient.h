@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mail/imapsession.h"
 #include "mail/outgoingmessage.h"
 
 #include <QString>
@@ -11,7 +12,8 @@ struct SmtpServer
     QString host;
     quint16 port = 587;
     QString username;
-    QString password;
+    QString password; // the access token for LoginMethod::XOAuth2
+    LoginMethod method = LoginMethod::Password;
 };
 
 // Submits the message: port 465 speaks TLS from the first byte, every other

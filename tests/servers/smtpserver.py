@@ -8,6 +8,7 @@ back like any other mail. Every AUTH attempt is logged too, so a test can
 prove that no credentials went over a plain connection.
 """
 
+import base64
 import imaplib
 import json
 import os
@@ -16,6 +17,8 @@ import ssl
 import sys
 import threading
 import time
+import urllib.parse
+import urllib.request
 
 from aiosmtpd.controller import Controller
 from aiosmtpd.smtp import AuthResult, LoginPassword
@@ -25,6 +28,9 @@ USER = os.environ["QN_IMAP_USER"]
 PASSWORD = os.environ["QN_IMAP_PASSWORD"]
 IMAP_PORT = int(os.environ["QN_IMAP_PORT"])
 CA_FILE = os.environ["SSL_CERT_FILE"]
+# The stand-in authorization server (oauthserver.py) that vouches for tokens.
+OAUTH_URL = os.environ.get("QN_OAUTH_URL", "")
+OAUTH_USER = os.environ.get("QN_OAUTH_USER", "")
 log_lock = threading.Lock()
 
 
@@ -48,9 +54,38 @@ def deliver(data):
         imap.logout()
 
 
+def token_is_live(token):
+    if not OAUTH_URL:
+        return False
+    body = urllib.parse.urlencode({"token": token}).encode()
+    with urllib.request.urlopen(OAUTH_URL + "/introspect", body, timeout=5) as answer:
+        found = json.load(answer)
+    return found.get("active") is True and found.get("username") == OAUTH_USER
+
+
 class Handler:
     def __init__(self, label):
         self.label = label
+
+    async def auth_XOAUTH2(self, server, args):
+        # "AUTH XOAUTH2 <base64 of user=...^Aauth=Bearer ...^A^A>", the
+        # response given at once or after an empty challenge.
+        ok = False
+        try:
+            response = base64.b64decode(args[1], validate=True) if len(args) == 2 \
+                else await server.challenge_auth("")
+        except ValueError:
+            response = None
+        if isinstance(response, bytes):
+            try:
+                fields = dict(part.split("=", 1) for part in response.decode().split("\x01") if part)
+                token = fields.get("auth", "")
+                ok = fields.get("user") == OAUTH_USER and token.startswith("Bearer ") and \
+                    token_is_live(token[len("Bearer "):])
+            except (ValueError, OSError):
+                ok = False
+        log({"event": "auth", "listener": server.hostname_label, "ok": ok, "mechanism": "XOAUTH2"})
+        return AuthResult(success=ok, handled=False)
 
     async def handle_DATA(self, server, session, envelope):
         log({"event": "message", "listener": self.label, "from": envelope.mail_from,
