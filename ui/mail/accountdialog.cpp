@@ -1,8 +1,11 @@
 #include "mail/accountdialog.h"
 
+#include "common/openurl.h"
 #include "common/spinner.h"
 #include "common/theme.h"
 #include "mail/mailcontroller.h"
+#include "mail/oauthflow.h"
+#include "mail/oauthsigninrow.h"
 #include "mail/presets.h"
 
 #include <QCheckBox>
@@ -58,7 +61,8 @@ AccountDialog::AccountDialog(MailController &controller, QWidget *anchor, const 
       m_imapHost(new QLineEdit), m_imapPort(portField(account ? account->imapPort : 993, 993)),
       m_imapTls(new QCheckBox(tr("SSL/TLS"))), m_smtpHost(new QLineEdit),
       m_smtpPort(portField(account ? account->smtpPort : 587, 587)), m_smtpTls(new QCheckBox(tr("SSL/TLS"))),
-      m_password(new QLineEdit), m_test(new QPushButton(tr("Test Connection"))),
+      m_password(new QLineEdit), m_signInRow(new OAuthSignInRow), m_appPasswordNote(new QLabel),
+      m_test(new QPushButton(tr("Test Connection"))),
       m_testSpinner(new Common::Spinner(14, QColor(QLatin1String(Common::Colors::kMuted)))),
       m_notice(new QLabel)
 {
@@ -92,7 +96,10 @@ AccountDialog::AccountDialog(MailController &controller, QWidget *anchor, const 
     addField(tr("Display Name"), m_displayName);
     addField(account ? tr("IMAP Server") : tr("IMAP Server *"), serverRow(m_imapHost, m_imapPort, m_imapTls));
     addField(tr("SMTP Server"), serverRow(m_smtpHost, m_smtpPort, m_smtpTls));
-    addField(account ? tr("Password") : tr("Password *"), m_password);
+    m_passwordLabel = addField(account ? tr("Password") : tr("Password *"), m_password);
+    body()->addWidget(m_signInRow);
+    m_appPasswordNote->setWordWrap(true);
+    body()->addWidget(m_appPasswordNote);
     m_imapHost->setAccessibleName(account ? tr("IMAP Server") : tr("IMAP Server *"));
     m_smtpHost->setAccessibleName(tr("SMTP Server"));
 
@@ -101,17 +108,29 @@ AccountDialog::AccountDialog(MailController &controller, QWidget *anchor, const 
         missing->setWordWrap(true);
         body()->addWidget(missing);
     }
+    if (account && account->passwordState == PasswordState::SignInExpired) {
+        auto *expired = new QLabel(TokenKeeper::expiredMessage());
+        expired->setWordWrap(true);
+        body()->addWidget(expired);
+    }
     m_notice->setWordWrap(true);
     m_notice->hide();
     body()->addWidget(m_notice);
 
-    auto *testRow = new QHBoxLayout;
+    m_testRow = new QWidget;
+    auto *testRow = new QHBoxLayout(m_testRow);
+    testRow->setContentsMargins(0, 0, 0, 0);
     testRow->addWidget(m_test);
     testRow->addWidget(m_testSpinner);
     testRow->addStretch();
     m_testSpinner->hide();
-    body()->addLayout(testRow);
+    body()->addWidget(m_testRow);
     connect(m_test, &QPushButton::clicked, this, &AccountDialog::runTest);
+    connect(m_signInRow, &OAuthSignInRow::signInRequested, this, &AccountDialog::startSignIn);
+    connect(m_signInRow, &OAuthSignInRow::cancelRequested, this, [this] {
+        if (m_flow)
+            m_flow->cancel();
+    });
 
     if (account) {
         QPushButton *cancel = addFooterButton(tr("Cancel"));
@@ -126,7 +145,62 @@ AccountDialog::AccountDialog(MailController &controller, QWidget *anchor, const 
         connect(m_email, &QLineEdit::textChanged, this, &AccountDialog::applyPreset);
     for (QLineEdit *field : {m_email, m_imapHost, m_password})
         connect(field, &QLineEdit::textChanged, this, &AccountDialog::refreshButtons);
+    applySignInMode(account ? account->oauthProvider : QString());
     refreshButtons();
+}
+
+void AccountDialog::applySignInMode(const QString &providerKey)
+{
+    const std::optional<OAuthProvider> provider = oauthProvider(providerKey);
+    const bool oauth = provider && provider->configured();
+    m_oauthProvider = oauth ? std::optional(provider->key) : std::nullopt;
+    if (oauth)
+        m_signInRow->setProvider(provider->displayName);
+    m_signInRow->setVisible(oauth);
+    m_password->setVisible(!oauth);
+    m_passwordLabel->setVisible(!oauth);
+    m_testRow->setVisible(!oauth);
+    // A build without the provider's client id still takes its accounts,
+    // with an app password (where the provider and the organisation allow one).
+    const bool needsAppPassword = provider && !oauth;
+    m_appPasswordNote->setText(
+        needsAppPassword
+            ? tr("%1 accounts need an app password here: create one in your %1 account's security "
+                 "settings and enter it as the password.")
+                  .arg(provider->displayName)
+            : QString());
+    m_appPasswordNote->setVisible(needsAppPassword);
+    refit();
+}
+
+void AccountDialog::startSignIn()
+{
+    if (m_flow || !m_oauthProvider || m_email->text().trimmed().isEmpty())
+        return;
+    const std::optional<OAuthProvider> provider = oauthProvider(*m_oauthProvider);
+    if (!provider)
+        return;
+    Host::CommandBridge &bridge = m_controller.bridge();
+    m_flow = new OAuthFlow(bridge, *provider, m_email->text().trimmed(), this);
+    m_signInRow->setWaiting(true);
+    refreshButtons();
+    const OAuthFlow::BrowserOpener opener = [&bridge](QUrl url) {
+        return Common::openExternally(bridge, url.toString(QUrl::FullyEncoded));
+    };
+    [](QPointer<AccountDialog> dialog, MailController &controller, QPointer<OAuthFlow> flow,
+       std::optional<QString> id, AccountFields fields,
+       OAuthFlow::BrowserOpener opener) -> QCoro::Task<void> {
+        const bool done = id ? co_await controller.signInAgain(*id, *flow, opener)
+                             : co_await controller.signInAndAdd(fields, *flow, opener);
+        if (!dialog)
+            co_return;
+        if (flow)
+            flow->deleteLater();
+        dialog->m_signInRow->setWaiting(false);
+        dialog->refreshButtons();
+        if (done)
+            ModalDialog::settle(dialog.data(), true);
+    }(QPointer<AccountDialog>(this), m_controller, m_flow, m_accountId, fields(), opener);
 }
 
 QWidget *AccountDialog::serverRow(QLineEdit *host, QLineEdit *port, QCheckBox *tls)
@@ -159,6 +233,7 @@ AccountFields AccountDialog::fields() const
 void AccountDialog::applyPreset(const QString &email)
 {
     const std::optional<ProviderPreset> preset = presetFor(email);
+    applySignInMode(preset ? preset->oauthProvider : QString());
     if (!preset)
         return;
     m_imapHost->setText(preset->imap);
@@ -174,7 +249,11 @@ void AccountDialog::refreshButtons()
 {
     const bool required = !m_email->text().trimmed().isEmpty() && !m_imapHost->text().trimmed().isEmpty();
     m_test->setEnabled(!m_testing && required && !m_password->text().isEmpty());
-    setSubmitAllowed(m_accountId || (required && !m_password->text().isEmpty()));
+    m_signInRow->signInButton()->setEnabled(required && !m_flow);
+    if (signsInWithOAuth() && !m_accountId)
+        setSubmitAllowed(required && !m_flow); // adding such an account is signing in
+    else
+        setSubmitAllowed(m_accountId || (required && !m_password->text().isEmpty()));
 }
 
 void AccountDialog::runTest()
@@ -206,6 +285,10 @@ void AccountDialog::submit()
 {
     if (isBusy())
         return;
+    if (signsInWithOAuth() && !m_accountId) {
+        startSignIn();
+        return;
+    }
     setBusy(true);
     QPointer<AccountDialog> self(this);
     [](QPointer<AccountDialog> dialog, MailController &controller, std::optional<QString> id,

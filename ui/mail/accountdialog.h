@@ -3,6 +3,7 @@
 #include "common/modaldialog.h"
 #include "mail/accountstore.h"
 
+#include <QPointer>
 #include <optional>
 
 class QCheckBox;
@@ -17,6 +18,8 @@ class Spinner;
 namespace MailView {
 
 class MailController;
+class OAuthFlow;
+class OAuthSignInRow;
 
 // "Add Email Account" (no account given) or "Account Settings" for one
 // account. Saving goes through the controller; the dialog closes when it worked.
@@ -37,9 +40,17 @@ public:
     QLineEdit *passwordField() const { return m_password; }
     QPushButton *testButton() const { return m_test; }
     QLabel *notice() const { return m_notice; }
+    OAuthSignInRow *signInRow() const { return m_signInRow; }
+    // "… needs an app password …" for a provider this build cannot sign in to.
+    QLabel *appPasswordNote() const { return m_appPasswordNote; }
 
 private:
     void applyPreset(const QString &email);
+    // Shows the sign-in row in place of the password where the account's
+    // provider signs in with OAuth 2.0 in this build.
+    void applySignInMode(const QString &providerKey);
+    bool signsInWithOAuth() const { return m_oauthProvider.has_value(); }
+    void startSignIn();
     void refreshButtons();
     void runTest();
     void submit();
@@ -56,6 +67,12 @@ private:
     QLineEdit *m_smtpPort;
     QCheckBox *m_smtpTls;
     QLineEdit *m_password;
+    QLabel *m_passwordLabel = nullptr;
+    OAuthSignInRow *m_signInRow;
+    QLabel *m_appPasswordNote;
+    QWidget *m_testRow = nullptr;
+    std::optional<QString> m_oauthProvider; // key of the provider signing in
+    QPointer<OAuthFlow> m_flow;
     QPushButton *m_test;
     Common::Spinner *m_testSpinner;
     QLabel *m_notice;

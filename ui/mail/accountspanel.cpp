@@ -276,11 +276,13 @@ void AccountsPanel::rebuild()
         if (m_controller.foldersLoading(account.id))
             label += QStringLiteral("  …");
         auto *item = entry(Kind::Account, label, account.id);
-        item->setToolTip(0, account.passwordState == PasswordState::Missing
-                                ? tr("Password missing — open Account Settings")
-                                : account.email);
-        if (account.passwordState == PasswordState::Missing)
-            item->setText(0, label + QStringLiteral(" — ") + tr("Password missing — open Account Settings"));
+        const QString problem =
+            account.passwordState == PasswordState::Missing ? tr("Password missing — open Account Settings")
+            : account.passwordState == PasswordState::SignInExpired ? TokenKeeper::expiredMessage()
+                                                                    : QString();
+        item->setToolTip(0, problem.isEmpty() ? account.email : problem);
+        if (!problem.isEmpty())
+            item->setText(0, label + QStringLiteral(" — ") + problem);
         item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
         const QList<MailFolder> folders = m_controller.folders(account.id);
         for (const MailFolder &folder : folders) {

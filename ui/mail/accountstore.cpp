@@ -2,6 +2,7 @@
 
 #include "common/sqlvalues.h"
 #include "db/database.h"
+#include "mail/oauthtokens.h"
 
 namespace MailView {
 
@@ -15,11 +16,12 @@ QString marker()
     return QString::fromLatin1(SecretStore::kMarker);
 }
 
-Db::Params insertValues(const QString &id, const QString &userId, const AccountFields &f)
+Db::Params insertValues(const QString &id, const QString &userId, const AccountFields &f,
+                        const QString &column)
 {
     const QString now = Db::nowIso();
     return sqlValues(id, userId, f.email, textOrNull(f.displayName), f.imapHost, f.imapPort, f.smtpHost,
-                     f.smtpPort, f.email, marker(), now, now);
+                     f.smtpPort, f.email, column, now, now);
 }
 
 } // namespace
@@ -35,7 +37,7 @@ AccountPatch settingsPatch(const MailAccount &current, const AccountFields &fiel
     patch.smtpHost = fields.smtpHost;
     patch.smtpPort = fields.smtpPort;
     patch.username = fields.email;
-    if (!fields.password.isEmpty() || current.passwordState == PasswordState::Plain)
+    if (!current.usesOAuth() && (!fields.password.isEmpty() || current.passwordState == PasswordState::Plain))
         patch.password = marker();
     return patch;
 }
@@ -48,13 +50,20 @@ QCoro::Task<QList<MailAccount>> AccountStore::listAccounts(QString userId)
         QStringLiteral("SELECT * FROM mail_accounts WHERE user_id = $1 ORDER BY sort_order, created_at"),
         sqlValues(userId));
     for (MailAccount &account : accounts) {
-        if (account.storedPassword != marker())
+        if (account.storedPassword != marker() && !account.usesOAuth())
             continue;
         std::optional<QString> secret;
         try {
             secret = co_await secrets.read(account.id);
         } catch (const std::exception &) {
             secret.reset(); // no credential store: the account shows its missing password
+        }
+        if (account.usesOAuth()) {
+            // The tokens stay with the token keeper; a missing or damaged
+            // record needs a new sign-in.
+            account.passwordState = secret && OAuthTokens::fromSecret(*secret) ? PasswordState::Keyring
+                                                                               : PasswordState::SignInExpired;
+            continue;
         }
         account.passwordState = secret ? PasswordState::Keyring : PasswordState::Missing;
         account.password = secret.value_or(QString());
@@ -64,11 +73,23 @@ QCoro::Task<QList<MailAccount>> AccountStore::listAccounts(QString userId)
 
 QCoro::Task<QString> AccountStore::addAccount(QString userId, AccountFields fields)
 {
+    co_return co_await insertAccount(userId, fields, fields.password, marker());
+}
+
+QCoro::Task<QString> AccountStore::addOAuthAccount(QString userId, AccountFields fields, QString provider,
+                                                   QString tokenSecret)
+{
+    co_return co_await insertAccount(userId, fields, tokenSecret, SecretStore::oauthMarker(provider));
+}
+
+QCoro::Task<QString> AccountStore::insertAccount(QString userId, AccountFields fields, QString secret,
+                                                 QString column)
+{
     const QString id = Db::newId();
     SecretStore secrets = m_secrets;
     Db::Database &db = m_db;
-    co_await secrets.write(id, fields.password);
-    const Db::Params values = insertValues(id, userId, fields);
+    co_await secrets.write(id, secret);
+    const Db::Params values = insertValues(id, userId, fields, column);
     std::exception_ptr failure;
     try {
         co_await db.execute(

@@ -65,12 +65,19 @@ public:
     // Stores the secret first: without a credential store nothing is written.
     // Answers the new id.
     QCoro::Task<QString> addAccount(QString userId, AccountFields fields);
+    // An account that signs in with OAuth 2.0 at `provider`: the tokens go
+    // to the credential store in place of a password (fields.password is
+    // not used).
+    QCoro::Task<QString> addOAuthAccount(QString userId, AccountFields fields, QString provider,
+                                         QString tokenSecret);
     // `current` is the account as listed: an older plain password is moved to
     // the credential store now even when the form leaves the password empty.
     QCoro::Task<void> updateAccount(MailAccount current, AccountFields fields);
     QCoro::Task<void> removeAccount(QString accountId);
 
 private:
+    QCoro::Task<QString> insertAccount(QString userId, AccountFields fields, QString secret, QString column);
+
     Db::Database &m_db;
     SecretStore &m_secrets;
 };

@@ -1,8 +1,11 @@
 #include "mail/mailclient.h"
 
+#include "bridge/bridgeerror.h"
 #include "host/commandbridge.h"
+#include "mail/tokenkeeper.h"
 
 #include <QJsonObject>
+#include <QPointer>
 
 namespace MailView {
 
@@ -134,84 +137,123 @@ MessagePage pageFrom(const QJsonValue &answer)
     return page;
 }
 
+// A refusal of the login itself: IMAP's "Login failed: ..." and SMTP's
+// refused authentication. Only then is a renewed token worth a retry.
+bool isLoginRefusal(const QString &message)
+{
+    return message.startsWith(QLatin1String("Login failed: ")) ||
+           message.startsWith(QLatin1String("Send error: Login denied"));
+}
+
 } // namespace
 
 QCoro::Task<QList<MailFolder>> MailClient::listFolders(MailAccount account)
 {
     const QJsonValue answer =
-        co_await m_bridge.invoke(QStringLiteral("mail_list_folders"), account.connection());
+        co_await call(account, QStringLiteral("mail_list_folders"), account.connection());
     co_return foldersFrom(answer);
 }
 
 QCoro::Task<QList<FolderUnseen>> MailClient::folderStatus(MailAccount account, QStringList folders)
 {
     const QJsonValue answer =
-        co_await m_bridge.invoke(QStringLiteral("mail_folder_status"), statusArgs(account, folders));
+        co_await call(account, QStringLiteral("mail_folder_status"), statusArgs(account, folders));
     co_return statusFrom(answer);
 }
 
 QCoro::Task<MessagePage> MailClient::fetchMessages(MailAccount account, QString folder, int page, int perPage)
 {
-    co_return pageFrom(co_await m_bridge.invoke(QStringLiteral("mail_fetch_messages"),
-                                                pageArgs(account, folder, page, perPage)));
+    co_return pageFrom(co_await call(account, QStringLiteral("mail_fetch_messages"),
+                                     pageArgs(account, folder, page, perPage)));
 }
 
 QCoro::Task<MessagePage> MailClient::search(MailAccount account, QString folder, QString query, int page,
                                             int perPage)
 {
-    co_return pageFrom(co_await m_bridge.invoke(QStringLiteral("mail_search"),
-                                                searchArgs(account, folder, query, page, perPage)));
+    co_return pageFrom(co_await call(account, QStringLiteral("mail_search"),
+                                     searchArgs(account, folder, query, page, perPage)));
 }
 
 QCoro::Task<MessageBody> MailClient::fetchBody(MailAccount account, QString folder, quint32 uid)
 {
     const QJsonValue answer =
-        co_await m_bridge.invoke(QStringLiteral("mail_fetch_body"), messageArgs(account, folder, uid));
+        co_await call(account, QStringLiteral("mail_fetch_body"), messageArgs(account, folder, uid));
     co_return MessageBody::fromJson(answer.toObject());
 }
 
 QCoro::Task<void> MailClient::markRead(MailAccount account, QString folder, quint32 uid, bool read)
 {
-    co_await m_bridge.invoke(QStringLiteral("mail_mark_read"), stateArgs(account, folder, uid, "read", read));
+    co_await call(account, QStringLiteral("mail_mark_read"), stateArgs(account, folder, uid, "read", read));
 }
 
 QCoro::Task<void> MailClient::flag(MailAccount account, QString folder, quint32 uid, bool flagged)
 {
-    co_await m_bridge.invoke(QStringLiteral("mail_flag_message"),
-                             stateArgs(account, folder, uid, "flagged", flagged));
+    co_await call(account, QStringLiteral("mail_flag_message"),
+                  stateArgs(account, folder, uid, "flagged", flagged));
 }
 
 QCoro::Task<void> MailClient::move(MailAccount account, QString folder, quint32 uid, QString target)
 {
-    co_await m_bridge.invoke(QStringLiteral("mail_move_message"),
-                             stateArgs(account, folder, uid, "targetFolder", target));
+    co_await call(account, QStringLiteral("mail_move_message"),
+                  stateArgs(account, folder, uid, "targetFolder", target));
 }
 
 QCoro::Task<void> MailClient::moveToTrash(MailAccount account, QString folder, quint32 uid,
                                           QString trashFolder)
 {
-    co_await m_bridge.invoke(QStringLiteral("mail_delete_message"),
-                             stateArgs(account, folder, uid, "trashFolder", trashFolder));
+    co_await call(account, QStringLiteral("mail_delete_message"),
+                  stateArgs(account, folder, uid, "trashFolder", trashFolder));
 }
 
 QCoro::Task<void> MailClient::deleteForever(MailAccount account, QString folder, quint32 uid)
 {
-    co_await m_bridge.invoke(QStringLiteral("mail_permanent_delete"), messageArgs(account, folder, uid));
+    co_await call(account, QStringLiteral("mail_permanent_delete"), messageArgs(account, folder, uid));
 }
 
 QCoro::Task<void> MailClient::createFolder(MailAccount account, QString name)
 {
-    co_await m_bridge.invoke(QStringLiteral("mail_create_folder"), folderNameArgs(account, name));
+    co_await call(account, QStringLiteral("mail_create_folder"), folderNameArgs(account, name));
 }
 
 QCoro::Task<void> MailClient::deleteFolder(MailAccount account, QString path)
 {
-    co_await m_bridge.invoke(QStringLiteral("mail_delete_folder"), folderNameArgs(account, path));
+    co_await call(account, QStringLiteral("mail_delete_folder"), folderNameArgs(account, path));
 }
 
 QCoro::Task<void> MailClient::send(MailAccount account, OutgoingMail mail)
 {
-    co_await m_bridge.invoke(QStringLiteral("mail_send"), sendArgs(account, mail));
+    co_await call(account, QStringLiteral("mail_send"), sendArgs(account, mail));
+}
+
+QCoro::Task<QJsonValue> MailClient::call(const MailAccount &account, QString command, QJsonObject args)
+{
+    // Locals only after the first co_await: the client and the keeper may be
+    // gone (the mail page closed) by the time an answer comes back.
+    Host::CommandBridge &bridge = m_bridge;
+    if (!account.usesOAuth())
+        co_return co_await bridge.invoke(command, args);
+    QPointer<TokenKeeper> tokens(m_tokens);
+    if (!tokens)
+        throw Bridge::BridgeError(TokenKeeper::expiredMessage());
+    const MailAccount signedIn = account;
+    QString token = co_await tokens->accessToken(signedIn);
+    args.insert(QStringLiteral("authMethod"), QStringLiteral("xoauth2"));
+    args.insert(QStringLiteral("password"), token);
+    std::optional<QString> refusal;
+    try {
+        co_return co_await bridge.invoke(command, args);
+    } catch (const Bridge::BridgeError &e) {
+        if (!isLoginRefusal(e.message()))
+            throw;
+        refusal = e.message();
+    }
+    if (!tokens)
+        throw Bridge::BridgeError(*refusal);
+    // The server refused a token the provider still counts as live (revoked
+    // early, or clocks apart): renew it once and try again.
+    token = co_await tokens->accessToken(signedIn, token);
+    args.insert(QStringLiteral("password"), token);
+    co_return co_await bridge.invoke(command, args);
 }
 
 QCoro::Task<void> MailClient::testConnection(QString host, int port, QString username, QString password)

@@ -11,6 +11,8 @@ class CommandBridge;
 
 namespace MailView {
 
+class TokenKeeper;
+
 struct FolderUnseen
 {
     QString path;
@@ -37,7 +39,12 @@ struct OutgoingMail
 class MailClient final
 {
 public:
-    explicit MailClient(Host::CommandBridge &bridge) : m_bridge(bridge) {}
+    // `tokens` signs in the accounts that use OAuth 2.0; without it their
+    // commands fail as expired.
+    explicit MailClient(Host::CommandBridge &bridge, TokenKeeper *tokens = nullptr)
+        : m_bridge(bridge), m_tokens(tokens)
+    {
+    }
 
     QCoro::Task<QList<MailFolder>> listFolders(MailAccount account);
     QCoro::Task<QList<FolderUnseen>> folderStatus(MailAccount account, QStringList folders);
@@ -56,7 +63,12 @@ public:
     QCoro::Task<void> testConnection(QString host, int port, QString username, QString password);
 
 private:
+    // Runs one command for the account, with a fresh access token where it
+    // signs in with OAuth 2.0, renewed once when the server refuses it.
+    QCoro::Task<QJsonValue> call(const MailAccount &account, QString command, QJsonObject args);
+
     Host::CommandBridge &m_bridge;
+    TokenKeeper *m_tokens = nullptr;
 };
 
 } // namespace MailView

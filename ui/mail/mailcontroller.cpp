@@ -69,7 +69,8 @@ QCoro::Task<void> saveFavoriteFile(Host::CommandBridge &bridge, QList<FavoriteFo
 // would fail with a login error; the panel and list say what to do instead.
 bool canConnect(const MailAccount &account)
 {
-    return account.passwordState != PasswordState::Missing;
+    return account.passwordState != PasswordState::Missing &&
+           account.passwordState != PasswordState::SignInExpired;
 }
 
 } // namespace
@@ -89,9 +90,10 @@ QString lastSyncText(const QDateTime &lastSync, const QDateTime &now)
 
 MailController::MailController(const Common::ModuleContext &context, QObject *parent)
     : QObject(parent), m_db(context.db), m_toasts(context.toasts), m_userId(context.userId),
-      m_bridge(context.bridge), m_store(context.db, m_secrets), m_client(context.bridge),
-      m_favoriteFile(context.bridge)
+      m_bridge(context.bridge), m_store(context.db, m_secrets), m_tokens(context.bridge, m_secrets),
+      m_client(context.bridge, &m_tokens), m_favoriteFile(context.bridge)
 {
+    connect(&m_tokens, &TokenKeeper::signInExpired, this, &MailController::markSignInExpired);
     m_pollTimer.setInterval(kPollMs);
     connect(&m_pollTimer, &QTimer::timeout, this, [this] { poll(); });
     m_pollTimer.start();
@@ -199,6 +201,8 @@ QString MailController::emptyText() const
     if (const MailAccount *selected = account(m_selectedAccount)) {
         if (selected->passwordState == PasswordState::Missing)
             return QStringLiteral("Password missing — open Account Settings");
+        if (selected->passwordState == PasswordState::SignInExpired)
+            return TokenKeeper::expiredMessage();
         return QStringLiteral("No messages in this folder");
     }
     return QStringLiteral("Select an account");
@@ -664,15 +668,95 @@ QCoro::Task<bool> MailController::addAccount(AccountFields fields)
         m_toasts.error(QStringLiteral("Please fill in all required fields"));
         co_return false;
     }
+    co_return co_await saveNewAccount(m_store.addAccount(m_userId, fields));
+}
+
+QCoro::Task<bool> MailController::saveNewAccount(QCoro::Task<QString> adding)
+{
     QPointer<MailController> self(this);
     const auto id = co_await Common::attempt(
-        m_store.addAccount(m_userId, fields),
+        std::move(adding),
         shown(QStringLiteral("adding mail account"), QStringLiteral("Failed to save account")), &m_toasts);
     if (!self || !id)
         co_return false;
     m_toasts.success(QStringLiteral("Account added!"));
     reloadAccounts();
     co_return true;
+}
+
+QCoro::Task<bool> MailController::addOAuthAccount(AccountFields fields, QString provider, OAuthTokens tokens)
+{
+    if (fields.email.isEmpty() || fields.imapHost.isEmpty()) {
+        m_toasts.error(QStringLiteral("Please fill in all required fields"));
+        co_return false;
+    }
+    co_return co_await saveNewAccount(m_store.addOAuthAccount(m_userId, fields, provider, tokens.toSecret()));
+}
+
+QCoro::Task<bool> MailController::renewSignIn(QString accountId, OAuthTokens tokens)
+{
+    QPointer<MailController> self(this);
+    const bool stored = co_await Common::attempt(
+        m_tokens.store(accountId, tokens),
+        shown(QStringLiteral("storing a new sign-in"), QStringLiteral("Failed to update")), &m_toasts);
+    if (!self || !stored)
+        co_return false;
+    m_toasts.success(QStringLiteral("Account updated"));
+    m_folders.remove(accountId);
+    co_await reloadAccounts();
+    co_return true;
+}
+
+QCoro::Task<std::optional<OAuthTokens>> MailController::runSignIn(OAuthFlow &flow,
+                                                                  OAuthFlow::BrowserOpener opener)
+{
+    QPointer<MailController> self(this);
+    std::optional<OAuthTokens> tokens;
+    std::optional<QString> failure;
+    try {
+        tokens = co_await flow.run(std::move(opener));
+    } catch (const OAuthError &e) {
+        failure = e.message();
+    }
+    if (!self)
+        co_return std::nullopt;
+    if (failure && *failure != OAuthFlow::cancelledMessage()) {
+        qCWarning(lcMail, "sign-in failed: %s", qPrintable(*failure));
+        m_toasts.error(*failure);
+    }
+    co_return tokens;
+}
+
+QCoro::Task<bool> MailController::signInAndAdd(AccountFields fields, OAuthFlow &flow,
+                                               OAuthFlow::BrowserOpener opener)
+{
+    QPointer<MailController> self(this);
+    const QString provider = flow.provider().key;
+    const std::optional<OAuthTokens> tokens = co_await runSignIn(flow, std::move(opener));
+    if (!self || !tokens)
+        co_return false;
+    co_return co_await addOAuthAccount(fields, provider, *tokens);
+}
+
+QCoro::Task<bool> MailController::signInAgain(QString accountId, OAuthFlow &flow,
+                                              OAuthFlow::BrowserOpener opener)
+{
+    QPointer<MailController> self(this);
+    const std::optional<OAuthTokens> tokens = co_await runSignIn(flow, std::move(opener));
+    if (!self || !tokens)
+        co_return false;
+    co_return co_await renewSignIn(accountId, *tokens);
+}
+
+void MailController::markSignInExpired(const QString &accountId)
+{
+    for (MailAccount &a : m_accounts) {
+        if (a.id == accountId)
+            a.passwordState = PasswordState::SignInExpired;
+    }
+    Q_EMIT accountsChanged();
+    if (accountId == m_selectedAccount)
+        Q_EMIT listChanged();
 }
 
 QCoro::Task<bool> MailController::updateAccount(QString accountId, AccountFields fields)
@@ -705,6 +789,7 @@ QCoro::Task<bool> MailController::removeAccount(QString accountId)
     m_toasts.success(QStringLiteral("Account removed"));
     m_folders.remove(accountId);
     m_expanded.remove(accountId);
+    m_tokens.forget(accountId);
     if (m_selectedAccount == accountId) {
         ++m_listRequest;
         m_selectedAccount.clear();

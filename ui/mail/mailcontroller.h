@@ -4,8 +4,10 @@
 #include "mail/favorites.h"
 #include "mail/headercache.h"
 #include "mail/mailclient.h"
+#include "mail/oauthflow.h"
 #include "mail/records.h"
 #include "mail/secretstore.h"
+#include "mail/tokenkeeper.h"
 
 #include <QCoroTask>
 #include <QDateTime>
@@ -126,6 +128,19 @@ public:
     QCoro::Task<bool> removeAccount(QString accountId);
     QCoro::Task<bool> testConnection(AccountFields fields);
     QCoro::Task<void> reloadAccounts();
+    // An account that signed in with OAuth 2.0 at `provider` (the tokens of
+    // a finished OAuthFlow); fields.password is not used.
+    QCoro::Task<bool> addOAuthAccount(AccountFields fields, QString provider, OAuthTokens tokens);
+    // A new sign-in for an account whose sign-in expired.
+    QCoro::Task<bool> renewSignIn(QString accountId, OAuthTokens tokens);
+    // Runs the sign-in in the browser, then adds the account (or renews the
+    // sign-in of `accountId`). A failed sign-in is one error toast and
+    // stores nothing; a cancelled one stores nothing and says nothing.
+    QCoro::Task<bool> signInAndAdd(AccountFields fields, OAuthFlow &flow, OAuthFlow::BrowserOpener opener);
+    QCoro::Task<bool> signInAgain(QString accountId, OAuthFlow &flow, OAuthFlow::BrowserOpener opener);
+    // The access tokens of the OAuth accounts, for every mail command.
+    TokenKeeper &tokens() { return m_tokens; }
+    Host::CommandBridge &bridge() const { return m_bridge; }
 
 Q_SIGNALS:
     void accountsChanged();
@@ -152,6 +167,9 @@ private:
     void setLastSync();
     void restartPoll();
     void leaveUnified();
+    void markSignInExpired(const QString &accountId);
+    QCoro::Task<bool> saveNewAccount(QCoro::Task<QString> adding);
+    QCoro::Task<std::optional<OAuthTokens>> runSignIn(OAuthFlow &flow, OAuthFlow::BrowserOpener opener);
 
     Db::Database &m_db;
     Common::Toasts &m_toasts;
@@ -159,6 +177,7 @@ private:
     Host::CommandBridge &m_bridge;
     SecretStore m_secrets;
     AccountStore m_store;
+    TokenKeeper m_tokens;
     MailClient m_client;
     Favorites m_favoriteFile;
 

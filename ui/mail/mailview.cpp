@@ -32,7 +32,8 @@ namespace MailView {
 MailPage::MailPage(const Common::ModuleContext &context, QWidget *parent)
     : QWidget(parent), m_controller(new MailController(context, this)),
       m_panel(new AccountsPanel(*m_controller)), m_listPane(new MessageListPane(*m_controller)),
-      m_actions(new MessageActions(*m_controller, context.toasts, MailClient(context.bridge), this)),
+      m_actions(new MessageActions(*m_controller, context.toasts,
+                                   MailClient(context.bridge, &m_controller->tokens()), this)),
       m_readingPane(new ReadingPane(*m_controller, *m_actions, context.bridge)), m_toasts(context.toasts),
       m_drafts(context.bridge), m_draftTimer(new QTimer(this))
 {

@@ -11,16 +11,17 @@ struct PresetEntry
     const char *domain;
     const char *imap;
     const char *smtp;
+    const char *oauthProvider = "";
 };
 
 // Every entry uses IMAP over TLS on 993 and SMTP submission with STARTTLS on 587.
 constexpr std::array<PresetEntry, 16> kPresets{{
-    {"gmail.com", "imap.gmail.com", "smtp.gmail.com"},
-    {"googlemail.com", "imap.gmail.com", "smtp.gmail.com"},
-    {"outlook.com", "outlook.office365.com", "smtp.office365.com"},
-    {"hotmail.com", "outlook.office365.com", "smtp.office365.com"},
-    {"live.com", "outlook.office365.com", "smtp.office365.com"},
-    {"msn.com", "outlook.office365.com", "smtp.office365.com"},
+    {"gmail.com", "imap.gmail.com", "smtp.gmail.com", "google"},
+    {"googlemail.com", "imap.gmail.com", "smtp.gmail.com", "google"},
+    {"outlook.com", "outlook.office365.com", "smtp.office365.com", "microsoft"},
+    {"hotmail.com", "outlook.office365.com", "smtp.office365.com", "microsoft"},
+    {"live.com", "outlook.office365.com", "smtp.office365.com", "microsoft"},
+    {"msn.com", "outlook.office365.com", "smtp.office365.com", "microsoft"},
     {"yahoo.com", "imap.mail.yahoo.com", "smtp.mail.yahoo.com"},
     {"icloud.com", "imap.mail.me.com", "smtp.mail.me.com"},
     {"me.com", "imap.mail.me.com", "smtp.mail.me.com"},
@@ -43,7 +44,8 @@ std::optional<ProviderPreset> presetFor(const QString &email)
     const QString domain = email.mid(at + 1).toLower();
     for (const PresetEntry &entry : kPresets) {
         if (domain == QLatin1String(entry.domain))
-            return ProviderPreset{QString::fromLatin1(entry.imap), 993, QString::fromLatin1(entry.smtp), 587};
+            return ProviderPreset{QString::fromLatin1(entry.imap), 993, QString::fromLatin1(entry.smtp), 587,
+                                  QString::fromLatin1(entry.oauthProvider)};
     }
     return std::nullopt;
 }

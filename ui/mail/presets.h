@@ -12,6 +12,9 @@ struct ProviderPreset
     int imapPort = 993;
     QString smtp;
     int smtpPort = 587;
+    // "google" or "microsoft" where the provider signs in with OAuth 2.0
+    // (see oauthprovider.h); empty for password logins.
+    QString oauthProvider;
 };
 
 // The preset for the domain after the first at-sign of `email` (lower-cased);

@@ -1,5 +1,7 @@
 #include "mail/records.h"
 
+#include "mail/secretstore.h"
+
 #include <QJsonArray>
 
 namespace MailView {
@@ -18,6 +20,10 @@ MailAccount MailAccount::fromRow(const Db::Row &row)
     a.username = row.text(7);
     a.storedPassword = row.text(8);
     a.password = a.storedPassword;
+    if (const std::optional<QString> provider = SecretStore::oauthProviderOf(a.storedPassword)) {
+        a.oauthProvider = *provider;
+        a.password.clear();
+    }
     if (!row.isNull(9) && !row.text(9).isEmpty())
         a.color = row.text(9);
     return a;

@@ -13,9 +13,10 @@ namespace MailView {
 
 // How the password of an account row reached the view.
 enum class PasswordState {
-    Keyring, // read from the OS credential store
-    Plain,   // an older row that still holds the password itself
-    Missing, // the row points at the credential store, which has no secret for it
+    Keyring,       // read from the OS credential store
+    Plain,         // an older row that still holds the password itself
+    Missing,       // the row points at the credential store, which has no secret for it
+    SignInExpired, // an OAuth account whose provider no longer takes its sign-in
 };
 
 // A mail account as the view holds it. `password` is the plain password for
@@ -34,6 +35,9 @@ struct MailAccount
     QString color = QStringLiteral("#3b82f6");
     QString storedPassword; // the column as stored (marker or an older plain password)
     PasswordState passwordState = PasswordState::Plain;
+    // "google" or "microsoft" when the account signs in with OAuth 2.0: then
+    // `password` is empty and the mail commands get an access token instead.
+    QString oauthProvider;
 
     static constexpr std::array kColumns{"id",        "email",     "display_name", "imap_host", "imap_port",
                                          "smtp_host", "smtp_port", "username",     "password",  "color"};
@@ -41,6 +45,7 @@ struct MailAccount
 
     // The panel's label: display name, else the e-mail.
     QString label() const { return displayName.isEmpty() ? email : displayName; }
+    bool usesOAuth() const { return !oauthProvider.isEmpty(); }
     // The four connection keys every mail command but sending takes.
     QJsonObject connection() const;
 };

@@ -40,6 +40,19 @@ QCoro::Task<void> runJob(QKeychain::Job *job)
 
 } // namespace
 
+QString SecretStore::oauthMarker(const QString &provider)
+{
+    return QStringLiteral("keyring:quillnest-oauth:") + provider;
+}
+
+std::optional<QString> SecretStore::oauthProviderOf(const QString &column)
+{
+    const QString prefix = oauthMarker(QString());
+    if (!column.startsWith(prefix) || column.size() == prefix.size())
+        return std::nullopt;
+    return column.mid(prefix.size());
+}
+
 QString SecretStore::unavailableMessage()
 {
     return QStringLiteral("No keyring available: the password cannot be stored safely");

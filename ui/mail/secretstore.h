@@ -15,6 +15,11 @@ class SecretStore
 public:
     // What the password column holds once the credential store has the secret.
     static constexpr const char *kMarker = "keyring:quillnest-mail";
+    // What it holds for an account that signs in with OAuth 2.0: the marker
+    // names the provider, and the secret is the account's tokens.
+    static QString oauthMarker(const QString &provider);
+    // The provider of an OAuth marker; nothing for any other column value.
+    static std::optional<QString> oauthProviderOf(const QString &column);
     // The message shown when no credential store answers.
     static QString unavailableMessage();
 
