@@ -16,19 +16,40 @@ QString cell(QString text)
     return text;
 }
 
+// Hours as a decimal a spreadsheet can add up: 4500 s is "1.25". Four
+// places keep a sum of thirds of an hour within a second of the truth.
+QString decimalHours(qint64 seconds)
+{
+    QString text = QString::number(double(seconds) / 3600.0, 'f', 4);
+    while (text.endsWith(QLatin1Char('0')))
+        text.chop(1);
+    if (text.endsWith(QLatin1Char('.')))
+        text.chop(1);
+    return text;
+}
+
+// ISO 8601 local date and time with the offset in force then, so an entry
+// that crosses midnight or a clock change reads unambiguously.
+QString isoLocal(const QDateTime &instant)
+{
+    if (!instant.isValid())
+        return QString();
+    const QDateTime local = instant.toLocalTime();
+    return local.toOffsetFromUtc(local.offsetFromUtc()).toString(Qt::ISODate);
+}
+
 } // namespace
 
 QString entriesCsv(const QList<TimeEntry> &entries)
 {
-    QString csv = QStringLiteral("date,start,end,duration,project,title,billable,rate,earnings\n");
+    QString csv = QStringLiteral("date,start,end,duration,hours,project,title,billable,rate,earnings\n");
     for (const TimeEntry &entry : entries) {
-        const QDateTime start = entry.startTime.toLocalTime();
-        const QDateTime end = entry.endTime.toLocalTime();
         const QStringList fields = {
-            start.toString(QStringLiteral("yyyy-MM-dd")),
-            start.toString(QStringLiteral("HH:mm")),
-            entry.endTime.isValid() ? end.toString(QStringLiteral("HH:mm")) : QString(),
+            entry.startTime.toLocalTime().date().toString(Qt::ISODate),
+            isoLocal(entry.startTime),
+            isoLocal(entry.endTime),
             formatDuration(entry.durationSeconds),
+            decimalHours(entry.durationSeconds),
             cell(entry.projectName),
             cell(entry.title),
             entry.billable ? QStringLiteral("yes") : QStringLiteral("no"),

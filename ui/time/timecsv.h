@@ -6,9 +6,11 @@
 
 namespace Time {
 
-// The entries as CSV (date, start, end, duration, project, title, billable,
-// rate, earnings), local times, one line per entry. Text that a spreadsheet
-// would run as a formula (=, +, -, @ first) is prefixed with an apostrophe.
+// The entries as CSV, one line per entry: date (ISO, local), start and end
+// (ISO 8601 local date-time with offset), duration as shown ("1h 15m"),
+// hours as a decimal ("1.25"), project, title, billable, rate, earnings.
+// Text that a spreadsheet would run as a formula (=, +, -, @ first) is
+// prefixed with an apostrophe.
 QString entriesCsv(const QList<TimeEntry> &entries);
 
 } // namespace Time
