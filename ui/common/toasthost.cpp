@@ -144,7 +144,7 @@ QList<Toast *> ToastHost::toasts() const
 
 void ToastHost::offerUndo(UndoableDeletion deletion)
 {
-    const QString text = UndoQueue::message(deletion.name);
+    const QString text = UndoQueue::message(deletion);
     const quint64 id = m_undo.offer(std::move(deletion));
     Toast *toast = show(Toast::Kind::Info, text);
     toast->setProperty(kUndoIdProperty, id);

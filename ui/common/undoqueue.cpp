@@ -21,6 +21,11 @@ QString UndoQueue::message(const QString &name)
     return tr("Deleted \"%1\"").arg(name);
 }
 
+QString UndoQueue::message(const UndoableDeletion &deletion)
+{
+    return deletion.message.isEmpty() ? message(deletion.name) : deletion.message;
+}
+
 quint64 UndoQueue::offer(UndoableDeletion deletion)
 {
     const quint64 id = m_nextId++;
@@ -30,7 +35,7 @@ quint64 UndoQueue::offer(UndoableDeletion deletion)
     pending.timer->setSingleShot(true);
     pending.remainingMs = m_windowMs;
     connect(pending.timer.get(), &QTimer::timeout, this, [this, id] { commitNow(id); });
-    const QString text = message(pending.deletion.name);
+    const QString text = message(pending.deletion);
     auto &entry = m_pending.emplace(id, std::move(pending)).first->second;
     if (!m_paused) {
         entry.running.start();

@@ -21,6 +21,7 @@ namespace Common {
 struct UndoableDeletion
 {
     QString name;                              // shown as: Deleted "<name>"
+    QString message;                           // shown instead when set: "Unchecked Drink water"
     std::function<void()> undo;                // the user pressed Undo in time
     std::function<QCoro::Task<void>()> commit; // the window closed, or flush(); may be empty
 };
@@ -59,6 +60,8 @@ public:
 
     // The toast text: Deleted "<name>"
     static QString message(const QString &name);
+    // The toast text of one deletion: its own message, or Deleted "<name>".
+    static QString message(const UndoableDeletion &deletion);
 
 Q_SIGNALS:
     void offered(quint64 id, const QString &message);
