@@ -3,6 +3,7 @@
 // still the previous day in UTC, so a UTC date anywhere shows up).
 
 #include "userfixture.h"
+#include "viewkit.h"
 
 #include "common/clock.h"
 #include "common/sqlvalues.h"
@@ -290,6 +291,51 @@ private Q_SLOTS:
                                         QStringLiteral("30-Day Streak")}));
         QCOMPARE(activeStreaks(both).first().currentStreak, 7);
         QVERIFY(achievements({}).at(3).achieved == false); // no habits, no perfect week
+    }
+
+    // A click that removes a logged value offers "Unchecked <name>"; Undo
+    // brings the completion back with its id and value, also after the day
+    // was ticked again meanwhile. A plain tick offers nothing.
+    void uncheckingALoggedValueCanBeUndone_data()
+    {
+        QTest::addColumn<bool>("ring");     // the check ring (today) or the day's square
+        QTest::addColumn<bool>("reticked"); // clicked again before Undo
+        QTest::newRow("ring") << true << false;
+        QTest::newRow("square") << false << false;
+        QTest::newRow("ticked again meanwhile") << true << true;
+    }
+
+    void uncheckingALoggedValueCanBeUndone()
+    {
+        QFETCH(bool, ring);
+        QFETCH(bool, reticked);
+        const QString water =
+            newHabit(QStringLiteral("Drink water"), QStringLiteral("daily"), HabitUnit::Number);
+        const QString walk = newHabit(QStringLiteral("Walk"));
+        TestSupport::RecordingToasts toasts;
+        HabitsController controller(m_fx->db(), m_fx->userId, &toasts);
+        await(controller.reload());
+        await(controller.setTodayValue(water, 5));
+        const QString completionId =
+            m_fx->scalar(QStringLiteral("SELECT id FROM habit_completions")).toString();
+        await(ring ? controller.toggleToday(water) : controller.toggleDay(water, kWednesday));
+        QCOMPARE(m_fx->scalar(QStringLiteral("SELECT COUNT(*) FROM habit_completions")).toInt(), 0);
+        QCOMPARE(toasts.undos.size(), 1);
+        QCOMPARE(Common::UndoQueue::message(toasts.undos.first()), QStringLiteral("Unchecked Drink water"));
+        if (reticked)
+            await(controller.toggleToday(water));
+
+        toasts.undos.first().undo();
+        QTRY_COMPARE(controller.todayValue(water), 5.0);
+        const QJsonArray rows = m_fx->rows(QStringLiteral("SELECT id, value FROM habit_completions"));
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows[0].toObject()[u"value"].toDouble(), 5.0);
+        if (!reticked)
+            QCOMPARE(rows[0].toObject()[u"id"].toString(), completionId);
+
+        await(controller.toggleToday(walk));
+        await(controller.toggleToday(walk));
+        QCOMPARE(toasts.undos.size(), 1);
     }
 
     // The controller: typing 0 completes today, the square removes it, a

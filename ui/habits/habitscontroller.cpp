@@ -4,8 +4,10 @@
 #include "common/guard.h"
 #include "common/report.h"
 #include "habits/habitstore.h"
+#include "habits/uncheckundo.h"
 
 #include <QLoggingCategory>
+#include <QPointer>
 
 Q_LOGGING_CATEGORY(lcHabits, "quillnest.habits")
 
@@ -75,8 +77,9 @@ QStringList measuredIds(const QList<HabitStats> &habits)
 
 } // namespace
 
-HabitsController::HabitsController(Db::Database &db, QString userId, QObject *parent)
-    : QObject(parent), m_db(db), m_userId(std::move(userId)), m_today(Common::Clock::today())
+HabitsController::HabitsController(Db::Database &db, QString userId, Common::Toasts *toasts, QObject *parent)
+    : QObject(parent), m_db(db), m_userId(std::move(userId)), m_toasts(toasts),
+      m_today(Common::Clock::today())
 {
     m_days = rangeDays(m_range, m_today);
 }
@@ -136,12 +139,7 @@ QCoro::Task<void> HabitsController::toggleToday(QString habitId)
     const Guard guard(this);
     m_toggling.insert(habitId);
     Q_EMIT togglingChanged(habitId);
-    HabitStore store(m_db);
-    co_await Common::attempt(store.setHabitCompletion(habitId, Common::Clock::today()),
-                             silently("ticking habit"));
-    if (!guard)
-        co_return;
-    co_await reload();
+    co_await toggle(habitId, Common::Clock::today());
     if (!guard)
         co_return;
     m_toggling.remove(habitId);
@@ -152,11 +150,33 @@ QCoro::Task<void> HabitsController::toggleDay(QString habitId, QDate day)
 {
     if (day > Common::Clock::today())
         co_return; // future days cannot be ticked
+    co_await toggle(habitId, day);
+}
+
+QCoro::Task<void> HabitsController::toggle(QString habitId, QDate day)
+{
     const Guard guard(this);
     HabitStore store(m_db);
-    co_await Common::attempt(store.setHabitCompletion(habitId, day), silently("ticking habit day"));
-    if (guard)
-        co_await reload();
+    const std::optional<CompletionState> state =
+        co_await Common::attempt(store.setHabitCompletion(habitId, day), silently("ticking habit"));
+    if (!guard)
+        co_return;
+    if (state && state->removed)
+        offerUndo(habitId, day, *state->removed);
+    co_await reload();
+}
+
+void HabitsController::offerUndo(const QString &habitId, QDate day, const DayCompletion &removed)
+{
+    QString name;
+    for (const HabitStats &stats : m_habits)
+        if (stats.habit.id == habitId)
+            name = stats.habit.name;
+    const QPointer<HabitsController> self(this);
+    offerUncheckUndo(m_toasts, m_db, name, habitId, day, removed, [self] {
+        if (self)
+            self->reload();
+    });
 }
 
 QCoro::Task<void> HabitsController::setTodayValue(QString habitId, double value)

@@ -8,6 +8,9 @@
 #include <QObject>
 #include <QSet>
 
+namespace Common {
+class Toasts;
+}
 namespace Db {
 class Database;
 }
@@ -35,7 +38,9 @@ class HabitsController final : public QObject
 {
     Q_OBJECT
 public:
-    HabitsController(Db::Database &db, QString userId, QObject *parent = nullptr);
+    // `toasts` offers Undo when a click removes a logged value.
+    HabitsController(Db::Database &db, QString userId, Common::Toasts *toasts = nullptr,
+                     QObject *parent = nullptr);
 
     HabitRange range() const { return m_range; }
     const QList<QDate> &days() const { return m_days; }
@@ -70,9 +75,12 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<void> writeValues(QString habitId);
+    QCoro::Task<void> toggle(QString habitId, QDate day);
+    void offerUndo(const QString &habitId, QDate day, const DayCompletion &removed);
 
     Db::Database &m_db;
     QString m_userId;
+    Common::Toasts *m_toasts;
     HabitRange m_range = HabitRange::ThisWeek;
     QList<QDate> m_days;
     QDate m_today;

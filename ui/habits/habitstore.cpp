@@ -101,17 +101,18 @@ QCoro::Task<CompletionState> HabitStore::setHabitCompletion(QString habitId, QDa
     // Read and write in one transaction, so two quick toggles of the same day
     // cannot both insert.
     co_return co_await m_db.transaction([&](Db::Tx &tx) {
-        const QVariant existing = tx.value(
-            QStringLiteral("SELECT id FROM habit_completions WHERE habit_id = $1 AND completed_date = $2"),
+        const std::optional<DayCompletion> existing = tx.selectOne<DayCompletion>(
+            QStringLiteral(
+                "SELECT id, value FROM habit_completions WHERE habit_id = $1 AND completed_date = $2"),
             day);
-        if (!existing.isNull() && !value) {
+        if (existing && !value) {
             tx.execute(QStringLiteral("DELETE FROM habit_completions WHERE id = $1"),
-                       sqlValues(existing.toString()));
-            return CompletionState{false, 0};
+                       sqlValues(existing->id));
+            return CompletionState{false, 0, existing};
         }
-        if (!existing.isNull()) {
+        if (existing) {
             tx.execute(QStringLiteral("UPDATE habit_completions SET value = $1 WHERE id = $2"),
-                       sqlValues(*value, existing.toString()));
+                       sqlValues(*value, existing->id));
             return CompletionState{true, *value};
         }
         const double stored = value.value_or(0);
@@ -121,6 +122,16 @@ QCoro::Task<CompletionState> HabitStore::setHabitCompletion(QString habitId, QDa
             sqlValues(Db::newId(), habitId, date, stored));
         return CompletionState{true, stored};
     });
+}
+
+QCoro::Task<void> HabitStore::restoreCompletion(QString habitId, QDate date, DayCompletion removed)
+{
+    // Clicked again meanwhile: the day has a completion, which takes the old value back.
+    co_await m_db.execute(
+        QStringLiteral(
+            "INSERT INTO habit_completions (id, habit_id, completed_date, value) VALUES ($1,$2,$3,$4) "
+            "ON CONFLICT DO UPDATE SET value = excluded.value"),
+        sqlValues(removed.id, habitId, date, removed.value));
 }
 
 QCoro::Task<std::optional<double>> HabitStore::getHabitValue(QString habitId, QDate date)

@@ -80,8 +80,12 @@ public:
     // Toggles or sets one day: without a value an existing completion is
     // removed (not completed, value 0); with a value an existing one takes
     // it; a missing one is added with the value (or 0) and is completed.
+    // The removed completion comes back in the state, for an Undo.
     QCoro::Task<CompletionState> setHabitCompletion(QString habitId, QDate date,
                                                     std::optional<double> value = std::nullopt);
+    // Puts a removed completion back (its id and value); when the day has
+    // been completed again meanwhile, that completion takes the old value.
+    QCoro::Task<void> restoreCompletion(QString habitId, QDate date, DayCompletion removed);
     // The value stored for that day, or nothing when the day is not completed.
     QCoro::Task<std::optional<double>> getHabitValue(QString habitId, QDate date);
     // getHabitValue for several habits on one day, read together; habits

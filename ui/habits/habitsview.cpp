@@ -34,10 +34,10 @@ constexpr int kDragThresholdPx = 8;
 
 HabitsView::HabitsView(const Common::ModuleContext &context, QWidget *parent)
     : QWidget(parent), m_context(context),
-      m_controller(new HabitsController(context.db, context.userId, this)), m_pages(new QStackedWidget),
-      m_cardList(new QVBoxLayout), m_reorder(new Common::CardReorder(kDragThresholdPx, this)),
-      m_overview(new WeeklyOverviewPanel), m_streaks(new ActiveStreaksPanel),
-      m_milestones(new MilestonesPanel)
+      m_controller(new HabitsController(context.db, context.userId, &context.toasts, this)),
+      m_pages(new QStackedWidget), m_cardList(new QVBoxLayout),
+      m_reorder(new Common::CardReorder(kDragThresholdPx, this)), m_overview(new WeeklyOverviewPanel),
+      m_streaks(new ActiveStreaksPanel), m_milestones(new MilestonesPanel)
 {
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);

@@ -75,6 +75,7 @@ struct CompletionState
 {
     bool completed = false;
     double value = 0;
+    std::optional<DayCompletion> removed; // the completion a toggle deleted
 };
 
 // A habit due today with today's completion.
