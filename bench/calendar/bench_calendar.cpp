@@ -14,6 +14,7 @@
 #include "common/sqlvalues.h"
 #include "common/toasts.h"
 #include "db/database.h"
+#include "host/localzone.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -146,6 +147,7 @@ BENCHMARK(BM_ListEventsWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char **argv)
 {
+    Host::pinLocalZone(); // as the application does
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QT_LOGGING_RULES", "quillnest.*=false");
     QApplication app(argc, argv);

@@ -185,8 +185,8 @@ void printTrendPlans()
     Data &d = data();
     const QJsonArray plan = d.host.rows(
         QStringLiteral("EXPLAIN QUERY PLAN SELECT COALESCE(SUM(amount),0) as t FROM finance_transactions "
-                       "WHERE user_id=$1 AND type='income' AND date LIKE $2||'%'"),
-        Common::sqlValues(d.userId, QStringLiteral("2025-03")));
+                       "WHERE user_id=$1 AND type='income' AND date >= $2 AND date < $3"),
+        Common::sqlValues(d.userId, QStringLiteral("2025-03"), QStringLiteral("2025-04")));
     for (const QJsonValue &row : plan)
         std::fprintf(stderr, "trend plan: %s\n", qPrintable(row.toObject()[u"detail"].toString()));
 }

@@ -63,15 +63,23 @@ done | summarise "fresh database" "$floor"
 # 100,000 rows for one signed-in user: 40,000 tasks, 30,000 notes, 30,000 time entries.
 uid=0123456789abcdef0123456789abcdef
 db='"db":"sqlite:quillnest.db"'
-"$app" --bridge >/dev/null 2>&1 <<JSON
+seeded=$("$app" --bridge 2>/dev/null <<JSON
 {"cmd":"plugin:sql|load","args":{$db}}
 {"cmd":"plugin:sql|execute","args":{$db,"query":"INSERT INTO users (id, name, email) VALUES (\$1, 'Bench User', 'bench@example.org')","values":["$uid"]}}
 {"cmd":"plugin:sql|execute","args":{$db,"query":"INSERT INTO projects (id, user_id, name) VALUES ('p1', \$1, 'Bench')","values":["$uid"]}}
 {"cmd":"plugin:sql|execute","args":{$db,"query":"INSERT INTO project_columns (id, project_id, name) VALUES ('c1', 'p1', 'Todo')","values":[]}}
 {"cmd":"plugin:sql|execute","args":{$db,"query":"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 40000) INSERT INTO todos (project_id, column_id, user_id, title, sort_order) SELECT 'p1', 'c1', \$1, 'Task ' || i, i FROM n","values":["$uid"]}}
 {"cmd":"plugin:sql|execute","args":{$db,"query":"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 30000) INSERT INTO notes (user_id, title, content) SELECT \$1, 'Note ' || i, '<p>Body of note ' || i || '</p>' FROM n","values":["$uid"]}}
-{"cmd":"plugin:sql|execute","args":{$db,"query":"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 30000) INSERT INTO time_entries (user_id, description, start_time, end_time, duration) SELECT \$1, 'Work ' || i, '2026-01-01T08:00:00.000Z', '2026-01-01T09:00:00.000Z', 3600 FROM n","values":["$uid"]}}
+{"cmd":"plugin:sql|execute","args":{$db,"query":"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 30000) INSERT INTO time_entries (user_id, title, start_time, end_time, duration_seconds) SELECT \$1, 'Work ' || i, '2026-01-01T08:00:00.000Z', '2026-01-01T09:00:00.000Z', 3600 FROM n","values":["$uid"]}}
+{"cmd":"plugin:sql|select","args":{$db,"query":"SELECT (SELECT COUNT(*) FROM todos) + (SELECT COUNT(*) FROM notes) + (SELECT COUNT(*) FROM time_entries) AS n","values":[]}}
 JSON
+)
+# A statement the schema refuses would leave a smaller database and flatter figures.
+if grep -q '"error"' <<<"$seeded" || ! grep -q '"n": *100000' <<<"$seeded"; then
+  echo "seeding the 100,000-row database failed:" >&2
+  echo "$seeded" >&2
+  exit 1
+fi
 mkdir -p "$XDG_DATA_HOME/com.quillnest.app"
 printf '{\n  "user": {\n    "email": "bench@example.org",\n    "id": "%s",\n    "name": "Bench User"\n  }\n}' "$uid" \
   > "$XDG_DATA_HOME/com.quillnest.app/auth.json"

@@ -35,7 +35,8 @@ std::optional<LaunchRequest> decodeLaunchRequest(const QByteArray &line)
     const QJsonValue page = object.value(kPage);
     const QJsonValue links = object.value(kMailto);
     const QJsonValue token = object.value(kToken);
-    if (!page.isString() || !links.isArray() || !(token.isString() || token.isUndefined()))
+    if (!page.isString() || !links.isArray() || !(token.isString() || token.isUndefined()) ||
+        links.toArray().size() > kMaxMailtoLinks)
         return std::nullopt;
 
     LaunchRequest request;

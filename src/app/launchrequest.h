@@ -22,12 +22,15 @@ struct LaunchRequest
 
 // Largest request that one start may send, in bytes.
 inline constexpr qsizetype kMaxLaunchRequestBytes = 1024 * 1024;
+// Most mailto: links one start may hand over; each opens the composer.
+inline constexpr qsizetype kMaxMailtoLinks = 10;
 
 // One line of compact JSON without the line feed.
 QByteArray encodeLaunchRequest(const LaunchRequest &request);
 
 // The request of one line, or nothing when the line is not a JSON object of
-// the expected fields and types, or is larger than kMaxLaunchRequestBytes.
+// the expected fields and types, is larger than kMaxLaunchRequestBytes or
+// has more than kMaxMailtoLinks links.
 // Fields are taken as they are: the receiver checks pages and links.
 std::optional<LaunchRequest> decodeLaunchRequest(const QByteArray &line);
 

@@ -11,6 +11,7 @@
 #include "host/appconfig.h"
 #include "host/bridgecli.h"
 #include "host/hostservices.h"
+#include "host/localzone.h"
 #include "host/logging.h"
 #include "host/paths.h"
 #include "host/runtask.h"
@@ -71,6 +72,10 @@ Options parseOptions(const QStringList &arguments)
     if (!options.page.isEmpty() && !Shell::routeForPath(options.page))
         exitWithUsageError(
             QStringLiteral("unknown page \"%1\" (for example /projects or /mails)").arg(options.page));
+    if (parser.positionalArguments().size() > App::kMaxMailtoLinks)
+        exitWithUsageError(QStringLiteral("too many mailto: links (%1); at most %2 at a time")
+                               .arg(parser.positionalArguments().size())
+                               .arg(App::kMaxMailtoLinks));
     for (const QString &link : parser.positionalArguments()) {
         QString error;
         if (!Common::parseMailto(link, &error))
@@ -105,6 +110,7 @@ int runBridgeMode(int argc, char **argv)
 
 int main(int argc, char **argv)
 {
+    Host::pinLocalZone();
     for (int i = 1; i < argc; ++i) {
         if (qstrcmp(argv[i], "--bridge") == 0)
             return runBridgeMode(argc, argv);

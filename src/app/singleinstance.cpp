@@ -5,6 +5,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
@@ -130,14 +131,21 @@ SingleInstance::Outcome SingleInstance::handOff(QLocalSocket &socket, const Laun
     socket.write(encodeLaunchRequest(request) + '\n');
     socket.waitForBytesWritten(kAnswerTimeoutMs);
     QByteArray answer;
+    QElapsedTimer waited;
+    waited.start();
     while (!answer.contains('\n') && socket.waitForReadyRead(kAnswerTimeoutMs))
         answer += socket.readAll();
+    answer += socket.readAll();
     if (answer == kAccepted)
         return Outcome::HandedOff;
     if (message) {
-        *message = answer == kRefused ? QStringLiteral("the running Quillnest refused the request")
-                                      : QStringLiteral("the running Quillnest did not answer within %1 s")
-                                            .arg(kAnswerTimeoutMs / 1000);
+        if (answer == kRefused)
+            *message = QStringLiteral("the running Quillnest refused the request");
+        else if (waited.elapsed() < kAnswerTimeoutMs)
+            *message = QStringLiteral("the running Quillnest closed the connection without answering");
+        else
+            *message = QStringLiteral("the running Quillnest did not answer within %1 s")
+                           .arg(kAnswerTimeoutMs / 1000);
     }
     return Outcome::Failed;
 }
@@ -161,15 +169,20 @@ void SingleInstance::accept()
 {
     while (QLocalSocket *socket = m_server->nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        if (!peerIsCurrentUser(*socket) || m_reading >= kMaxPendingConnections) {
-            qCWarning(lcInstance)
-                << "dropped a connection to the instance socket (another user, or too many at once)";
+        if (!peerIsCurrentUser(*socket)) {
+            qCWarning(lcInstance) << "dropped a connection to the instance socket from another user";
             socket->abort();
             socket->deleteLater();
             continue;
         }
-        ++m_reading;
-        connect(socket, &QObject::destroyed, this, [this] { --m_reading; });
+        if (m_reading.size() >= kMaxPendingConnections) {
+            qCWarning(lcInstance) << "dropped the oldest silent connection to the instance socket";
+            QLocalSocket *oldest = m_reading.takeFirst();
+            oldest->abort();
+            oldest->deleteLater();
+        }
+        m_reading.append(socket);
+        connect(socket, &QObject::destroyed, this, [this, socket] { m_reading.removeOne(socket); });
         // A start that connects and then stays silent is dropped.
         QTimer::singleShot(kRequestTimeoutMs, socket, [socket] { socket->abort(); });
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readRequest(socket); });
@@ -190,6 +203,7 @@ void SingleInstance::readRequest(QLocalSocket *socket)
     }
     const QByteArray line = socket->read(lineEnd + 1).chopped(1);
     disconnect(socket, &QLocalSocket::readyRead, this, nullptr);
+    m_reading.removeOne(socket); // answered: no longer one that could be dropped
     const std::optional<LaunchRequest> request = decodeLaunchRequest(line);
     socket->write(request ? kAccepted : kRefused);
     socket->flush(); // the few bytes go out now, not at the next event-loop turn

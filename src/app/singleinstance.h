@@ -48,8 +48,11 @@ public:
     static constexpr int kAnswerTimeoutMs = 5000;
     // How long the running instance waits for a whole request, in ms.
     static constexpr int kRequestTimeoutMs = 3000;
-    // Connections read at once; more are refused until these finish.
-    static constexpr int kMaxPendingConnections = 8;
+    // Connections read at once. One more makes the instance drop the one
+    // that has waited longest: a real start writes its request as soon as it
+    // is connected, so only silent clients are old, and they cannot keep a
+    // real start out.
+    static constexpr int kMaxPendingConnections = 16;
 
 Q_SIGNALS:
     void requestReceived(const App::LaunchRequest &request);
@@ -62,7 +65,7 @@ private:
 
     QString m_socketPath;
     QLocalServer *m_server = nullptr;
-    int m_reading = 0;
+    QList<QLocalSocket *> m_reading; // oldest first
 };
 
 // True when `folder` is a real folder (not a link) of the current user that

@@ -34,6 +34,11 @@ void CommandLineTest::answersWithoutStarting_data()
                                   << false;
     QTest::newRow("a web link") << QStringList{"https://example.org"} << 1
                                 << "cannot open \"https://example.org\": not a mailto: link" << false;
+    QStringList links;
+    for (int i = 0; i < 11; ++i)
+        links << QStringLiteral("mailto:a%1@example.org").arg(i);
+    QTest::newRow("too many links") << links << 1 << "too many mailto: links (11); at most 10 at a time"
+                                    << false;
     QTest::newRow("unknown option") << QStringList{"--frobnicate"} << 1 << "Unknown option 'frobnicate'"
                                     << false;
 }

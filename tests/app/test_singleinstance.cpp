@@ -57,6 +57,7 @@ private Q_SLOTS:
     void staleSocketIsReplaced();
     void hostileClientsAreRefused_data();
     void hostileClientsAreRefused();
+    void silentClientsDoNotKeepOutTheNextStart();
     void socketFolderIsPrivate_data();
     void socketFolderIsPrivate();
     void unsafeRuntimeFolderMeansNoGuard();
@@ -137,6 +138,12 @@ void SingleInstanceTest::hostileClientsAreRefused_data()
     QTest::newRow("a link that is no text") << QByteArray(R"({"page":"","mailto":[{}]})"
                                                           "\n")
                                             << QByteArray("refused\n");
+    QTest::newRow("too many links")
+        << QByteArray(R"({"page":"","mailto":["mailto:a@x.org","mailto:a@x.org","mailto:a@x.org",)"
+                      R"("mailto:a@x.org","mailto:a@x.org","mailto:a@x.org","mailto:a@x.org",)"
+                      R"("mailto:a@x.org","mailto:a@x.org","mailto:a@x.org","mailto:a@x.org"]})"
+                      "\n")
+        << QByteArray("refused\n");
     // Dropped without an answer once the limit is passed, never buffered further.
     QTest::newRow("endless line") << QByteArray(App::kMaxLaunchRequestBytes + 4096, 'x') << QByteArray();
     QTest::newRow("silent client") << QByteArray() << QByteArray();
@@ -172,6 +179,30 @@ void SingleInstanceTest::hostileClientsAreRefused()
     QVERIFY(later.waitForFinished(kProcessTimeoutMs));
     QCOMPARE(later.exitCode(), 0);
     QCOMPARE(received.count(), 1);
+    QCOMPARE(received.at(0).at(0).value<LaunchRequest>().page, QStringLiteral("/notes"));
+}
+
+// Local programs that connect and say nothing, more than the instance reads
+// at once: the next real start is still served.
+void SingleInstanceTest::silentClientsDoNotKeepOutTheNextStart()
+{
+    SingleInstance running(socketPath());
+    QCOMPARE(running.claimOrHandOff(LaunchRequest{}), SingleInstance::Outcome::Primary);
+    QSignalSpy received(&running, &SingleInstance::requestReceived);
+    std::vector<std::unique_ptr<QLocalSocket>> silent;
+    for (int i = 0; i < SingleInstance::kMaxPendingConnections + 4; ++i) {
+        silent.push_back(std::make_unique<QLocalSocket>());
+        silent.back()->connectToServer(socketPath());
+        QVERIFY(silent.back()->waitForConnected(kProcessTimeoutMs));
+    }
+    QCoreApplication::processEvents(); // the instance takes them all in
+
+    QProcess later;
+    later.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    later.start(QStringLiteral(QUILLNEST_EXECUTABLE), {QStringLiteral("--page"), QStringLiteral("/notes")});
+    QVERIFY(received.wait(kProcessTimeoutMs));
+    QVERIFY(later.waitForFinished(kProcessTimeoutMs));
+    QCOMPARE(later.exitCode(), 0);
     QCOMPARE(received.at(0).at(0).value<LaunchRequest>().page, QStringLiteral("/notes"));
 }
 

@@ -93,6 +93,24 @@ private Q_SLOTS:
                                                       << "2026-03-01 12:00:00" << QDate(2026, 3, 1) << noon;
         QTest::newRow("offset") << "2026-03-01T23:59:00Z"
                                 << "2026-03-01T14:00:00+02:00" << QDate(2026, 3, 1) << noon;
+        QTest::newRow("offset without colon") << "2026-03-01"
+                                              << "2026-03-01T07:30:00-0430" << QDate(2026, 3, 1) << noon;
+        QTest::newRow("hours-only offset") << "2026-03-01"
+                                           << "2026-03-01T13:00+01" << QDate(2026, 3, 1) << noon;
+        QTest::newRow("offset crosses the day") << "2026-03-01"
+                                                << "2026-03-02T01:00:00+13:00" << QDate(2026, 3, 1) << noon;
+        QTest::newRow("tenths of a second")
+            << "2026-03-01"
+            << "2026-03-01T11:59:59.5Z" << QDate(2026, 3, 1) << noon.addMSecs(-500);
+        QTest::newRow("microseconds")
+            << "2026-03-01"
+            << "2026-03-01T11:59:59.250000Z" << QDate(2026, 3, 1) << noon.addMSecs(-750);
+        QTest::newRow("bare date is midnight UTC")
+            << "2026-03-01"
+            << "2026-03-01" << QDate(2026, 3, 1)
+            << QDateTime(QDate(2026, 3, 1), QTime(0, 0), QTimeZone::utc());
+        QTest::newRow("no such day") << "2026-02-30"
+                                     << "2026-02-30T12:00:00Z" << QDate() << QDateTime();
         QTest::newRow("not a date") << "soon"
                                     << "" << QDate() << QDateTime();
     }
@@ -111,6 +129,59 @@ private Q_SLOTS:
         QVERIFY(stamps.has_value());
         QCOMPARE(stamps->date, expectedDate);
         QCOMPARE(stamps->instant, expectedInstant);
+    }
+
+    void localDateTimes_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QDateTime>("expected");
+        const QDateTime noonUtc(QDate(2026, 7, 1), QTime(12, 0), QTimeZone::utc());
+        QTest::newRow("zoned text becomes local") << "2026-07-01T12:00:00.000Z" << noonUtc.toLocalTime();
+        QTest::newRow("offset becomes local") << "2026-07-01T14:00+02:00" << noonUtc.toLocalTime();
+        QTest::newRow("plain text is local")
+            << "2026-07-01T12:00" << QDateTime(QDate(2026, 7, 1), QTime(12, 0));
+        QTest::newRow("space separator")
+            << "2026-07-01 12:00:30" << QDateTime(QDate(2026, 7, 1), QTime(12, 0, 30));
+        QTest::newRow("bare date is local midnight")
+            << "2026-07-01" << QDateTime(QDate(2026, 7, 1), QTime(0, 0));
+        QTest::newRow("garbage") << "July" << QDateTime();
+    }
+
+    void localDateTimes()
+    {
+        QFETCH(QString, text);
+        QFETCH(QDateTime, expected);
+        const QDateTime parsed = Db::parseLocalDateTime(text);
+        QCOMPARE(parsed, expected);
+        if (expected.isValid())
+            QCOMPARE(parsed.timeSpec(), Qt::LocalTime);
+    }
+
+    void repeatedTextsReadBackExactly()
+    {
+        // Rows repeat, lengthen, shorten and change only in a non-ASCII
+        // character: each must read as itself, not as the row before.
+        const QStringList texts = {QStringLiteral("p1"),        QStringLiteral("p1"),
+                                   QStringLiteral("p10"),       QStringLiteral("p1"),
+                                   QStringLiteral("caf\u00e9"), QStringLiteral("cafe"),
+                                   QStringLiteral("caf\u00e9"), QString(),
+                                   QStringLiteral(""),          QStringLiteral("p1")};
+        TestSupport::TestHost host;
+        host.openDatabase();
+        QString sql = QStringLiteral("SELECT n, 0 AS r, t FROM (");
+        Db::Params values;
+        for (qsizetype i = 0; i < texts.size(); ++i) {
+            sql += (i ? QStringLiteral(" UNION ALL ") : QString()) +
+                   QStringLiteral("SELECT %1 AS n, $%2 AS t").arg(i).arg(i + 1);
+            values.append(texts.at(i).isNull() ? QVariant() : QVariant(texts.at(i)));
+        }
+        sql += QStringLiteral(") ORDER BY n");
+        const QList<Sample> rows = await(host.db().select<Sample>(sql, values));
+        QCOMPARE(rows.size(), texts.size());
+        for (qsizetype i = 0; i < texts.size(); ++i) {
+            QCOMPARE(rows.at(i).text.has_value(), !texts.at(i).isNull());
+            QCOMPARE(rows.at(i).text.value_or(QString()), texts.at(i));
+        }
     }
 
     void patchBuildsTheStatementInFieldOrder()

@@ -771,6 +771,15 @@ private Q_SLOTS:
         QTest::newRow("habits of a user")
             << u"SELECT * FROM habits WHERE user_id = $1 AND archived = 0 ORDER BY sort_order, created_at"_s
             << u"idx_habits_user_id"_s;
+        QTest::newRow("month total")
+            << u"SELECT COALESCE(SUM(amount), 0) FROM finance_transactions WHERE user_id = $1 AND type = 'expense' AND date >= $2 AND date < $3"_s
+            << u"idx_finance_transactions_user_id_type_date_amount"_s;
+        QTest::newRow("recent notes")
+            << u"SELECT id, title, updated_at FROM notes WHERE user_id = $1 ORDER BY updated_at DESC LIMIT 5"_s
+            << u"idx_notes_user_id_updated_at"_s;
+        QTest::newRow("done tasks of a project")
+            << u"SELECT COUNT(*) FROM todos WHERE project_id = $1 AND completed_at IS NOT NULL"_s
+            << u"idx_todos_done_project_id"_s;
     }
 
     void queriesUseIndexes()
@@ -830,11 +839,11 @@ private Q_SLOTS:
             << u"SELECT t.*, c.name as category_name FROM finance_transactions t LEFT JOIN finance_categories c ON c.id = t.category_id WHERE t.user_id = $1 AND t.date >= $2 AND t.date <= $3 ORDER BY t.date DESC, t.created_at DESC"_s
             << QJsonArray{u"u1"_s, u"2024-05-01"_s, u"2024-05-31"_s};
         QTest::newRow("month by category")
-            << u"SELECT c.id, c.name, COALESCE(SUM(t.amount), 0) as total FROM finance_categories c LEFT JOIN finance_transactions t ON t.category_id = c.id AND t.date LIKE $2 || '%' AND t.user_id = $1 WHERE c.user_id = $1 AND c.type = 'expense' GROUP BY c.id HAVING total > 0 ORDER BY total DESC"_s
-            << QJsonArray{u"u1"_s, u"2024-05"_s};
+            << u"SELECT c.id, c.name, COALESCE(SUM(t.amount), 0) as total FROM finance_categories c LEFT JOIN finance_transactions t ON t.category_id = c.id AND t.date >= $2 AND t.date < $3 AND t.user_id = $1 WHERE c.user_id = $1 AND c.type = 'expense' GROUP BY c.id HAVING total > 0 ORDER BY total DESC"_s
+            << QJsonArray{u"u1"_s, u"2024-05"_s, u"2024-06"_s};
         QTest::newRow("budgets")
-            << u"SELECT b.*, c.name as category_name, COALESCE((SELECT SUM(t.amount) FROM finance_transactions t WHERE t.category_id = b.category_id AND t.type = 'expense' AND t.date LIKE $2 || '%' AND t.user_id = $1), 0) as spent FROM finance_budgets b LEFT JOIN finance_categories c ON c.id = b.category_id WHERE b.user_id = $1 AND b.month = $2 ORDER BY c.sort_order"_s
-            << QJsonArray{u"u1"_s, u"2024-05"_s};
+            << u"SELECT b.*, c.name as category_name, COALESCE((SELECT SUM(t.amount) FROM finance_transactions t WHERE t.category_id = b.category_id AND t.type = 'expense' AND t.date >= $2 AND t.date < $3 AND t.user_id = $1), 0) as spent FROM finance_budgets b LEFT JOIN finance_categories c ON c.id = b.category_id WHERE b.user_id = $1 AND b.month = $2 ORDER BY c.sort_order"_s
+            << QJsonArray{u"u1"_s, u"2024-05"_s, u"2024-06"_s};
         QTest::newRow("lead keywords of leads")
             << u"SELECT lkm.lead_id, lk.id, lk.name FROM lead_keyword_map lkm JOIN lead_keywords lk ON lk.id = lkm.keyword_id WHERE lkm.lead_id IN ($1, $2)"_s
             << QJsonArray{u"l1"_s, u"l2"_s};

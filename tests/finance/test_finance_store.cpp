@@ -139,6 +139,44 @@ private Q_SLOTS:
         QCOMPARE(noIncome.savingsRate, 0);
     }
 
+    // A month's sums take every entry dated in it, a time after the date
+    // included, and nothing from the days either side; December's end
+    // does not reach into January.
+    void monthSumsTakeExactlyTheMonth_data()
+    {
+        QTest::addColumn<QString>("month");
+        QTest::addColumn<double>("expenses");
+        QTest::newRow("March") << QStringLiteral("2025-03") << 2.0 + 4 + 8;
+        QTest::newRow("February") << QStringLiteral("2025-02") << 1.0;
+        QTest::newRow("December") << QStringLiteral("2024-12") << 32.0;
+        QTest::newRow("January") << QStringLiteral("2025-01") << 64.0;
+        QTest::newRow("no entries") << QStringLiteral("2025-05") << 0.0;
+    }
+
+    void monthSumsTakeExactlyTheMonth()
+    {
+        QFETCH(QString, month);
+        QFETCH(double, expenses);
+        m_fx->seed();
+        const QString groceries = m_fx->categoryId(QStringLiteral("Groceries"));
+        const QList<std::pair<QString, double>> entries = {
+            {QStringLiteral("2025-02-28"), 1},  {QStringLiteral("2025-03-01"), 2},
+            {QStringLiteral("2025-03-31"), 4},  {QStringLiteral("2025-03-31T23:30"), 8},
+            {QStringLiteral("2025-04-01"), 16}, {QStringLiteral("2024-12-31T23:59:59"), 32},
+            {QStringLiteral("2025-01-01"), 64},
+        };
+        for (const auto &[date, amount] : entries)
+            m_fx->book(EntryType::Expense, amount, date, QStringLiteral("Entry"), groceries);
+        const MonthStats stats = await(m_ledger->getMonthStats(m_fx->userId, month));
+        QCOMPARE(stats.expenses, expenses);
+        QCOMPARE(stats.byCategory.isEmpty(), expenses == 0);
+        if (expenses > 0)
+            QCOMPARE(stats.byCategory.first().total, expenses);
+        PlanningStore planning(m_fx->db());
+        await(planning.setBudget(m_fx->userId, groceries, month, 1000, false));
+        QCOMPARE(await(planning.listBudgets(m_fx->userId, month)).first().spent, expenses);
+    }
+
     void trendEndsWithTheCurrentMonth()
     {
         m_fx->book(EntryType::Income, 1200, QStringLiteral("2025-02-10"), QStringLiteral("Feb pay"));

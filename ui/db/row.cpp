@@ -1,6 +1,8 @@
 #include "db/row.h"
 
+#include <QAnyStringView>
 #include <QTimeZone>
+#include <QUtf8StringView>
 #include <sqlite3.h>
 
 namespace Db {
@@ -30,7 +32,18 @@ QString Row::text(int column) const
     const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, c));
     if (!text)
         return {};
-    return QString::fromUtf8(text, sqlite3_column_bytes(m_statement, c));
+    return sharedText(c, text, sqlite3_column_bytes(m_statement, c));
+}
+
+QString Row::sharedText(int column, const char *utf8, int size) const
+{
+    if (m_lastText.empty())
+        m_lastText.resize(size_t(sqlite3_column_count(m_statement)));
+    QString &last = m_lastText[size_t(column)];
+    if (!last.isNull() && QAnyStringView::equal(QUtf8StringView(utf8, size), last))
+        return last;
+    last = QString::fromUtf8(utf8, size);
+    return last;
 }
 
 qint64 Row::integer(int column) const
@@ -162,15 +175,122 @@ QDate parseDate(QStringView text)
     return QDate::fromString(text.left(10), Qt::ISODate);
 }
 
+namespace {
+
+// The stored forms of a moment, read directly instead of through the general
+// ISO parser: "YYYY-MM-DD", then "T" or " " and "HH:MM", ":SS", ".fff", and
+// "Z" or an offset "+HH:MM" / "+HHMM" / "+HH". Building the result from parts
+// never asks the C library for the local zone (which re-reads the zone file
+// each time when TZ is unset); only a local result does.
+struct Stamp
+{
+    QDate date;
+    QTime time; // 00:00 for a bare date
+    bool zoned = false;
+    int offsetSeconds = 0; // east of UTC
+};
+
+bool readDigits(QStringView text, qsizetype at, qsizetype count, int &value)
+{
+    if (at + count > text.size())
+        return false;
+    value = 0;
+    for (qsizetype i = at; i < at + count; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9')
+            return false;
+        value = value * 10 + (c - u'0');
+    }
+    return true;
+}
+
+bool readOffset(QStringView zone, int &seconds)
+{
+    if (zone == u"Z") {
+        seconds = 0;
+        return true;
+    }
+    if (zone.size() < 3 || (zone[0] != u'+' && zone[0] != u'-'))
+        return false;
+    int hours = 0, minutes = 0;
+    if (!readDigits(zone, 1, 2, hours))
+        return false;
+    const QStringView rest = zone.mid(3);
+    const bool minutesFollow = (rest.size() == 3 && rest[0] == u':' && readDigits(rest, 1, 2, minutes)) ||
+                               (rest.size() == 2 && readDigits(rest, 0, 2, minutes));
+    if (!rest.isEmpty() && !minutesFollow)
+        return false;
+    if (hours > 23 || minutes > 59)
+        return false;
+    seconds = (hours * 3600 + minutes * 60) * (zone[0] == u'-' ? -1 : 1);
+    return true;
+}
+
+// Nothing when the text is not in one of the plain forms above; the caller
+// then hands it to the general parser.
+std::optional<Stamp> readStamp(QStringView text)
+{
+    int year = 0, month = 0, day = 0;
+    if (text.size() < 10 || text[4] != u'-' || text[7] != u'-' || !readDigits(text, 0, 4, year) ||
+        !readDigits(text, 5, 2, month) || !readDigits(text, 8, 2, day))
+        return std::nullopt;
+    Stamp stamp;
+    stamp.date = QDate(year, month, day);
+    if (!stamp.date.isValid())
+        return std::nullopt;
+    stamp.time = QTime(0, 0);
+    if (text.size() == 10)
+        return stamp;
+    int hour = 0, minute = 0, second = 0, ms = 0;
+    if ((text[10] != u'T' && text[10] != u' ') || !readDigits(text, 11, 2, hour) || text.size() < 16 ||
+        text[13] != u':' || !readDigits(text, 14, 2, minute))
+        return std::nullopt;
+    qsizetype at = 16;
+    if (at < text.size() && text[at] == u':') {
+        if (!readDigits(text, at + 1, 2, second))
+            return std::nullopt;
+        at += 3;
+        if (at < text.size() && text[at] == u'.') {
+            // Milliseconds only: finer fractions go to the general parser.
+            qsizetype digits = 0;
+            while (at + 1 + digits < text.size() && text[at + 1 + digits].isDigit())
+                ++digits;
+            if (digits == 0 || digits > 3 || !readDigits(text, at + 1, digits, ms))
+                return std::nullopt;
+            for (qsizetype i = digits; i < 3; ++i)
+                ms *= 10;
+            at += 1 + digits;
+        }
+    }
+    stamp.time = QTime(hour, minute, second, ms);
+    if (!stamp.time.isValid())
+        return std::nullopt;
+    if (at < text.size()) {
+        if (!readOffset(text.mid(at), stamp.offsetSeconds))
+            return std::nullopt;
+        stamp.zoned = true;
+    }
+    return stamp;
+}
+
+QString withTeeSeparator(QStringView text)
+{
+    QString normal = text.toString();
+    if (normal.size() > 10 && normal.at(10) == QLatin1Char(' '))
+        normal[10] = QLatin1Char('T');
+    return normal;
+}
+
+} // namespace
+
 QDateTime parseInstant(QStringView text)
 {
     if (text.isEmpty())
         return {};
-    QString normal = text.toString();
-    // The database default form "YYYY-MM-DD HH:MM:SS" is UTC.
-    if (normal.size() > 10 && normal.at(10) == QLatin1Char(' '))
-        normal[10] = QLatin1Char('T');
-    QDateTime moment = QDateTime::fromString(normal, Qt::ISODateWithMs);
+    // The database default form "YYYY-MM-DD HH:MM:SS" and a bare date are UTC.
+    if (const std::optional<Stamp> stamp = readStamp(text))
+        return QDateTime(stamp->date, stamp->time, Qt::UTC).addSecs(-stamp->offsetSeconds);
+    QDateTime moment = QDateTime::fromString(withTeeSeparator(text), Qt::ISODateWithMs);
     if (!moment.isValid())
         return {};
     if (moment.timeSpec() == Qt::LocalTime)
@@ -180,10 +300,12 @@ QDateTime parseInstant(QStringView text)
 
 QDateTime parseLocalDateTime(QStringView text)
 {
-    QString normal = text.toString();
-    if (normal.size() > 10 && normal.at(10) == QLatin1Char(' '))
-        normal[10] = QLatin1Char('T');
-    QDateTime moment = QDateTime::fromString(normal, Qt::ISODateWithMs);
+    if (const std::optional<Stamp> stamp = readStamp(text)) {
+        if (!stamp->zoned)
+            return QDateTime(stamp->date, stamp->time);
+        return QDateTime(stamp->date, stamp->time, Qt::UTC).addSecs(-stamp->offsetSeconds).toLocalTime();
+    }
+    QDateTime moment = QDateTime::fromString(withTeeSeparator(text), Qt::ISODateWithMs);
     if (moment.isValid() && moment.timeSpec() != Qt::LocalTime)
         moment = moment.toLocalTime();
     return moment;

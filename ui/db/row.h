@@ -60,9 +60,14 @@ public:
 
 private:
     int source(int column) const { return m_map ? m_map[column] : column; }
+    QString sharedText(int column, const char *utf8, int size) const;
 
     sqlite3_stmt *m_statement;
     const int *m_map;
+    // The last text read from each of the statement's columns. A value that
+    // repeats in the next row (a project id, a status, a timestamp written
+    // in bulk) is handed out again as a shared copy instead of a new string.
+    mutable std::vector<QString> m_lastText;
 };
 
 // Every column of a row by name, for ad-hoc reads (tests, tools): records

@@ -41,6 +41,10 @@ QStringList buildStatements()
         {u"todos"_s, {u"user_id"_s, u"due_date"_s}, u"open"_s, u"completed_at IS NULL"_s},
         {u"todos"_s, {u"user_id"_s, u"updated_at DESC"_s}, u"open"_s, u"completed_at IS NULL"_s},
         {u"todos"_s, {u"user_id"_s, u"completed_at"_s}, u"done"_s, u"completed_at IS NOT NULL"_s},
+        // The sidebar's done count per project, read from the index alone. A
+        // partial index leaves the board's own project read (ordered by
+        // sort_order) on todos(project_id) and so its order of ties as it is.
+        {u"todos"_s, {u"project_id"_s}, u"done"_s, u"completed_at IS NOT NULL"_s},
         {u"subtasks"_s, {u"todo_id"_s}},
         {u"todo_comments"_s, {u"todo_id"_s}},
         {u"labels"_s, {u"user_id"_s}},
@@ -51,6 +55,8 @@ QStringList buildStatements()
         {u"calendar_events"_s, {u"todo_id"_s}},
         {u"calendar_events"_s, {u"calendar_id"_s}},
         {u"notes"_s, {u"user_id"_s}},
+        // The dashboard's recent notes: the newest five without sorting them all.
+        {u"notes"_s, {u"user_id"_s, u"updated_at DESC"_s}},
         {u"notes"_s, {u"project_id"_s}},
         {u"calendars"_s, {u"user_id"_s}},
         {u"calendars"_s, {u"project_id"_s}},

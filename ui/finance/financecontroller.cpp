@@ -95,20 +95,28 @@ QCoro::Task<void> FinanceController::reload()
 {
     const Common::ViewGuard<FinanceController> guard(this);
     const quint64 serial = ++m_loadSerial;
-    try {
-        LedgerStore store(m_db);
-        co_await store.seedFinanceCategories(m_userId);
-    } catch (const std::exception &error) {
-        qCInfo(lcFinance).noquote() << "seeding finance categories failed:" << error.what();
-    }
-    if (!guard)
-        co_return;
     const int rows = kPageSize * (1 + m_extraPages);
     LoadResult result;
     try {
         result = co_await m_db.read(loadBatch(m_userId, month(), Common::Clock::today(), rows));
     } catch (const std::exception &error) {
         result.errors.append(QString::fromUtf8(error.what()));
+    }
+    if (!guard)
+        co_return;
+    // The default categories are written on the first load that finds none
+    // (a new user, or one who deleted them all), not on every load: seeding
+    // is a write transaction, and reads are what a reload should cost.
+    if (result.categories && result.categories->isEmpty()) {
+        try {
+            LedgerStore store(m_db);
+            co_await store.seedFinanceCategories(m_userId);
+            result.categories = co_await store.listFinanceCategories(m_userId);
+        } catch (const std::exception &error) {
+            qCInfo(lcFinance).noquote() << "seeding finance categories failed:" << error.what();
+        }
+        if (!guard)
+            co_return;
     }
     // Only the newest load applies: an older one finishing late (the month
     // switched again meanwhile) would show another month's figures.

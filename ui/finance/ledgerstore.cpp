@@ -15,6 +15,16 @@ QString monthKey(const QDate &day)
     return day.toString(QStringLiteral("yyyy-MM"));
 }
 
+TextRange prefixRange(const QString &prefix)
+{
+    // The least text above every text that starts with the prefix is the
+    // prefix with its last character one higher ("2024-12" -> "2024-13").
+    QString before = prefix;
+    if (!before.isEmpty())
+        before.back() = QChar(char16_t(before.back().unicode() + 1));
+    return {prefix, before};
+}
+
 namespace {
 
 QVariant optionalText(const std::optional<QString> &text)
@@ -24,7 +34,8 @@ QVariant optionalText(const std::optional<QString> &text)
 
 double total(Db::Tx &tx, const QString &sql, const QString &userId, const QString &month)
 {
-    return tx.value(sql, sqlValues(userId, month)).toDouble();
+    const TextRange range = prefixRange(month);
+    return tx.value(sql, sqlValues(userId, range.from, range.before)).toDouble();
 }
 
 } // namespace
@@ -124,23 +135,24 @@ QList<FinanceTransaction> listTransactions(Db::Tx &tx, const QString &userId, co
 MonthStats getMonthStats(Db::Tx &tx, const QString &userId, const QString &month)
 {
     MonthStats stats;
+    const TextRange monthRange = prefixRange(month);
     stats.income =
         total(tx,
               QStringLiteral("SELECT COALESCE(SUM(amount), 0) as total FROM finance_transactions WHERE "
-                             "user_id = $1 AND type = 'income' AND date LIKE $2 || '%'"),
+                             "user_id = $1 AND type = 'income' AND date >= $2 AND date < $3"),
               userId, month);
     stats.expenses =
         total(tx,
               QStringLiteral("SELECT COALESCE(SUM(amount), 0) as total FROM finance_transactions WHERE "
-                             "user_id = $1 AND type = 'expense' AND date LIKE $2 || '%'"),
+                             "user_id = $1 AND type = 'expense' AND date >= $2 AND date < $3"),
               userId, month);
     stats.byCategory = tx.select<CategoryTotal>(
         QStringLiteral(
             "SELECT c.id, c.name, c.icon, c.color, c.parent_id, COALESCE(SUM(t.amount), 0) as total "
             "FROM finance_categories c LEFT JOIN finance_transactions t ON t.category_id = c.id AND "
-            "t.date LIKE $2 || '%' AND t.user_id = $1 WHERE c.user_id = $1 AND c.type = 'expense' "
+            "t.date >= $2 AND t.date < $3 AND t.user_id = $1 WHERE c.user_id = $1 AND c.type = 'expense' "
             "GROUP BY c.id HAVING total > 0 ORDER BY total DESC"),
-        sqlValues(userId, month));
+        sqlValues(userId, monthRange.from, monthRange.before));
     stats.balance = stats.income - stats.expenses;
     stats.savingsRate =
         stats.income > 0 ? Common::roundPercent((stats.income - stats.expenses) / stats.income * 100) : 0;
@@ -157,12 +169,12 @@ QList<MonthTrendPoint> getMonthlyTrend(Db::Tx &tx, const QString &userId, int mo
         point.income =
             total(tx,
                   QStringLiteral("SELECT COALESCE(SUM(amount),0) as t FROM finance_transactions WHERE "
-                                 "user_id=$1 AND type='income' AND date LIKE $2||'%'"),
+                                 "user_id=$1 AND type='income' AND date >= $2 AND date < $3"),
                   userId, point.month);
         point.expenses =
             total(tx,
                   QStringLiteral("SELECT COALESCE(SUM(amount),0) as t FROM finance_transactions WHERE "
-                                 "user_id=$1 AND type='expense' AND date LIKE $2||'%'"),
+                                 "user_id=$1 AND type='expense' AND date >= $2 AND date < $3"),
                   userId, point.month);
         point.balance = point.income - point.expenses;
         points.append(point);

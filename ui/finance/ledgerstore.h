@@ -16,6 +16,15 @@ namespace Finance {
 // The month key YYYY-MM of a day.
 QString monthKey(const QDate &day);
 
+// The texts that start with a non-empty prefix, as a half-open range
+// (from <= text < before): unlike LIKE 'prefix%' it seeks on an index.
+struct TextRange
+{
+    QString from;
+    QString before;
+};
+TextRange prefixRange(const QString &prefix);
+
 struct NewCategory
 {
     QString name;

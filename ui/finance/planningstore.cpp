@@ -23,10 +23,11 @@ QList<Budget> PlanningSql::listBudgets(Db::Tx &tx, const QString &userId, const 
         QStringLiteral(
             "SELECT b.*, c.name as category_name, c.icon as category_icon, c.color as category_color, "
             "COALESCE((SELECT SUM(t.amount) FROM finance_transactions t WHERE t.category_id = "
-            "b.category_id AND t.type = 'expense' AND t.date LIKE $2 || '%' AND t.user_id = $1), 0) as "
+            "b.category_id AND t.type = 'expense' AND t.date >= $2 AND t.date < $3 AND t.user_id = $1), 0) "
+            "as "
             "spent FROM finance_budgets b LEFT JOIN finance_categories c ON c.id = b.category_id WHERE "
             "b.user_id = $1 AND b.month = $2 ORDER BY c.sort_order"),
-        sqlValues(userId, month));
+        sqlValues(userId, month, prefixRange(month).before));
 }
 
 QList<SavingsGoal> PlanningSql::listSavingsGoals(Db::Tx &tx, const QString &userId)
