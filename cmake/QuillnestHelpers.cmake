@@ -21,6 +21,94 @@ function(qn_add_module name)
   target_include_directories(qn_${name} PUBLIC
     ${PROJECT_SOURCE_DIR}/ui ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(qn_${name} PUBLIC ${ARG_LINKS})
+  qn_link_kind(kind ${ARG_LINKS})
+  set_target_properties(qn_${name} PROPERTIES QN_LINK_KIND ${kind})
+  qn_precompile(qn_${name} ${kind})
+endfunction()
+
+# Precompiled headers. About two thirds of a compile is parsing the same Qt,
+# QCoro and standard headers again; each module library precompiles them once
+# for its sources, and the tests share one precompiled header per kind.
+option(QUILLNEST_PCH "Precompile the common Qt and standard headers" ON)
+
+set(QN_PCH_CORE
+  <algorithm> <functional> <memory> <optional> <vector>
+  <QByteArray> <QDateTime> <QHash> <QJsonArray> <QJsonDocument> <QJsonObject>
+  <QList> <QLoggingCategory> <QObject> <QString> <QStringList>)
+set(QN_PCH_WIDGETS
+  ${QN_PCH_CORE} <QCoroTask>
+  <QHBoxLayout> <QKeyEvent> <QLabel> <QLineEdit> <QPainter> <QPointer>
+  <QPushButton> <QScrollArea> <QToolButton> <QVBoxLayout> <QWidget>)
+
+# qn_link_kind(OUT links...) sets OUT to "widgets" when the links bring Qt
+# Widgets and QCoro (directly or through a module), else "core".
+function(qn_link_kind out)
+  set(widgets OFF)
+  set(qcoro OFF)
+  foreach(link IN LISTS ARGN)
+    if(link STREQUAL "Qt6::Widgets")
+      set(widgets ON)
+    elseif(link STREQUAL "QCoro6::Core")
+      set(qcoro ON)
+    elseif(TARGET ${link})
+      get_target_property(kind ${link} QN_LINK_KIND)
+      if(kind STREQUAL "widgets")
+        set(widgets ON)
+        set(qcoro ON)
+      endif()
+      get_target_property(linked_widgets ${link} QN_HAS_WIDGETS)
+      if(linked_widgets)
+        set(widgets ON)
+      endif()
+      get_target_property(linked_qcoro ${link} QN_HAS_QCORO)
+      if(linked_qcoro)
+        set(qcoro ON)
+      endif()
+    endif()
+  endforeach()
+  if(widgets AND qcoro)
+    set(${out} widgets PARENT_SCOPE)
+  else()
+    set(${out} core PARENT_SCOPE)
+  endif()
+  # Half of a pair (Widgets without QCoro, say) is remembered for the
+  # targets that link this one and bring the other half.
+  set(qn_link_widgets ${widgets} PARENT_SCOPE)
+  set(qn_link_qcoro ${qcoro} PARENT_SCOPE)
+endfunction()
+
+function(qn_precompile target kind)
+  set_target_properties(${target} PROPERTIES
+    QN_HAS_WIDGETS ${qn_link_widgets} QN_HAS_QCORO ${qn_link_qcoro})
+  if(NOT QUILLNEST_PCH)
+    return()
+  endif()
+  if(kind STREQUAL "widgets")
+    target_precompile_headers(${target} PRIVATE ${QN_PCH_WIDGETS})
+  else()
+    target_precompile_headers(${target} PRIVATE ${QN_PCH_CORE})
+  endif()
+endfunction()
+
+# qn_test_precompile(TARGET KIND) lets a test reuse the precompiled header of
+# its kind, made once by a small library with the tests' own flags.
+function(qn_test_precompile target kind)
+  if(NOT QUILLNEST_PCH)
+    return()
+  endif()
+  set(base qn_test_pch_${kind})
+  if(NOT TARGET ${base})
+    file(WRITE ${CMAKE_BINARY_DIR}/${base}.cpp "// precompiled header holder\n")
+    add_library(${base} STATIC ${CMAKE_BINARY_DIR}/${base}.cpp)
+    if(kind STREQUAL "widgets")
+      target_link_libraries(${base} PUBLIC Qt6::Test Qt6::Widgets QCoro6::Core)
+      target_precompile_headers(${base} PRIVATE ${QN_PCH_WIDGETS} <QTest> <QSignalSpy>)
+    else()
+      target_link_libraries(${base} PUBLIC Qt6::Test Qt6::Core)
+      target_precompile_headers(${base} PRIVATE ${QN_PCH_CORE} <QTest> <QSignalSpy>)
+    endif()
+  endif()
+  target_precompile_headers(${target} REUSE_FROM ${base})
 endfunction()
 
 # qn_add_test(NAME SOURCES t.cpp LINKS qn_db [WRAPPER script] [LABELS l])
@@ -32,6 +120,8 @@ function(qn_add_test name)
   add_executable(${name} ${ARG_SOURCES})
   set_target_properties(${name} PROPERTIES AUTOMOC ON)
   target_link_libraries(${name} PRIVATE Qt6::Test ${ARG_LINKS})
+  qn_link_kind(kind ${ARG_LINKS})
+  qn_test_precompile(${name} ${kind})
   if(ARG_WRAPPER)
     add_test(NAME ${name} COMMAND bash ${ARG_WRAPPER} $<TARGET_FILE:${name}>)
   else()

@@ -8,8 +8,6 @@ if [ "${1:-}" = "--sanitize" ]; then
 fi
 bash scripts/build.sh
 cd build
-# A test that fails is run once more before the run fails: the mail view's
-# counter test is known to race under load (an unread count answered between
-# the server marking a message seen and the view lowering its own counter).
-# Its first failure stays in the output.
-ctest --output-on-failure -j "$(nproc)" --timeout 900 --repeat until-pass:2
+# Every test runs once: an intermittent failure is a fault to find, never a
+# reason to run it again.
+ctest --output-on-failure -j "$(nproc)" --timeout 900

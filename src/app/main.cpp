@@ -5,6 +5,8 @@
 #include "app/pages.h"
 #include "app/singleinstance.h"
 #include "app/startupreport.h"
+#include "common/accessiblenames.h"
+#include "common/keyboardrules.h"
 #include "common/mailtorequest.h"
 #include "common/theme.h"
 #include "db/database.h"
@@ -164,6 +166,8 @@ int main(int argc, char **argv)
 
     // 5. The window, then the event loop.
     Common::applyTheme(app);
+    Common::installKeyboardRules(app);
+    Common::installAccessibleNameRules(app);
     Db::Database database(services.bridge(), services.sql());
     auto *root = new Shell::AppRoot(database, services.bridge(), App::modulePages());
     App::DatabaseFolder databaseFolder(Host::configFolder(), QStringLiteral("quillnest.db"));

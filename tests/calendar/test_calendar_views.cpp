@@ -1,5 +1,6 @@
 #include "calendarfixture.h"
 
+#include "calendar/calendarcontroller.h"
 #include "calendar/calendardialog.h"
 #include "calendar/calendargrid.h"
 #include "calendar/calendarpanel.h"
@@ -27,6 +28,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimeEdit>
 #include <QToolButton>
@@ -35,22 +37,6 @@ using Common::sqlValues;
 using namespace Calendars;
 
 namespace {
-
-struct RecordingNavigator final : Common::Navigator
-{
-    QStringList paths;
-    void navigate(const QString &path) override { paths << path; }
-    void projectsChanged() override {}
-};
-
-struct RecordingToasts final : Common::Toasts
-{
-    QStringList messages;
-    void success(const QString &message) override { messages << message; }
-    void error(const QString &message) override { messages << message; }
-    void info(const QString &message) override { messages << message; }
-    void offerUndo(Common::UndoableDeletion) override {}
-};
 
 // Wednesday, May 15, 2024, 10:00 local (Berlin).
 const QDateTime kNow(QDate(2024, 5, 15), QTime(10, 0));
@@ -87,8 +73,8 @@ class TestCalendarViews final : public QObject
     Q_OBJECT
 
     std::unique_ptr<CalendarFixture> m_fx;
-    RecordingNavigator m_navigator;
-    RecordingToasts m_toasts;
+    TestSupport::RecordingNavigator m_navigator;
+    TestSupport::RecordingToasts m_toasts;
 
     Common::ModuleContext context()
     {
@@ -118,7 +104,7 @@ private Q_SLOTS:
     {
         m_fx = std::make_unique<CalendarFixture>();
         m_navigator.paths.clear();
-        m_toasts.messages.clear();
+        m_toasts.clear();
     }
     void cleanup() { m_fx.reset(); }
 
@@ -457,6 +443,45 @@ private Q_SLOTS:
         QTRY_VERIFY(again->repetitionsButton()->isChecked());
     }
 
+    // The import a user starts from the toolbar, on the real database.
+    void importSkipsWhatIsAlreadyThere()
+    {
+        CalendarController controller(context());
+        const QString zones = QFINDTESTDATA("fixtures/zones.ics");
+        QVERIFY(QCoro::waitFor(controller.importIcs(zones)));
+        QCOMPARE(m_toasts.messages.takeLast(), QStringLiteral("Imported 7 events"));
+        const QJsonArray vienna =
+            m_fx->rows(QStringLiteral("SELECT start_date, uid FROM calendar_events WHERE title = 'Vienna'"));
+        QCOMPARE(vienna.size(), 1);
+        QVERIFY(vienna[0][QStringLiteral("start_date")].toString().startsWith(
+            QLatin1String("2012-02-13T09:00:00")));
+        QCOMPARE(vienna[0][QStringLiteral("uid")].toString(), QStringLiteral("vienna@fixture"));
+
+        // The same file again, and a file other program wrote again.
+        QVERIFY(QCoro::waitFor(controller.importIcs(zones)));
+        QCOMPARE(m_toasts.messages.takeLast(), QStringLiteral("Imported 0 events, 7 already there"));
+
+        // Own events and imported ones, exported and read back.
+        m_fx->addEvent(QStringLiteral("Own"), QStringLiteral("2024-05-20T08:00:00.000Z"));
+        QTemporaryDir dir;
+        const QString exported = dir.filePath(QStringLiteral("out.ics"));
+        QVERIFY(QCoro::waitFor(controller.exportIcs(exported)));
+        QVERIFY(QCoro::waitFor(controller.importIcs(exported)));
+        QCOMPARE(m_toasts.messages.takeLast(), QStringLiteral("Imported 0 events, 8 already there"));
+        QCOMPARE(m_fx->rows(QStringLiteral("SELECT id FROM calendar_events")).size(), 8);
+
+        // Another user imports the same file: nothing of theirs is there yet.
+        const QString otherUser = m_fx->addUser(QStringLiteral("other@example.com"));
+        Common::ModuleContext otherContext{m_fx->db(), m_fx->host.bridge(), otherUser, m_toasts, m_navigator};
+        CalendarController otherController(otherContext);
+        QVERIFY(QCoro::waitFor(otherController.importIcs(zones)));
+        QCOMPARE(m_toasts.messages.takeLast(), QStringLiteral("Imported 7 events"));
+
+        QVERIFY(QCoro::waitFor(controller.importIcs(QFINDTESTDATA("fixtures/rules.ics"))));
+        QCOMPARE(m_toasts.messages.takeLast(),
+                 QStringLiteral("Imported 7 events, 4 repeating events simplified"));
+    }
+
     void layoutAtWindowSizes_data()
     {
         QTest::addColumn<QSize>("size");
@@ -491,3 +516,4 @@ private Q_SLOTS:
 
 QTEST_MAIN(TestCalendarViews)
 #include "test_calendar_views.moc"
+#include "viewkit.h"

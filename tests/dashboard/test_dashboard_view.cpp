@@ -13,6 +13,7 @@
 #include "dashboard/datedtasklist.h"
 #include "dashboard/updatenotice.h"
 
+#include <QAbstractItemModelTester>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -76,6 +77,7 @@ private Q_SLOTS:
         m_update.setInfo(std::nullopt);
         m_toasts = {};
         QFile::remove(m_scratch.filePath(QStringLiteral("opened")));
+        QFile::remove(m_scratch.filePath(QStringLiteral("log")));
     }
     void cleanup()
     {
@@ -124,8 +126,13 @@ private Q_SLOTS:
         m_update.setInfo(release(QStringLiteral("file:///etc/passwd")));
         auto view = makeView();
         QTest::mouseClick(view->updateNotice()->updateButton(), Qt::LeftButton);
-        QTest::qWait(200);
-        QVERIFY(!QFile::exists(m_scratch.filePath(QStringLiteral("opened"))));
+        // An allowed address sent the same way afterwards marks the end: once
+        // it is opened, anything the refused one had started is too.
+        const QString allowed = QStringLiteral("https://example.org/quillnest-0.2.1.deb");
+        m_update.setInfo(release(allowed));
+        QTest::mouseClick(view->updateNotice()->updateButton(), Qt::LeftButton);
+        QTRY_VERIFY(QFile::exists(m_scratch.filePath(QStringLiteral("opened"))));
+        QCOMPARE(TestSupport::openedLog(m_scratch), QStringList{allowed});
         QCOMPARE(m_toasts.errors, QStringList());
     }
 
@@ -160,6 +167,8 @@ private Q_SLOTS:
         auto *list = view->findChild<DatedTaskList *>();
         QVERIFY(list);
         QCOMPARE(list->accessibleName(), QStringLiteral("Overdue tasks"));
+        QAbstractItemModelTester tester(list->model(),
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
         const QLocale us(QLocale::English, QLocale::UnitedStates);
         QCOMPARE(list->model()->rowCount(), 2);
         QCOMPARE(list->model()->index(0, 0).data().toString(),

@@ -48,20 +48,6 @@ using namespace Finance;
 
 namespace {
 
-struct NoNavigator final : Common::Navigator
-{
-    void navigate(const QString &) override {}
-    void projectsChanged() override {}
-};
-
-struct SilentToasts final : Common::Toasts
-{
-    void success(const QString &) override {}
-    void error(const QString &) override {}
-    void info(const QString &) override {}
-    void offerUndo(Common::UndoableDeletion) override {}
-};
-
 QStringList labelTexts(const QWidget *root)
 {
     QApplication::processEvents(); // new rows are shown by the layout's queued call
@@ -100,8 +86,8 @@ class TestFinanceViews final : public QObject
     Q_OBJECT
 
     std::unique_ptr<FinanceFixture> m_fx;
-    NoNavigator m_navigator;
-    SilentToasts m_toasts;
+    TestSupport::RecordingNavigator m_navigator;
+    TestSupport::RecordingToasts m_toasts;
 
     Common::ModuleContext context()
     {
@@ -635,3 +621,4 @@ private Q_SLOTS:
 
 QTEST_MAIN(TestFinanceViews)
 #include "test_finance_views.moc"
+#include "viewkit.h"

@@ -1,10 +1,10 @@
-#include "formula/arithmetic.h"
 #include "formula/cellref.h"
 #include "formula/engine.h"
 #include "formula/numbertext.h"
 #include "formula/rowruns.h"
 #include "formula/rowtemplate.h"
 #include "formula/sheetcalculator.h"
+#include "formula/workbook.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -33,356 +33,502 @@ class FormulaTest final : public QObject
 {
     Q_OBJECT
 
+private:
+    static void addEvaluateColumns();
+    static void checkEvaluate();
+
 private Q_SLOTS:
-    void evaluate_data();
-    void evaluate();
+    void mends_data();
+    void mends();
+    void keeps_data();
+    void keeps();
+    void functions_data();
+    void functions();
+    void lookups_data();
+    void lookups();
+    void datesAndFormats_data();
+    void datesAndFormats();
     void looseNumber_data();
     void looseNumber();
     void references();
     void passes_data();
     void passes();
     void unchangedSheetIsReturnedAsIs();
-    void compiledArithmeticMatchesTextPath();
     void calculatorMatchesFullRecalculation();
     void calculatorReportsChangedCells();
+    void forwardReferenceEditTouchesOnlyDependents();
+    void crossSheetReferences_data();
+    void crossSheetReferences();
+    void workbookRecalculatesChainsAcrossSheets();
     void loadedSheetCarriesOneRecalculation();
     void differsOnlyInRows_data();
     void differsOnlyInRows();
     void filledDownSheetsMatchTextByTextEvaluation();
 };
 
-void FormulaTest::evaluate_data()
+void FormulaTest::addEvaluateColumns()
 {
     QTest::addColumn<QStringList>("cells");
     QTest::addColumn<QString>("formula");
     QTest::addColumn<QString>("expected");
+}
 
+void FormulaTest::checkEvaluate()
+{
+    QFETCH(QStringList, cells);
+    QFETCH(QString, formula);
+    QFETCH(QString, expected);
+    QCOMPARE(evaluateFormula(formula, sheetWith(cells)), expected);
+}
+
+// Results that were wrong before: nesting, signs, comparisons, names, quotes.
+void FormulaTest::mends_data()
+{
+    addEvaluateColumns();
+    const QStringList oneToThree{"A1=1", "A3=3"};
+    QTest::newRow("call inside arithmetic") << oneToThree << "=SUM(A1:A3)+1"
+                                            << "5";
+    QTest::newRow("nested call") << QStringList{"A1=2", "B1=50", "B2=7"} << "=SUM(A1,MAX(B1:B3))"
+                                 << "52";
+    QTest::newRow("nested text call") << QStringList{"A1=x"} << "=CONCAT(UPPER(A1),\"x\")"
+                                      << "Xx";
+    QTest::newRow("two calls") << QStringList{"A1=hello", "B1=world"} << "=LEN(A1)+LEN(B1)"
+                               << "10";
+    QTest::newRow("minus negative cell") << QStringList{"A1=10", "A2=-5"} << "=A1-A2"
+                                         << "15";
+    QTest::newRow("double minus") << QStringList() << "=--1"
+                                  << "1";
+    QTest::newRow("minus minus") << QStringList() << "=1--2"
+                                 << "3";
+    QTest::newRow("whole comparison") << QStringList() << "=1+2>=3"
+                                      << "TRUE";
+    QTest::newRow("comparison false") << QStringList() << "=2<=1"
+                                      << "FALSE";
+    QTest::newRow("not equal") << QStringList() << "=1<>2"
+                               << "TRUE";
+    QTest::newRow("text equality ignores case") << QStringList{"A1=Yes"} << "=A1=\"yes\""
+                                                << "TRUE";
+    QTest::newRow("true as one") << QStringList() << "=(2>1)+1"
+                                 << "2";
+    QTest::newRow("if takes true") << QStringList{"A1=8"} << "=IF(A1+5>10,\"x\",\"y\")"
+                                   << "x";
+    QTest::newRow("unknown function") << QStringList() << "=FOO(2)*3"
+                                      << "#ERROR";
+    QTest::newRow("wrong argument count") << QStringList() << "=ROUND()"
+                                          << "#ERROR";
+    QTest::newRow("lower-case reference") << QStringList{"A1=7"} << "=a1+1"
+                                          << "8";
+    QTest::newRow("lower-case range") << QStringList{"A1=1", "A2=2", "A3=3"} << "=SUM(a1:a3)"
+                                      << "6";
+    QTest::newRow("quoted comma") << QStringList() << "=LEFT(\"a,b\", 3)"
+                                  << "a,b";
+    QTest::newRow("single-quoted comma") << QStringList() << "=CONCATENATE('a,b', 'c')"
+                                         << "a,bc";
+    QTest::newRow("ampersand in quotes") << QStringList() << "=\"a&b\""
+                                         << "a&b";
+    QTest::newRow("doubled quote") << QStringList() << "=\"say \"\"hi\"\"\""
+                                   << "say \"hi\"";
+    QTest::newRow("if with join in branch") << QStringList() << "=IF(1,'a&b','c')"
+                                            << "a&b";
+    QTest::newRow("text cell directly") << QStringList{"A1=hello"} << "=A1"
+                                        << "hello";
+    QTest::newRow("text in arithmetic") << QStringList{"A1=hello"} << "=A1+1"
+                                        << "#ERROR";
+    QTest::newRow("unary binds before power") << QStringList() << "=-2^2"
+                                              << "4";
+    QTest::newRow("caret is left-associative") << QStringList() << "=2^3^2"
+                                               << "64";
+    QTest::newRow("percent") << QStringList() << "=50%*10"
+                             << "5";
+    QTest::newRow("leading zero") << QStringList() << "=05+1"
+                                  << "6";
+    QTest::newRow("capital exponent") << QStringList() << "=1E3"
+                                      << "1000";
+    QTest::newRow("whole column") << QStringList{"B1=2", "B7=5"} << "=SUM(B:B)"
+                                  << "7";
+    QTest::newRow("error cell spreads") << QStringList{"A1=1", "A2=#ERROR"} << "=SUM(A1:A2)"
+                                        << "#ERROR";
+    QTest::newRow("sqrt of negative") << QStringList() << "=SQRT(-4)"
+                                      << "#ERROR";
+    QTest::newRow("average of nothing") << QStringList() << "=AVERAGE(A1:A3)"
+                                        << "#ERROR";
+    QTest::newRow("array arithmetic")
+        << QStringList{"A1=1", "A2=2", "B1=3", "B2=4"} << "=SUMPRODUCT((A1:A2>1)*B1:B2)"
+        << "4";
+    QTest::newRow("array constant") << QStringList() << "=SUM({1,2;3,4})"
+                                    << "10";
+    QTest::newRow("range beyond Z") << QStringList() << "=AA1+1"
+                                    << "#ERROR";
+    QTest::newRow("unclosed") << QStringList() << "=(1+2"
+                              << "#ERROR";
+    QTest::newRow("two operands") << QStringList() << "=1 2"
+                                  << "#ERROR";
+    QTest::newRow("implicit call") << QStringList() << "=2(3)"
+                                   << "#ERROR";
+    QTest::newRow("deep nesting") << QStringList() << "=" + QString(2000, u'(') + "1" + QString(2000, u')')
+                                  << "#ERROR";
+    QTest::newRow("xlsx function prefix") << QStringList() << "=_xlfn.STDEV.S(2,4,4,4,5,5,7,9)"
+                                          << "2.138089935299395";
+}
+
+void FormulaTest::mends()
+{
+    checkEvaluate();
+}
+
+// What stays as it was: loose numbers, rounding of arithmetic, ROUND, the
+// text functions with plain arguments, joining, IF, number text.
+void FormulaTest::keeps_data()
+{
+    addEvaluateColumns();
     const QStringList mixed{"A1=5", "A2=abc", "A3=€2,50"};
-    // Numeric functions
     QTest::newRow("sum skips text") << mixed << "=SUM(A1:A3)"
                                     << "7.5";
     QTest::newRow("count") << mixed << "=COUNT(A1:A3)"
                            << "2";
     QTest::newRow("average") << mixed << "=AVERAGE(A1:A3)"
                              << "3.75";
-    QTest::newRow("avg") << mixed << "=AVG(A3:A1)"
-                         << "3.75";
     QTest::newRow("name ignores case") << mixed << "=sum(A1:A3)"
                                        << "7.5";
-    QTest::newRow("lower-case range") << mixed << "=SUM(a1:a3)"
-                                      << "0";
-    QTest::newRow("sum of nothing") << QStringList() << "=SUM(A1:B2)"
-                                    << "0";
-    QTest::newRow("average of nothing") << QStringList() << "=AVERAGE(x)"
-                                        << "0";
-    QTest::newRow("min") << QStringList{"B2=-4"} << "=MIN(3, 1, B2)"
-                         << "-4";
-    QTest::newRow("max over rectangle") << QStringList{"A1=1", "B2=9", "A2=3"} << "=MAX(B2:A1)"
-                                        << "9";
-    QTest::newRow("min of nothing") << QStringList() << "=MIN(a)"
-                                    << "0";
-    QTest::newRow("count constants") << QStringList() << "=COUNT(1,x,2%,)"
-                                     << "2";
-    QTest::newRow("abs") << QStringList() << "=ABS(-3.5)"
-                         << "3.5";
-    QTest::newRow("abs first number") << QStringList{"A2=-2"} << "=ABS(x, A2, 7)"
-                                      << "2";
-    QTest::newRow("abs of nothing") << QStringList() << "=ABS(abc)"
-                                    << "0";
-    QTest::newRow("sqrt") << QStringList() << "=SQRT(16)"
-                          << "4";
-    QTest::newRow("sqrt negative") << QStringList() << "=SQRT(-4)"
-                                   << "NaN";
-    QTest::newRow("power") << QStringList() << "=POW(2, 10)"
-                           << "1024";
-    QTest::newRow("power default square") << QStringList() << "=POWER(3)"
-                                          << "9";
-    QTest::newRow("power empty exponent") << QStringList() << "=POWER(3, )"
-                                          << "9";
-    QTest::newRow("power text exponent") << QStringList() << "=POWER(3, abc)"
-                                         << "1";
-    QTest::newRow("power infinity") << QStringList() << "=POWER(0,-1)"
-                                    << "Infinity";
-    QTest::newRow("power nan") << QStringList() << "=POWER(-1, 0.5)"
-                               << "NaN";
-    QTest::newRow("sum overflow") << QStringList() << "=SUM(1e400)"
-                                  << "Infinity";
-    QTest::newRow("sum negative overflow") << QStringList() << "=SUM(-1e400)"
-                                           << "-Infinity";
-    QTest::newRow("sum unrounded") << QStringList() << "=SUM(0.1,0.2)"
-                                   << "0.30000000000000004";
-    QTest::newRow("sum negative zero") << QStringList() << "=MIN(-0)"
-                                       << "0";
-    QTest::newRow("nested call is no number") << QStringList{"A1=2", "B1=50"} << "=SUM(A1,MAX(B1:B3))"
-                                              << "2";
-    QTest::newRow("huge range") << QStringList{"A1=4"} << "=SUM(A1:A99999999)"
-                                << "4";
-    QTest::newRow("empty call is arithmetic") << QStringList() << "=SUM()"
-                                              << "#ERROR";
-    QTest::newRow("call then more") << QStringList{"A1=1", "A3=3"} << "=SUM(A1:A3)+1"
-                                    << "14";
-    // ROUND
-    QTest::newRow("round tie up") << QStringList() << "=ROUND(2.5)"
-                                  << "3";
-    QTest::newRow("round tie away from zero") << QStringList() << "=ROUND(-2.5)"
-                                              << "-3";
-    QTest::newRow("round two decimals") << QStringList() << "=ROUND(3.14159, 2)"
-                                        << "3.14";
-    QTest::newRow("round binary below half") << QStringList() << "=ROUND(1.005, 2)"
-                                             << "1.00";
-    QTest::newRow("round exact binary tie") << QStringList() << "=ROUND(0.125, 2)"
-                                            << "0.13";
-    QTest::newRow("round keeps zeros") << QStringList() << "=ROUND(2, 2)"
-                                       << "2.00";
-    QTest::newRow("round carry") << QStringList() << "=ROUND(9.995, 2)"
-                                 << "9.99";
-    QTest::newRow("round carry tie") << QStringList() << "=ROUND(9.5)"
-                                     << "10";
-    QTest::newRow("round cell decimals ignored") << QStringList{"A1=2.567", "B1=2"} << "=ROUND(A1, B1)"
-                                                 << "3";
-    QTest::newRow("round small negative") << QStringList() << "=ROUND(-0.001, 2)"
-                                          << "-0.00";
-    QTest::newRow("round out of range") << QStringList() << "=ROUND(1, 101)"
-                                        << "#ERROR";
-    QTest::newRow("round negative decimals") << QStringList() << "=ROUND(1, -1)"
-                                             << "#ERROR";
-    // Text functions
-    QTest::newRow("left zero count") << QStringList() << "=LEFT('abcdef', 0)"
-                                     << "a";
-    QTest::newRow("left missing count") << QStringList() << "=LEFT('abcdef')"
-                                        << "a";
-    QTest::newRow("left negative") << QStringList() << "=LEFT('abc', -1)"
-                                   << "";
-    QTest::newRow("right beyond") << QStringList() << "=RIGHT('abc', 5)"
-                                  << "abc";
-    QTest::newRow("right negative") << QStringList() << "=RIGHT('abc', -1)"
-                                    << "";
-    QTest::newRow("mid") << QStringList() << "=MID('abcdef', 2, 3)"
-                         << "bcd";
-    QTest::newRow("mid defaults") << QStringList() << "=MID(\"abcdef\", 0)"
-                                  << "a";
-    QTest::newRow("mid swapped") << QStringList() << "=MID('abcdef', 3, -2)"
-                                 << "ab";
-    QTest::newRow("len empty cell") << QStringList() << "=LEN(A1)"
-                                    << "0";
-    QTest::newRow("len utf-16") << QStringList() << "=LEN('h\u00e9\U0001F600')"
-                                << "4";
-    QTest::newRow("upper lower-case ref") << QStringList{"A1=mixed Case"} << "=UPPER(a1)"
-                                          << "MIXED CASE";
-    QTest::newRow("lower") << QStringList() << "=lower('ÄBC')"
-                           << "äbc";
-    QTest::newRow("trim") << QStringList{"A1=  a  b \n"} << "=TRIM(A1)"
-                          << "a  b";
-    QTest::newRow("concatenate") << QStringList{"B1=b"} << "=CONCATENATE('a', B1, \"c\", 4)"
-                                 << "abc4";
-    QTest::newRow("functions do not nest") << QStringList{"A1=x"} << "=CONCAT(UPPER(A1),'x')"
-                                           << "UPPER(A1)x";
-    QTest::newRow("text keeps value") << QStringList{"A1=3.14159"} << "=TEXT(A1, \"0.00\")"
-                                      << "3.14159";
-    QTest::newRow("one long call") << QStringList{"A1=hello", "B1=world"} << "=LEN(A1)+LEN(B1)"
-                                   << "10";
-    QTest::newRow("comma in quotes splits") << QStringList() << "=LEFT('a,b', 2)"
-                                            << "'";
-    QTest::newRow("cell count") << QStringList{"B1=3abc"} << "=LEFT('abcdef', B1)"
-                                << "abc";
-    // Concatenation
-    QTest::newRow("concat literal and cell") << QStringList{"A1=5"} << "='Total: '&A1"
-                                             << "Total: 5";
-    QTest::newRow("concat three pieces") << QStringList{"A1=x", "B1=y"} << "=A1&' - '&B1"
-                                         << "x - y";
-    QTest::newRow("concat carries text") << QStringList{"A1=hello"} << "=A1&''"
-                                         << "hello";
-    QTest::newRow("concat numbers as written") << QStringList() << "=1+1&2"
-                                               << "1+12";
-    QTest::newRow("concat lower-case ref") << QStringList{"A1=v"} << "=$a$1&\"!\""
-                                           << "v!";
-    QTest::newRow("concat splits quotes") << QStringList() << "=\"a&b\""
-                                          << "\"ab\"";
-    QTest::newRow("concat before if") << QStringList() << "=IF(1,'a&b','c')"
-                                      << "IF(1,'ab','c')";
-    // IF and comparisons
-    QTest::newRow("if big") << QStringList{"A1=11"} << "=IF(A1>10,'big','small')"
-                            << "big";
-    QTest::newRow("if small") << QStringList{"A1=5"} << "=IF(A1>10,'big','small')"
-                              << "small";
-    QTest::newRow("if compares first number") << QStringList{"A1=8"} << "=IF(A1+5>10,'x','y')"
-                                              << "y";
-    QTest::newRow("if error is true") << QStringList() << "=IF(1/0, \"yes\", \"no\")"
-                                      << "yes";
-    QTest::newRow("if rounded zero") << QStringList() << "=IF(0.00000000001, \"y\", \"n\")"
-                                     << "n";
-    QTest::newRow("if arithmetic branch") << QStringList{"A1=2"} << "=if(A1, A1*3, 0)"
-                                          << "6";
-    QTest::newRow("if two parts") << QStringList() << "=IF(1,2)"
-                                  << "12";
-    QTest::newRow("if text equality") << QStringList{"A1=x"} << "=IF(A1=\"x\",\"a\",\"b\")"
-                                      << "b";
-    QTest::newRow("ge reads first numbers") << QStringList() << "=1+2>=3"
-                                            << "0";
-    QTest::newRow("ge") << QStringList() << "=3>=3"
-                        << "1";
-    QTest::newRow("le") << QStringList() << "=2<=1"
-                        << "0";
-    QTest::newRow("lt") << QStringList() << "=2<3"
-                        << "1";
-    QTest::newRow("equal") << QStringList() << "=2=2.0"
-                           << "1";
-    QTest::newRow("double equal is no comparison") << QStringList() << "=2==2"
-                                                   << "22";
-    QTest::newRow("not equal reads gt") << QStringList() << "=1<>2"
-                                        << "0";
-    QTest::newRow("second operator ends side") << QStringList() << "=1>2>0"
-                                               << "0";
-    QTest::newRow("compare negative cells") << QStringList{"A1=-5", "B1=-3"} << "=A1<B1"
-                                            << "1";
-    QTest::newRow("compare text is false") << QStringList() << "=x>1"
-                                           << "0";
-    // Arithmetic and its grammar
-    QTest::newRow("ref times two") << QStringList{"A1=5"} << "=$A$1*2"
-                                   << "10";
-    QTest::newRow("minus negative cell") << QStringList{"A1=10", "A2=-5"} << "=A1-A2"
-                                         << "#ERROR";
-    QTest::newRow("plus negative cell") << QStringList{"A1=10", "A2=-5"} << "=A1+A2"
-                                        << "5";
-    QTest::newRow("spaced minus negative cell") << QStringList{"A1=-2"} << "=1- A1"
-                                                << "3";
-    QTest::newRow("negative cell power") << QStringList{"A1=-2"} << "=A1**2"
-                                         << "#ERROR";
-    QTest::newRow("negative cell in parentheses") << QStringList{"A1=-2"} << "=(A1)**2"
-                                                  << "4";
-    QTest::newRow("negative cell exponent") << QStringList{"A1=-2"} << "=2**A1"
-                                            << "0.25";
-    QTest::newRow("negative cell makes operator") << QStringList{"A1=-3"} << "=5 A1"
-                                                  << "2";
-    QTest::newRow("positive cell without operator") << QStringList{"A1=3"} << "=5 A1"
-                                                    << "#ERROR";
-    QTest::newRow("adjacent refs glue") << QStringList{"A1=1", "B1=2"} << "=A1B1+1"
-                                        << "13";
-    QTest::newRow("ref glues to decimals") << QStringList{"A1=3"} << "=A1.5"
-                                           << "3.5";
-    QTest::newRow("lower-case ref keeps digits") << QStringList{"A1=7"} << "=a1+1"
-                                                 << "2";
-    QTest::newRow("run inside word") << QStringList{"A5=5"} << "=AA5*2"
-                                     << "10";
-    QTest::newRow("A0 is zero") << QStringList() << "=A0+1"
-                                << "1";
-    QTest::newRow("text cell is zero") << QStringList{"A1=hello"} << "=A1"
-                                       << "0";
+    QTest::newRow("dollar signs") << QStringList{"A1=5"} << "=$A$1*2"
+                                  << "10";
     QTest::newRow("loose cell") << QStringList{"A1=1.234,56"} << "=A1*2"
                                 << "2469.12";
-    QTest::newRow("infinite cell text vanishes") << QStringList{"A1=1e400"} << "=A1+1"
-                                                 << "1";
-    QTest::newRow("exponent cell") << QStringList{"A1=1e21"} << "=A1*2"
-                                   << "2e+21";
-    QTest::newRow("tiny cell") << QStringList{"A1=0.00000015"} << "=A1*1"
-                               << "1.5e-7";
-    QTest::newRow("power right assoc") << QStringList() << "=2**3**2"
-                                       << "512";
-    QTest::newRow("power") << QStringList() << "=2**3"
-                           << "8";
-    QTest::newRow("power negative exponent") << QStringList() << "=2**-1"
-                                             << "0.5";
-    QTest::newRow("signed power base") << QStringList() << "=-2**2"
-                                       << "#ERROR";
-    QTest::newRow("parenthesised power base") << QStringList() << "=(-2)**2"
-                                              << "4";
-    QTest::newRow("double minus") << QStringList() << "=1--2"
-                                  << "#ERROR";
-    QTest::newRow("leading double minus") << QStringList() << "=--1"
-                                          << "#ERROR";
-    QTest::newRow("double plus") << QStringList() << "=1++2"
-                                 << "#ERROR";
-    QTest::newRow("spaced minus") << QStringList() << "=1- -2"
-                                  << "3";
-    QTest::newRow("plus minus") << QStringList() << "=1+-2"
-                                << "-1";
-    QTest::newRow("unary chain") << QStringList() << "=+-+-1"
-                                 << "1";
-    QTest::newRow("leading zero") << QStringList() << "=05"
-                                  << "#ERROR";
-    QTest::newRow("leading zeros decimal") << QStringList() << "=00.5"
-                                           << "#ERROR";
-    QTest::newRow("zero point five") << QStringList() << "=0.5"
-                                     << "0.5";
-    QTest::newRow("point five") << QStringList() << "=.5*3"
-                                << "1.5";
-    QTest::newRow("trailing point") << QStringList() << "=5.*2"
-                                    << "10";
-    QTest::newRow("implicit call") << QStringList() << "=2(3)"
-                                   << "#ERROR";
-    QTest::newRow("empty parentheses") << QStringList() << "=()"
-                                       << "#ERROR";
-    QTest::newRow("unclosed") << QStringList() << "=(1+2"
-                              << "#ERROR";
-    QTest::newRow("unopened") << QStringList() << "=1+2)"
-                              << "#ERROR";
-    QTest::newRow("two operands") << QStringList() << "=1 2"
-                                  << "#ERROR";
-    QTest::newRow("double point") << QStringList() << "=1.2.3"
-                                  << "#ERROR";
-    QTest::newRow("exponent") << QStringList() << "=1e3"
-                              << "1000";
-    QTest::newRow("capital E is a reference") << QStringList() << "=1E3"
-                                              << "10";
-    QTest::newRow("lone e") << QStringList() << "=2e"
-                            << "#ERROR";
-    QTest::newRow("divide by zero") << QStringList() << "=10/0"
-                                    << "#ERROR";
-    QTest::newRow("zero by zero") << QStringList() << "=0/0"
-                                  << "#ERROR";
-    QTest::newRow("overflow") << QStringList() << "=1e308*10"
-                              << "#ERROR";
     QTest::newRow("third") << QStringList() << "=1/3"
                            << "0.3333333333";
     QTest::newRow("ten decimals") << QStringList() << "=0.1+0.2"
                                   << "0.3";
-    QTest::newRow("quarter") << QStringList() << "=10/4"
-                             << "2.5";
+    QTest::newRow("sum keeps binary") << QStringList() << "=SUM(0.1,0.2)"
+                                      << "0.30000000000000004";
     QTest::newRow("rounds to zero") << QStringList() << "=0.00000000001"
                                     << "0";
-    QTest::newRow("rounds negative to zero") << QStringList() << "=-0.00000000001"
-                                             << "0";
-    QTest::newRow("binary tie at ten decimals") << QStringList() << "=0.00048828125*1"
-                                                << "0.0004882813";
-    QTest::newRow("negative zero") << QStringList() << "=0*-1"
-                                   << "0";
-    QTest::newRow("unknown function") << QStringList() << "=FOO(2)*3"
-                                      << "6";
-    QTest::newRow("only equals") << QStringList() << "="
-                                 << "0";
-    QTest::newRow("only letters") << QStringList() << "= abc "
-                                  << "0";
-    QTest::newRow("deep nesting") << QStringList() << "=" + QString(2000, u'(') + "1" + QString(2000, u')')
-                                  << "#ERROR";
-    // Number text
-    QTest::newRow("large plain") << QStringList() << "=1e20*1"
-                                 << "100000000000000000000";
     QTest::newRow("large exponent") << QStringList() << "=1e21*1"
                                     << "1e+21";
-    QTest::newRow("small plain") << QStringList() << "=SUM(0.000001)"
-                                 << "0.000001";
     QTest::newRow("small exponent") << QStringList() << "=SUM(0.0000001)"
                                     << "1e-7";
-    QTest::newRow("small mantissa") << QStringList() << "=SUM(1.5e-7)"
-                                    << "1.5e-7";
-    QTest::newRow("shortest digits") << QStringList() << "=SUM(123456.789)"
-                                     << "123456.789";
-    QTest::newRow("shortest not rounded") << QStringList() << "=SUM(0.1,0.7)"
-                                          << "0.7999999999999999";
-    QTest::newRow("plain with zeros") << QStringList() << "=SUM(123e18)"
-                                      << "123000000000000000000";
-    QTest::newRow("big mantissa") << QStringList() << "=POWER(2, 100)"
-                                  << "1.2676506002282294e+30";
-    QTest::newRow("nan") << QStringList() << "=SUM(1e400,-1e400)"
-                         << "NaN";
+    QTest::newRow("divide by zero") << QStringList() << "=10/0"
+                                    << "#ERROR";
+    QTest::newRow("overflow") << QStringList() << "=1e308*10"
+                              << "#ERROR";
+    QTest::newRow("power") << QStringList() << "=2**-1"
+                           << "0.5";
+    QTest::newRow("power right assoc") << QStringList() << "=2**3**2"
+                                       << "512";
+    QTest::newRow("round tie away from zero") << QStringList() << "=ROUND(-2.5)"
+                                              << "-3";
+    QTest::newRow("round binary below half") << QStringList() << "=ROUND(1.005, 2)"
+                                             << "1.00";
+    QTest::newRow("round keeps zeros") << QStringList() << "=ROUND(2, 2)"
+                                       << "2.00";
+    QTest::newRow("round to tens") << QStringList() << "=ROUND(1250, -2)"
+                                   << "1300";
+    QTest::newRow("left zero count") << QStringList() << "=LEFT('abcdef', 0)"
+                                     << "a";
+    QTest::newRow("right beyond") << QStringList() << "=RIGHT('abc', 5)"
+                                  << "abc";
+    QTest::newRow("mid") << QStringList() << "=MID('abcdef', 2, 3)"
+                         << "bcd";
+    QTest::newRow("len empty cell") << QStringList() << "=LEN(A1)"
+                                    << "0";
+    QTest::newRow("trim keeps inner spaces") << QStringList{"A1=  a  b \n"} << "=TRIM(A1)"
+                                             << "a  b";
+    QTest::newRow("join literal and cell") << QStringList{"A1=5"} << "='Total: '&A1"
+                                           << "Total: 5";
+    QTest::newRow("join three pieces") << QStringList{"A1=x", "B1=y"} << "=A1&' - '&B1"
+                                       << "x - y";
+    QTest::newRow("if picks") << QStringList{"A1=11"} << "=IF(A1>10,'big','small')"
+                              << "big";
+    QTest::newRow("text keeps value") << QStringList{"A1=3.14159"} << "=TEXT(A1)"
+                                      << "3.14159";
+    QTest::newRow("only equals") << QStringList() << "="
+                                 << "0";
 }
 
-void FormulaTest::evaluate()
+void FormulaTest::keeps()
 {
-    QFETCH(QStringList, cells);
-    QFETCH(QString, formula);
-    QFETCH(QString, expected);
-    QCOMPARE(evaluateFormula(formula, sheetWith(cells)), expected);
+    checkEvaluate();
+}
+
+// Each function's ordinary result and its error.
+void FormulaTest::functions_data()
+{
+    addEvaluateColumns();
+    const QStringList numbers{"A1=3", "A2=1", "A3=4", "A4=1", "A5=5", "A6=9"};
+    QTest::newRow("INT") << QStringList{"B2=44"} << "=INT(B2/10)"
+                         << "4";
+    QTest::newRow("INT negative") << QStringList() << "=INT(-4.5)"
+                                  << "-5";
+    QTest::newRow("MOD") << QStringList{"B7=7", "B8=3"} << "=MOD(B7,B8)"
+                         << "1";
+    QTest::newRow("MOD sign of divisor") << QStringList() << "=MOD(-7,3)"
+                                         << "2";
+    QTest::newRow("MOD by zero") << QStringList() << "=MOD(1,0)"
+                                 << "#ERROR";
+    QTest::newRow("ROUNDUP") << QStringList() << "=ROUNDUP(3.141,2)"
+                             << "3.15";
+    QTest::newRow("ROUNDUP exact") << QStringList() << "=ROUNDUP(0.29*100,0)"
+                                   << "29";
+    QTest::newRow("ROUNDDOWN") << QStringList() << "=ROUNDDOWN(-3.99,1)"
+                               << "-3.9";
+    QTest::newRow("TRUNC") << QStringList() << "=TRUNC(8.97)"
+                           << "8";
+    QTest::newRow("FLOOR") << QStringList{"B6=3.51"} << "=FLOOR(B6,1)"
+                           << "3";
+    QTest::newRow("FLOOR sign mismatch") << QStringList() << "=FLOOR(2.5,-1)"
+                                         << "#ERROR";
+    QTest::newRow("CEILING") << QStringList() << "=CEILING(2.1,0.5)"
+                             << "2.5";
+    QTest::newRow("SIGN") << QStringList() << "=SIGN(-0.1)"
+                          << "-1";
+    QTest::newRow("PRODUCT") << numbers << "=PRODUCT(A1:A3)"
+                             << "12";
+    QTest::newRow("SUMPRODUCT") << numbers << "=SUMPRODUCT(A1:A2,A3:A4)"
+                                << "13";
+    QTest::newRow("SUMPRODUCT sizes differ") << numbers << "=SUMPRODUCT(A1:A2,A3:A5)"
+                                             << "#ERROR";
+    QTest::newRow("EXP LN") << QStringList() << "=LN(EXP(2))"
+                            << "2";
+    QTest::newRow("LN of zero") << QStringList() << "=LN(0)"
+                                << "#ERROR";
+    QTest::newRow("LOG base") << QStringList() << "=LOG(8,2)"
+                              << "3";
+    QTest::newRow("LOG10") << QStringList() << "=LOG10(1000)"
+                           << "3";
+    QTest::newRow("SIN RADIANS") << QStringList{"A10=8"} << "=SIN(RADIANS(A10))"
+                                 << "0.13917310096006544";
+    QTest::newRow("COS PI") << QStringList() << "=COS(PI())"
+                            << "-1";
+    QTest::newRow("ASIN out of range") << QStringList() << "=ASIN(2)"
+                                       << "#ERROR";
+    QTest::newRow("ATAN2") << QStringList() << "=DEGREES(ATAN2(1,1))"
+                           << "45";
+    QTest::newRow("FACT") << QStringList() << "=FACT(5)"
+                          << "120";
+    QTest::newRow("FACT negative") << QStringList() << "=FACT(-1)"
+                                   << "#ERROR";
+    QTest::newRow("MEDIAN") << numbers << "=MEDIAN(A1:A6)"
+                            << "3.5";
+    QTest::newRow("MODE") << numbers << "=MODE(A1:A6)"
+                          << "1";
+    QTest::newRow("MODE without repeats") << QStringList() << "=MODE(1,2,3)"
+                                          << "#ERROR";
+    QTest::newRow("LARGE") << numbers << "=LARGE(A1:A6,2)"
+                           << "5";
+    QTest::newRow("SMALL beyond") << numbers << "=SMALL(A1:A6,7)"
+                                  << "#ERROR";
+    QTest::newRow("COUNTA") << QStringList{"A1=a", "B1=1", "C1=x"} << "=COUNTA(A1:C1)"
+                            << "3";
+    QTest::newRow("COUNTBLANK") << QStringList{"A1=a"} << "=COUNTBLANK(A1:C2)"
+                                << "5";
+    QTest::newRow("STDEV") << numbers << "=STDEV(A1:A6)"
+                           << "2.9944392908634274";
+    QTest::newRow("VAR of one") << QStringList() << "=VAR(1)"
+                                << "#ERROR";
+    QTest::newRow("AND") << QStringList() << "=AND(1, TRUE, 2>1)"
+                         << "TRUE";
+    QTest::newRow("OR") << QStringList() << "=OR(FALSE, 0)"
+                        << "FALSE";
+    QTest::newRow("NOT") << QStringList() << "=NOT(1=1)"
+                         << "FALSE";
+    QTest::newRow("AND of text") << QStringList() << "=AND(\"x\")"
+                                 << "#ERROR";
+    QTest::newRow("IFERROR") << QStringList() << "=IFERROR(1/0, \"none\")"
+                             << "none";
+    QTest::newRow("IFERROR passes value") << QStringList() << "=IFERROR(4, 0)"
+                                          << "4";
+    QTest::newRow("IF without else") << QStringList() << "=IF(1>2, 3)"
+                                     << "FALSE";
+    QTest::newRow("IF only evaluates its branch") << QStringList() << "=IF(TRUE, 1, 1/0)"
+                                                  << "1";
+    QTest::newRow("ISBLANK") << QStringList() << "=ISBLANK(A1)"
+                             << "TRUE";
+    QTest::newRow("ISNUMBER") << QStringList{"A1=12"} << "=ISNUMBER(A1)"
+                              << "TRUE";
+    QTest::newRow("ISTEXT") << QStringList{"A1=12"} << "=ISTEXT(A1)"
+                            << "FALSE";
+    QTest::newRow("ISERROR") << QStringList() << "=ISERROR(SQRT(-1))"
+                             << "TRUE";
+    QTest::newRow("TRUE and FALSE") << QStringList() << "=TRUE()+FALSE"
+                                    << "1";
+    QTest::newRow("CHOOSE") << QStringList() << "=CHOOSE(2, \"a\", \"b\", \"c\")"
+                            << "b";
+    QTest::newRow("CHOOSE out of range") << QStringList() << "=CHOOSE(4, \"a\", \"b\", \"c\")"
+                                         << "#ERROR";
+    QTest::newRow("ROW and COLUMN") << QStringList() << "=ROW(C5)*100+COLUMN(C5)"
+                                    << "503";
+    QTest::newRow("FIND") << QStringList() << "=FIND(\"b\", \"abcb\", 3)"
+                          << "4";
+    QTest::newRow("FIND case") << QStringList() << "=FIND(\"B\", \"abc\")"
+                               << "#ERROR";
+    QTest::newRow("SEARCH wildcard") << QStringList() << "=SEARCH(\"c?d\", \"ABCxD\")"
+                                     << "3";
+    QTest::newRow("SUBSTITUTE") << QStringList() << "=SUBSTITUTE(\"a-b-c\", \"-\", \"+\")"
+                                << "a+b+c";
+    QTest::newRow("SUBSTITUTE instance") << QStringList() << "=SUBSTITUTE(\"a-b-c\", \"-\", \"+\", 2)"
+                                         << "a-b+c";
+    QTest::newRow("REPLACE") << QStringList() << "=REPLACE(\"abcdef\", 2, 3, \"X\")"
+                             << "aXef";
+    QTest::newRow("REPT") << QStringList() << "=REPT(\"ab\", 3)"
+                          << "ababab";
+    QTest::newRow("REPT too long") << QStringList() << "=REPT(\"ab\", 20000)"
+                                   << "#ERROR";
+    QTest::newRow("VALUE") << QStringList() << "=VALUE(\"12,5\")*2"
+                           << "25";
+    QTest::newRow("VALUE of text") << QStringList() << "=VALUE(\"abc\")"
+                                   << "#ERROR";
+    QTest::newRow("EXACT") << QStringList() << "=EXACT(\"a\", \"A\")"
+                           << "FALSE";
+    QTest::newRow("PROPER") << QStringList() << "=PROPER(\"hello wORLD o'neil\")"
+                            << "Hello World O'Neil";
+    QTest::newRow("PMT") << QStringList() << "=ROUND(PMT(0.05/12, 360, 200000), 2)"
+                         << "-1073.64";
+    QTest::newRow("PMT without rate") << QStringList() << "=PMT(0, 10, 1000)"
+                                      << "-100";
+    QTest::newRow("FV") << QStringList() << "=ROUND(FV(0.06/12, 10, -200, -500, 1), 2)"
+                        << "2581.40";
+    QTest::newRow("PV") << QStringList() << "=ROUND(PV(0.08/12, 240, 500), 2)"
+                        << "-59777.15";
+    QTest::newRow("NPV") << QStringList() << "=ROUND(NPV(0.1, -10000, 3000, 4200, 6800), 2)"
+                         << "1188.44";
+}
+
+void FormulaTest::functions()
+{
+    checkEvaluate();
+}
+
+// Conditional counting and summing, lookups.
+void FormulaTest::lookups_data()
+{
+    addEvaluateColumns();
+    const QStringList table{"A1=item1", "B1=5", "A2=item2", "B2=7", "A3=other",
+                            "B3=11",    "C1=x", "C2=y",     "C3=x"};
+    QTest::newRow("COUNTIF text") << table << "=COUNTIF(C1:C3, \"X\")"
+                                  << "2";
+    QTest::newRow("COUNTIF comparison") << table << "=COUNTIF(B1:B3, \">6\")"
+                                        << "2";
+    QTest::newRow("COUNTIF wildcard") << table << "=COUNTIF(A1:A3, \"item*\")"
+                                      << "2";
+    QTest::newRow("COUNTIF not equal") << table << "=COUNTIF(A1:A3, \"<>other\")"
+                                       << "2";
+    QTest::newRow("COUNTIF number") << table << "=COUNTIF(B1:B3, 7)"
+                                    << "1";
+    QTest::newRow("COUNTIF blanks") << table << "=COUNTIF(D1:D3, \"\")"
+                                    << "3";
+    QTest::newRow("COUNTIFS") << table << "=COUNTIFS(C1:C3, \"x\", B1:B3, \">5\")"
+                              << "1";
+    QTest::newRow("SUMIF") << table << "=SUMIF(C1:C3, \"x\", B1:B3)"
+                           << "16";
+    QTest::newRow("SUMIF own range") << table << "=SUMIF(B1:B3, \">=7\")"
+                                     << "18";
+    QTest::newRow("SUMIFS") << table << "=SUMIFS(B1:B3, C1:C3, \"x\", A1:A3, \"item*\")"
+                            << "5";
+    QTest::newRow("SUMIFS unpaired") << table << "=SUMIFS(B1:B3, C1:C3)"
+                                     << "#ERROR";
+    QTest::newRow("AVERAGEIF") << table << "=AVERAGEIF(C1:C3, \"x\", B1:B3)"
+                               << "8";
+    QTest::newRow("AVERAGEIF none") << table << "=AVERAGEIF(C1:C3, \"z\", B1:B3)"
+                                    << "#ERROR";
+    QTest::newRow("AVERAGEIFS") << table << "=AVERAGEIFS(B1:B3, B1:B3, \">5\")"
+                                << "9";
+    QTest::newRow("VLOOKUP exact") << table << "=VLOOKUP(\"item1\",A1:B3,2,FALSE)"
+                                   << "5";
+    QTest::newRow("VLOOKUP exact ignores case") << table << "=VLOOKUP(\"ITEM2\",A1:B3,2,0)"
+                                                << "7";
+    QTest::newRow("VLOOKUP missing") << table << "=VLOOKUP(\"nope\",A1:B3,2,FALSE)"
+                                     << "#ERROR";
+    QTest::newRow("VLOOKUP column beyond") << table << "=VLOOKUP(\"item1\",A1:B3,3,FALSE)"
+                                           << "#ERROR";
+    const QStringList bands{"A1=0", "B1=F", "A2=50", "B2=C", "A3=70", "B3=B", "A4=90", "B4=A"};
+    QTest::newRow("VLOOKUP approximate") << bands << "=VLOOKUP(75, A1:B4, 2)"
+                                         << "B";
+    QTest::newRow("VLOOKUP approximate below all") << bands << "=VLOOKUP(-1, A1:B4, 2, TRUE)"
+                                                   << "#ERROR";
+    QTest::newRow("VLOOKUP approximate exact hit") << bands << "=VLOOKUP(90, A1:B4, 2)"
+                                                   << "A";
+    const QStringList row{"A1=1", "B1=2", "C1=3", "A2=one", "B2=two", "C2=three"};
+    QTest::newRow("HLOOKUP") << row << "=HLOOKUP(2, A1:C2, 2, FALSE)"
+                             << "two";
+    QTest::newRow("MATCH exact") << table << "=MATCH(\"other\", A1:A3, 0)"
+                                 << "3";
+    QTest::newRow("MATCH approximate") << bands << "=MATCH(60, A1:A4)"
+                                       << "2";
+    QTest::newRow("MATCH two-dimensional") << bands << "=MATCH(60, A1:B4)"
+                                           << "#ERROR";
+    QTest::newRow("INDEX") << table << "=INDEX(A1:B3, 2, 2)"
+                           << "7";
+    QTest::newRow("INDEX row of a line") << row << "=INDEX(A2:C2, 3)"
+                                         << "three";
+    QTest::newRow("INDEX beyond") << table << "=INDEX(A1:B3, 4, 1)"
+                                  << "#ERROR";
+    QTest::newRow("INDEX MATCH") << table << "=INDEX(B1:B3, MATCH(\"item2\", A1:A3, 0))"
+                                 << "7";
+}
+
+void FormulaTest::lookups()
+{
+    checkEvaluate();
+}
+
+// Dates as serial numbers, and TEXT with number and date formats.
+void FormulaTest::datesAndFormats_data()
+{
+    addEvaluateColumns();
+    QTest::newRow("DATE") << QStringList() << "=DATE(2016,3,9)"
+                          << "42438";
+    QTest::newRow("DATE rolls over") << QStringList() << "=DATE(2015,14,1)=DATE(2016,2,1)"
+                                     << "TRUE";
+    QTest::newRow("DATE early serial") << QStringList() << "=DATE(1900,1,1)"
+                                       << "1";
+    QTest::newRow("DATE after the phantom leap day") << QStringList() << "=DATE(1900,3,1)"
+                                                     << "61";
+    QTest::newRow("YEAR MONTH DAY") << QStringList{"A1=42438"} << "=YEAR(A1)*10000+MONTH(A1)*100+DAY(A1)"
+                                    << "20160309";
+    QTest::newRow("DAY of ISO text") << QStringList{"A1=2016-03-09"} << "=DAY(A1)"
+                                     << "9";
+    QTest::newRow("WEEKDAY") << QStringList() << "=WEEKDAY(DATE(2016,3,9))"
+                             << "4";
+    QTest::newRow("WEEKDAY Monday first") << QStringList() << "=WEEKDAY(DATE(2016,3,9),2)"
+                                          << "3";
+    QTest::newRow("EDATE") << QStringList() << "=EDATE(DATE(2016,1,31),1)=DATE(2016,2,29)"
+                           << "TRUE";
+    QTest::newRow("EOMONTH") << QStringList() << "=EOMONTH(DATE(2016,3,9),-1)=DATE(2016,2,29)"
+                             << "TRUE";
+    QTest::newRow("date of negative serial") << QStringList() << "=YEAR(-1)"
+                                             << "#ERROR";
+    QTest::newRow("TEXT date") << QStringList{"B2=42438"} << "=TEXT(B2,\"dd mmm yyyy\")"
+                               << "09 Mar 2016";
+    QTest::newRow("TEXT ISO date") << QStringList() << "=TEXT(42438,\"yyyy-mm-dd\")"
+                                   << "2016-03-09";
+    QTest::newRow("TEXT long date") << QStringList() << "=TEXT(42438,\"dddd d mmmm\")"
+                                    << "Wednesday 9 March";
+    QTest::newRow("TEXT time") << QStringList() << "=TEXT(0.75,\"h:mm AM/PM\")"
+                               << "6:00 PM";
+    QTest::newRow("TEXT minutes after hours") << QStringList() << "=TEXT(0.5104166667,\"hh:mm:ss\")"
+                                              << "12:15:00";
+    QTest::newRow("TEXT decimals") << QStringList() << "=TEXT(1234.567,\"#,##0.00\")"
+                                   << "1,234.57";
+    QTest::newRow("TEXT rounds half up") << QStringList() << "=TEXT(2.5,\"0\")"
+                                         << "3";
+    QTest::newRow("TEXT negative") << QStringList() << "=TEXT(-1234.5,\"#,##0\")"
+                                   << "-1,235";
+    QTest::newRow("TEXT percent") << QStringList() << "=TEXT(0.256,\"0.0%\")"
+                                  << "25.6%";
+    QTest::newRow("TEXT currency") << QStringList() << "=TEXT(5,\"€#,##0.00\")"
+                                   << "€5.00";
+    QTest::newRow("TEXT padding") << QStringList() << "=TEXT(7,\"000\")"
+                                  << "007";
+    QTest::newRow("TEXT scientific") << QStringList() << "=TEXT(12345,\"0.00E+00\")"
+                                     << "1.23E+04";
+    QTest::newRow("TEXT sections") << QStringList() << "=TEXT(-3,\"0;(0)\")"
+                                   << "(3)";
+    QTest::newRow("TEXT of text") << QStringList() << "=TEXT(\"abc\",\"0.00\")"
+                                  << "abc";
+}
+
+void FormulaTest::datesAndFormats()
+{
+    checkEvaluate();
 }
 
 void FormulaTest::looseNumber_data()
@@ -443,9 +589,15 @@ void FormulaTest::passes_data()
 
     QTest::newRow("backward chain is final") << QStringList{"A1=1", "A2==A1+1", "A3==A2+1", "A4==A3*2"}
                                              << QStringList{"A1=1", "A2=2", "A3=3", "A4=6"};
-    // Each forward step costs one pass; the head of the chain lags behind.
-    QTest::newRow("forward chain lags") << QStringList{"A1==A2+1", "A2==A3+1", "A3==A4+1", "A4==A5+1", "A5=1"}
-                                        << QStringList{"A1=3", "A2=4", "A3=3", "A4=2"};
+    QTest::newRow("forward chain is up to date")
+        << QStringList{"A1==A2+1", "A2==A3+1", "A3==A4+1", "A4==A5+1", "A5=1"}
+        << QStringList{"A1=5", "A2=4", "A3=3", "A4=2"};
+    QTest::newRow("forward reads of a range")
+        << QStringList{"A1==SUM(B1:B3)", "B1=1", "B2==B3*2", "B3==C3+1", "C3=4"}
+        << QStringList{"A1=16", "B2=10", "B3=5"};
+    QTest::newRow("cycle beside a chain") << QStringList{"A1==B1+1", "B1==A1+1", "C1==D1*2", "D1==A1"}
+                                          << QStringList{"A1=5", "B1=6", "C1=10", "D1=5"};
+    QTest::newRow("cycle from a text carried value") << QStringList{"A1==A1&\"x\""} << QStringList{"A1=xxx"};
     QTest::newRow("self reference from its text") << QStringList{"A1==A1+1"} << QStringList{"A1=3"};
     QTest::newRow("mutual references") << QStringList{"A1==B1+1", "B1==A1+1"} << QStringList{"A1=5", "B1=6"};
     QTest::newRow("range over itself")
@@ -480,30 +632,6 @@ void FormulaTest::unchangedSheetIsReturnedAsIs()
     Sheet carried = sheetWith({"A1==A1+1"});
     carried.setValue(0, 0, QStringLiteral("10"));
     QCOMPARE(recalculateSheet(carried).value(0, 0), QStringLiteral("13"));
-}
-
-// The compiled form of an arithmetic text must give what substituting the
-// numbers into the text and evaluating it gives, for every kind of value.
-void FormulaTest::compiledArithmeticMatchesTextPath()
-{
-    const QStringList values{"3",       "-2",    "0", "-0", "2.5",  "-0.125", "1e21",
-                             "-1.5e-7", "1e400", "x", "",   "12,5", "7"};
-    const QStringList texts{
-        "A1+B1",     "A1-B1", "-A1",    "A1**2",    "2**A1",   "(A1)**B1",   "A1*-B1",
-        "1 -A1",     "1- A1", "A1/B1",  "A1>=B1",   "A1<B1+1", "A1=B1",      "-A1>2",
-        "A1 B1",     "5 A1",  "A1B1",   "A1.5",     "A1e2",    "IF1",        "(A1+B1)*(A1-B1)/3",
-        "A1**B1**2", "+A1",   "A1==B1", "A1>B1>A1", "1e+A1",   "A1 > B1 + 1"};
-    QRandomGenerator random(7);
-    for (const QString &text : texts) {
-        const ArithExpr expression(text, text);
-        for (int trial = 0; trial < 40; ++trial) {
-            const Sheet sheet = sheetWith({"A1=" + values[random.bounded(values.size())],
-                                           "B1=" + values[random.bounded(values.size())]});
-            const SheetReader reader(sheet);
-            const QString fromText = evaluateSubstituted(expression.substituted(reader)).text();
-            QCOMPARE(expression.evaluate(reader).text(), fromText);
-        }
-    }
 }
 
 // Random edits on small sheets: after each, the calculator shows what a full
@@ -555,6 +683,57 @@ void FormulaTest::calculatorReportsChangedCells()
     calculator.setCell(1, 0, QStringLiteral("=A2+1"));
     QCOMPARE(calculator.state().value(1, 0), QStringLiteral("5"));
     QCOMPARE(calculator.displayValue(1, 0), QStringLiteral("8"));
+}
+
+void FormulaTest::forwardReferenceEditTouchesOnlyDependents()
+{
+    // Z1 reads a formula far below it; an edit of A3 still changes only A3's readers.
+    SheetCalculator calculator(
+        sheetWith({"A1=1", "B1==A1*2", "A3=3", "B3==A3*2", "C3==B3+Z1", "Z1==B3+B1", "B9==SUM(B1:B3)"}));
+    QCOMPARE(calculator.displayValue(0, 25), QStringLiteral("8"));
+    const QList<CellPos> changed = calculator.setCell(2, 0, QStringLiteral("4"));
+    QCOMPARE(changed, (QList<CellPos>{{0, 25}, {2, 0}, {2, 1}, {2, 2}, {8, 1}}));
+    QCOMPARE(calculator.displayValue(0, 25), QStringLiteral("10"));
+    QCOMPARE(calculator.displayValue(2, 2), QStringLiteral("18"));
+    QCOMPARE(calculator.display(), recalculateSheet(calculator.state()));
+}
+
+void FormulaTest::crossSheetReferences_data()
+{
+    addEvaluateColumns();
+    QTest::newRow("plain name") << QStringList() << "=Sheet2!A2+1"
+                                << "21";
+    QTest::newRow("any case") << QStringList() << "=sheet2!a1"
+                              << "10";
+    QTest::newRow("quoted name with range") << QStringList() << "=SUM('My sheet'!A1:B2)"
+                                            << "10";
+    QTest::newRow("lookup in another sheet") << QStringList() << "=VLOOKUP(3,'My sheet'!A1:B2,2,FALSE)"
+                                             << "4";
+    QTest::newRow("own cells beside") << QStringList{"A1=5"} << "=A1*Sheet2!A1"
+                                      << "50";
+    QTest::newRow("missing sheet") << QStringList() << "=Nowhere!A1"
+                                   << "#ERROR";
+}
+
+void FormulaTest::crossSheetReferences()
+{
+    QFETCH(QStringList, cells);
+    QFETCH(QString, formula);
+    QFETCH(QString, expected);
+    const WorkbookSheets book({{QStringLiteral("Sheet2"), recalculateSheet(sheetWith({"A1=10", "A2==A1*2"}))},
+                               {QStringLiteral("My sheet"), sheetWith({"A1=1", "B1=2", "A2=3", "B2=4"})}});
+    Sheet sheet = sheetWith(cells + QStringList{"C1=" + formula});
+    QCOMPARE(recalculateSheet(sheet, &book).value(0, 2), expected);
+}
+
+void FormulaTest::workbookRecalculatesChainsAcrossSheets()
+{
+    // Summary reads Data, which reads Summary's plain cell: both settle.
+    const QList<Sheet> computed =
+        recalculateWorkbook({{QStringLiteral("Summary"), sheetWith({"A1=7", "B1==Data!B1*2"})},
+                             {QStringLiteral("Data"), sheetWith({"B1==Summary!A1+1"})}});
+    QCOMPARE(computed[1].value(0, 1), QStringLiteral("8"));
+    QCOMPARE(computed[0].value(0, 1), QStringLiteral("16"));
 }
 
 void FormulaTest::loadedSheetCarriesOneRecalculation()
@@ -695,19 +874,19 @@ void FormulaTest::filledDownSheetsMatchTextByTextEvaluation()
         const int rows = 24;
         Sheet sheet(rows);
         QStringList columnShapes;
-        for (int col = 2; col < 7; ++col)
+        for (int col = 3; col < 8; ++col)
             columnShapes.append(shapes[random.bounded(shapes.size())]);
         for (int row = 0; row < rows; ++row) {
-            for (int col = 0; col < 2; ++col) {
+            for (int col = 0; col < 3; ++col) {
                 const QString value = values[random.bounded(values.size())];
                 sheet.setCell(row, col, value, value);
             }
-            for (int col = 2; col < 7; ++col) {
+            for (int col = 3; col < 8; ++col) {
                 const int pick = random.bounded(12);
                 if (pick == 0)
                     continue; // a gap in the column
                 const QString &shape =
-                    pick == 1 ? shapes[random.bounded(shapes.size())] : columnShapes[col - 2];
+                    pick == 1 ? shapes[random.bounded(shapes.size())] : columnShapes[col - 3];
                 const QString raw = fill(shape, row);
                 sheet.setCell(row, col, raw, raw);
             }
@@ -720,8 +899,8 @@ void FormulaTest::filledDownSheetsMatchTextByTextEvaluation()
         SheetCalculator calculator(sheet);
         for (int edit = 0; edit < 4; ++edit) {
             const int row = random.bounded(rows);
-            const int col = random.bounded(7);
-            const QString raw = col < 2 ? values[random.bounded(values.size())]
+            const int col = random.bounded(8);
+            const QString raw = col < 3 ? values[random.bounded(values.size())]
                                         : fill(shapes[random.bounded(shapes.size())], row);
             calculator.setCell(row, col, raw);
             QCOMPARE(calculator.display(), evaluateTextByText(calculator.state()));

@@ -11,7 +11,9 @@
 #include <QCoreApplication>
 #include <QTest>
 #include <QTimeZone>
+#include <algorithm>
 #include <ctime>
+#include <optional>
 
 using Common::sqlValues;
 using TestSupport::await;
@@ -291,12 +293,17 @@ private Q_SLOTS:
         QCOMPARE(stats.byCategory.first().done, 1);
 
         // The card's badge is kinder: 38 % halfway is on track there.
-        for (const Goal &goal : await(m_store->listGoals(m_fx->userId))) {
-            if (goal.title == QLatin1String("38 % halfway"))
-                QCOMPARE(goalHealth(goal, kNow).health, Health::OnTrack);
-            if (goal.title == QLatin1String("Milestones"))
-                QCOMPARE(goalProgress(goal), 50);
-        }
+        const QList<Goal> goals = await(m_store->listGoals(m_fx->userId));
+        const auto titled = [&](QLatin1String title) {
+            const auto found = std::find_if(goals.begin(), goals.end(),
+                                            [&](const Goal &goal) { return goal.title == title; });
+            return found == goals.end() ? std::optional<Goal>() : std::optional<Goal>(*found);
+        };
+        const auto halfway = titled(QLatin1String("38 % halfway"));
+        const auto milestones = titled(QLatin1String("Milestones"));
+        QVERIFY(halfway && milestones);
+        QCOMPARE(goalHealth(*halfway, kNow).health, Health::OnTrack);
+        QCOMPARE(goalProgress(*milestones), 50);
     }
 
     void chartGeometry()

@@ -529,8 +529,14 @@ void BridgeTest::openerScope()
     qunsetenv("QUILLNEST_OPENER");
     if (!allowed) {
         QCOMPARE(failure, QStringLiteral("Not allowed to open url ") + url);
-        QTest::qWait(100);
-        QVERIFY(!QFile::exists(record));
+        // An allowed address opened afterwards marks the end: once it is
+        // recorded, anything the refused one had started is too.
+        const QString sentinel = QStringLiteral("https://example.org/after");
+        QCOMPARE(
+            failureOf(host, QStringLiteral("plugin:opener|open_url"), {{QStringLiteral("url"), sentinel}}),
+            QString());
+        QTRY_VERIFY(QFile::exists(record));
+        QCOMPARE(TestSupport::openedLog(scratch), QStringList{sentinel});
         return;
     }
     QCOMPARE(failure, QString());

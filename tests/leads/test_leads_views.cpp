@@ -16,6 +16,7 @@
 #include "leads/leadtablemodel.h"
 #include "leads/overviewtab.h"
 
+#include <QAbstractItemModelTester>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -36,12 +37,15 @@ class TestLeadsViews final : public QObject
     TestSupport::RecordingToasts m_toasts;
     TestSupport::RecordingNavigator m_navigator;
     std::unique_ptr<LeadsView> m_view;
+    std::unique_ptr<QAbstractItemModelTester> m_tester;
 
     void openView()
     {
         const Common::ModuleContext context{m_fx->db(), m_fx->host.bridge(), m_fx->userId, m_toasts,
                                             m_navigator};
         m_view = std::make_unique<LeadsView>(context);
+        m_tester = std::make_unique<QAbstractItemModelTester>(
+            m_view->allLeads()->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         m_view->resize(1200, 800);
         // The first load may already be done within the constructor.
         QTRY_VERIFY_WITH_TIMEOUT(m_view->controller().hasLoaded(), 5000);
@@ -70,6 +74,7 @@ private Q_SLOTS:
 
     void cleanup()
     {
+        m_tester.reset();
         m_view.reset();
         m_fx.reset();
     }

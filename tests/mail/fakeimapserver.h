@@ -3,7 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QMutex>
-#include <QtTest>
+#include <QTest>
 #include <arpa/inet.h>
 #include <csignal>
 #include <functional>

@@ -8,8 +8,8 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QStringList>
+#include <QTest>
 #include <QUuid>
-#include <QtTest>
 
 // Connection data of the servers that tests/servers/mailservers.sh started,
 // and small helpers to seed and call against them.

@@ -4,7 +4,7 @@
 #include "mail/tlsconnection.h"
 #include "mailtestserver.h"
 
-#include <QtConcurrent>
+#include <QtConcurrentMap>
 
 using namespace MailTest;
 

@@ -7,7 +7,7 @@
 #include "mail/mimeparse.h"
 #include "mail/outgoingmessage.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace Mail;
 

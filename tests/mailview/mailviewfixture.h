@@ -7,7 +7,7 @@
 #include "userfixture.h"
 #include "viewkit.h"
 
-#include <QtTest>
+#include <QTest>
 
 // A signed-in user on a real database, the real bridge with the mail
 // commands, a real Secret Service and the test mail servers.

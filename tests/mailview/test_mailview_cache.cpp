@@ -6,7 +6,7 @@
 
 #include <QListView>
 #include <QStackedWidget>
-#include <QtTest>
+#include <QTest>
 
 using namespace MailView;
 using namespace Qt::StringLiterals;

@@ -5,8 +5,9 @@
 
 #include <QBuffer>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTcpServer>
-#include <QtTest>
+#include <QTest>
 
 using namespace MailView;
 
@@ -240,8 +241,7 @@ private Q_SLOTS:
                          {InlineImage{QStringLiteral("logo@x"), QStringLiteral("image/png"), png}});
         view.resize(400, 300);
         view.show();
-        QTest::qWait(200);
-        QCOMPARE(blocked.size(), 1);
+        QTRY_COMPARE(blocked.size(), 1);
         QVERIFY(view.remoteBlocked());
         QCOMPARE(fetched, 0);
         QCOMPARE(connections, 0);
@@ -252,11 +252,10 @@ private Q_SLOTS:
         QVERIFY(view.loadResource(QTextDocument::ImageResource, QUrl(QStringLiteral("file:///etc/hostname")))
                     .isNull());
         view.allowRemoteOnce();
-        QTest::qWait(50);
-        QCOMPARE(fetched, 1);
+        QTRY_COMPARE(fetched, 1);
         // Another message blocks again.
         view.showMessage(QStringLiteral("<img src=\"%1\">").arg(remote), {});
-        QTest::qWait(50);
+        QTRY_COMPARE(blocked.size(), 2);
         QCOMPARE(fetched, 1);
         QVERIFY(view.remoteBlocked());
         QCOMPARE(connections, 0);

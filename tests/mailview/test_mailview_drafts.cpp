@@ -11,7 +11,7 @@
 
 #include <QJsonArray>
 #include <QLineEdit>
-#include <QtTest>
+#include <QTest>
 
 using namespace MailView;
 using TestSupport::await;

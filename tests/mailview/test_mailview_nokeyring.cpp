@@ -3,7 +3,7 @@
 #include "userfixture.h"
 
 #include <QDirIterator>
-#include <QtTest>
+#include <QTest>
 
 using namespace MailView;
 using TestSupport::await;

@@ -3,7 +3,7 @@
 #include "mail/maildate.h"
 #include "mail/presets.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace MailView;
 

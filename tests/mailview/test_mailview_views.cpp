@@ -16,8 +16,8 @@
 #include <QListView>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTest>
 #include <QTreeWidget>
-#include <QtTest>
 
 using namespace MailView;
 
@@ -232,7 +232,8 @@ private Q_SLOTS:
         controller.openFolder(id, big);
         controller.openFolder(id, small);
         QVERIFY(settled(controller));
-        QTest::qWait(1500); // time for the first answer to come in late
+        // Both answers are in, the superseded one too.
+        QTRY_COMPARE_WITH_TIMEOUT(controller.folderFetchesUnderWay(), 0, 20000);
         QCOMPARE(controller.shownMessages().size(), 1);
         QCOMPARE(controller.shownMessages().first().subject, QStringLiteral("small0"));
         QCOMPARE(controller.total(), 1);

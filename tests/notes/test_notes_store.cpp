@@ -8,6 +8,7 @@
 #include "notes/notestore.h"
 #include "projects/projectstore.h"
 
+#include <QAbstractItemModelTester>
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
@@ -369,6 +370,8 @@ private Q_SLOTS:
         newNote(QStringLiteral("New"));
 
         NotesController controller(m_fx->db(), m_fx->userId);
+        QAbstractItemModelTester tester(controller.model(),
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
         await(controller.load());
         QCOMPARE(listTexts(controller.model()),
                  (QStringList{QStringLiteral("Today"), QStringLiteral("New"), QStringLiteral("Last 7 Days"),

@@ -32,20 +32,6 @@ using namespace Notes;
 
 namespace {
 
-struct NullNavigator final : Common::Navigator
-{
-    void navigate(const QString &) override {}
-    void projectsChanged() override {}
-};
-
-struct SilentToasts final : Common::Toasts
-{
-    void success(const QString &) override {}
-    void error(const QString &) override {}
-    void info(const QString &) override {}
-    void offerUndo(Common::UndoableDeletion) override {}
-};
-
 const QString kChecklist = QStringLiteral(
     "<ul data-type=\"taskList\"><li data-type=\"taskItem\" data-checked=\"false\"><label><input "
     "type=\"checkbox\"><span></span></label><div><p>one</p></div></li><li data-type=\"taskItem\" "
@@ -70,8 +56,8 @@ class TestNotesViews final : public QObject
     Q_OBJECT
 
     std::unique_ptr<ProjectFixture> m_fx;
-    NullNavigator m_navigator;
-    SilentToasts m_toasts;
+    TestSupport::RecordingNavigator m_navigator;
+    TestSupport::RecordingToasts m_toasts;
 
     std::unique_ptr<NotesView> openView()
     {
@@ -123,14 +109,18 @@ private Q_SLOTS:
         QStringList tooltips;
         for (const QToolButton *button : view->toolbar()->buttons())
             tooltips << button->toolTip();
-        QCOMPARE(tooltips,
-                 (QStringList{"Bold (Cmd+B)", "Italic (Cmd+I)", "Underline (Cmd+U)", "Strikethrough",
-                              "Highlight",    "Heading 1",      "Heading 2",         "Heading 3",
-                              "Bullet List",  "Ordered List",   "Checklist",         "Quote",
-                              "Code Block",   "Link",           "Horizontal Rule",   "Align Left",
-                              "Align Center", "Align Right",    "Undo (Cmd+Z)",      "Redo (Cmd+Shift+Z)"}));
-        QVERIFY(!view->toolbar()->button(QStringLiteral("Undo (Cmd+Z)"))->isEnabled());
-        QVERIFY(!view->toolbar()->button(QStringLiteral("Redo (Cmd+Shift+Z)"))->isEnabled());
+        QCOMPARE(tooltips, (QStringList{"Bold (Ctrl+B)",      "Italic (Ctrl+I)",
+                                        "Underline (Ctrl+U)", "Strikethrough",
+                                        "Highlight",          "Heading 1",
+                                        "Heading 2",          "Heading 3",
+                                        "Bullet List",        "Ordered List",
+                                        "Checklist",          "Quote",
+                                        "Code Block",         "Link",
+                                        "Horizontal Rule",    "Align Left",
+                                        "Align Center",       "Align Right",
+                                        "Undo (Ctrl+Z)",      "Redo (Ctrl+Shift+Z)"}));
+        QVERIFY(!view->toolbar()->button(QStringLiteral("Undo (Ctrl+Z)"))->isEnabled());
+        QVERIFY(!view->toolbar()->button(QStringLiteral("Redo (Ctrl+Shift+Z)"))->isEnabled());
         QCOMPARE(view->editor()->placeholderText(), QStringLiteral("Start writing..."));
     }
 
@@ -160,8 +150,8 @@ private Q_SLOTS:
         QTest::keyClicks(view->editor(), QStringLiteral("milk "));
         QTest::keyClick(view->editor(), Qt::Key_B, Qt::ControlModifier);
         QTest::keyClicks(view->editor(), QStringLiteral("eggs"));
-        QVERIFY(view->toolbar()->button(QStringLiteral("Bold (Cmd+B)"))->isChecked());
-        QVERIFY(view->toolbar()->button(QStringLiteral("Undo (Cmd+Z)"))->isEnabled());
+        QVERIFY(view->toolbar()->button(QStringLiteral("Bold (Ctrl+B)"))->isChecked());
+        QVERIFY(view->toolbar()->button(QStringLiteral("Undo (Ctrl+Z)"))->isEnabled());
         view->controller()->autosave()->fireTimer();
         QTRY_COMPARE(storedContent(id), QStringLiteral("<p>milk <strong>eggs</strong></p>"));
     }
@@ -218,6 +208,39 @@ private Q_SLOTS:
     }
 
     // The link button asks "Enter URL:"; the link opens only with Ctrl+click.
+    // Outside a list Tab, Shift+Tab and Ctrl+Tab leave the editor (inside
+    // one, Tab nests: see the checklist case); the toolbar is reached by Tab.
+    void tabLeavesTheEditorOutsideLists_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("Tab") << int(Qt::Key_Tab) << int(Qt::NoModifier);
+        QTest::newRow("Shift+Tab") << int(Qt::Key_Backtab) << int(Qt::ShiftModifier);
+        QTest::newRow("Ctrl+Tab") << int(Qt::Key_Tab) << int(Qt::ControlModifier);
+    }
+    void tabLeavesTheEditorOutsideLists()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        const Note note = noteWith(QStringLiteral("<p>plain text</p>"));
+        auto view = openView();
+        QVERIFY(QTest::qWaitForWindowActive(view.get()));
+        view->controller()->select(note.id);
+        NoteEditor *editor = view->editor();
+        editor->setFocus();
+        QTRY_VERIFY(editor->hasFocus());
+        QTest::keyClick(editor, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QVERIFY(!editor->hasFocus());
+        QCOMPARE(editor->toPlainText(), QStringLiteral("plain text"));
+
+        bool reachedToolbar = false;
+        for (int i = 0; i < 60 && !reachedToolbar; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            reachedToolbar = view->toolbar()->isAncestorOf(QApplication::focusWidget());
+        }
+        QVERIFY(reachedToolbar);
+    }
+
     void linkPromptAndCtrlClick()
     {
         const Note note = noteWith(QStringLiteral("<p>read this</p>"));
@@ -320,3 +343,4 @@ private Q_SLOTS:
 
 QTEST_MAIN(TestNotesViews)
 #include "test_notes_views.moc"
+#include "viewkit.h"

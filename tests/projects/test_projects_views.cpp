@@ -42,27 +42,6 @@ using namespace Projects;
 
 namespace {
 
-struct RecordingNavigator final : Common::Navigator
-{
-    QStringList paths;
-    int changes = 0;
-    void navigate(const QString &path) override { paths << path; }
-    void projectsChanged() override { ++changes; }
-};
-
-struct SilentToasts final : Common::Toasts
-{
-    void success(const QString &) override {}
-    void error(const QString &) override {}
-    void info(const QString &) override {}
-    // No undo window: a deletion is committed as soon as it is offered.
-    void offerUndo(Common::UndoableDeletion deletion) override
-    {
-        if (deletion.commit)
-            await(deletion.commit());
-    }
-};
-
 // A point of a child widget in its top-level window's coordinates: pointer
 // events sent to the window are routed (and grabbed) as a user's are.
 QPoint inWindow(QWidget &window, QWidget *child, const QPoint &local)
@@ -77,8 +56,8 @@ class TestProjectsViews final : public QObject
     Q_OBJECT
 
     std::unique_ptr<ProjectFixture> m_fx;
-    RecordingNavigator m_navigator;
-    SilentToasts m_toasts;
+    TestSupport::RecordingNavigator m_navigator;
+    TestSupport::RecordingToasts m_toasts;
 
     Common::ModuleContext context()
     {
@@ -117,7 +96,9 @@ private Q_SLOTS:
     void init()
     {
         m_fx = std::make_unique<ProjectFixture>();
-        m_navigator = RecordingNavigator{};
+        m_navigator = TestSupport::RecordingNavigator{};
+        m_toasts.clear();
+        m_toasts.commitAtOnce = true;
     }
 
     void cleanup() { m_fx.reset(); }
@@ -161,7 +142,7 @@ private Q_SLOTS:
         QCOMPARE(created.color, QStringLiteral("#ec4899"));
         QCOMPARE(m_fx->scalar(QStringLiteral("SELECT description FROM projects")),
                  QJsonValue(QJsonValue::Null));
-        QCOMPARE(m_navigator.changes, 1);
+        QCOMPARE(m_navigator.projectChanges, 1);
         QCOMPARE(view.listView()->model()->rowCount(), 1);
 
         // Enter on the list opens the project's board.
@@ -664,3 +645,4 @@ private Q_SLOTS:
 
 QTEST_MAIN(TestProjectsViews)
 #include "test_projects_views.moc"
+#include "viewkit.h"

@@ -49,7 +49,7 @@ private Q_SLOTS:
     void collapsing();
     void userMenu();
     void everyControlIsNamedAndReachable();
-    void currentPageIsCheckedAndProjectsFollowTheirEntry();
+    void currentPageIsSelectedAndProjectsFollowTheirEntry();
     void destroyedWhileAnEntryHasFocus();
 };
 
@@ -272,7 +272,7 @@ void SidebarTest::everyControlIsNamedAndReachable()
     }
 }
 
-void SidebarTest::currentPageIsCheckedAndProjectsFollowTheirEntry()
+void SidebarTest::currentPageIsSelectedAndProjectsFollowTheirEntry()
 {
     Shell::Sidebar sidebar;
     sidebar.setUser(QStringLiteral("Ada"), QStringLiteral("ada@example.com"));
@@ -283,9 +283,14 @@ void SidebarTest::currentPageIsCheckedAndProjectsFollowTheirEntry()
     sidebar.show();
     QVERIFY(QTest::qWaitForWindowExposed(&sidebar));
 
+    // Entries read as page tabs, the current one selected (never a check box).
     const auto checked = [](QWidget *widget) {
-        return QAccessible::queryAccessibleInterface(widget)->state().checked;
+        return QAccessible::queryAccessibleInterface(widget)->state().selected;
     };
+    QAccessibleInterface *dashboard =
+        QAccessible::queryAccessibleInterface(sidebar.entry(QStringLiteral("/dashboard")));
+    QCOMPARE(dashboard->role(), QAccessible::PageTab);
+    QVERIFY(!dashboard->state().checkable);
     QVERIFY(checked(sidebar.entry(QStringLiteral("/projects"))));
     QVERIFY(!checked(sidebar.entry(QStringLiteral("/dashboard"))));
     QVERIFY(checked(sidebar.projectItems().at(1)));
@@ -295,6 +300,11 @@ void SidebarTest::currentPageIsCheckedAndProjectsFollowTheirEntry()
     // A click on the current page does not uncheck it.
     QTest::mouseClick(sidebar.entry(QStringLiteral("/projects")), Qt::LeftButton);
     QVERIFY(checked(sidebar.entry(QStringLiteral("/projects"))));
+    // A screen reader's press opens the page.
+    QSignalSpy navigated(&sidebar, &Shell::Sidebar::navigateRequested);
+    dashboard->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(navigated.size(), 1);
+    QCOMPARE(navigated.first().first().toString(), QStringLiteral("/dashboard"));
 
     // Tab walks the projects right after their entry, before the next module.
     QWidget *chevron = sidebar.entry(QStringLiteral("/projects"))->chevron();

@@ -99,13 +99,10 @@ private Q_SLOTS:
         QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
         model.setRaw(0, 0, u"5"_qs);
         QCOMPARE(model.value(0, 1), u"10"_qs);
-        QSet<QPair<int, int>> cells;
-        for (const QList<QVariant> &args : changed) {
-            const QModelIndex topLeft = args[0].toModelIndex();
-            QCOMPARE(topLeft, args[1].toModelIndex());
-            cells.insert({topLeft.row(), topLeft.column()});
-        }
-        QCOMPARE(cells, (QSet<QPair<int, int>>{{0, 0}, {0, 1}}));
+        // One signal for the rectangle around the edited cell and its dependent.
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(changed[0][0].toModelIndex(), model.index(0, 0));
+        QCOMPARE(changed[0][1].toModelIndex(), model.index(0, 1));
     }
 
     void storedCellsComputeOnLoad()

@@ -238,8 +238,7 @@ private Q_SLOTS:
         // The first switch may load before the second starts or be
         // superseded while it prepares; either way the second one ends it.
         controller.showSheet(first);
-        controller.showSheet(second.id);
-        QTest::qWait(200);
+        await(controller.showSheet(second.id));
         QCOMPARE(controller.currentSheetId(), second.id);
         QCOMPARE(controller.model().raw(0, 0), u"b"_qs);
         await(controller.showSheet(first));

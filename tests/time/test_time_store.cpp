@@ -30,15 +30,6 @@ QDateTime local(int day, int hour, int minute = 0)
     return QDateTime(QDate(2025, 5, day), QTime(hour, minute), Qt::LocalTime);
 }
 
-struct RecordingToasts final : Common::Toasts
-{
-    QStringList errors;
-    void success(const QString &) override {}
-    void error(const QString &message) override { errors << message; }
-    void info(const QString &) override {}
-    void offerUndo(Common::UndoableDeletion) override {}
-};
-
 } // namespace
 
 class TestTimeStore final : public QObject
@@ -185,7 +176,7 @@ private Q_SLOTS:
         Common::Clock::setFixedNow(kNow.addSecs(600));
         m_fx->exec(QStringLiteral("CREATE TRIGGER keep_timer BEFORE DELETE ON active_timer BEGIN SELECT "
                                   "RAISE(ABORT, 'locked'); END"));
-        RecordingToasts toasts;
+        TestSupport::RecordingToasts toasts;
         TimeController controller(m_fx->db(), m_fx->userId, &toasts);
         await(controller.load());
         QVERIFY(!await(controller.stop()));
@@ -287,3 +278,4 @@ int main(int argc, char *argv[])
 }
 
 #include "test_time_store.moc"
+#include "viewkit.h"

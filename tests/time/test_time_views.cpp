@@ -11,6 +11,7 @@
 #include "time/timerbar.h"
 #include "time/timeview.h"
 
+#include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -25,20 +26,6 @@ using TestSupport::await;
 using namespace Time;
 
 namespace {
-
-struct NullNavigator final : Common::Navigator
-{
-    void navigate(const QString &) override {}
-    void projectsChanged() override {}
-};
-
-struct SilentToasts final : Common::Toasts
-{
-    void success(const QString &) override {}
-    void error(const QString &) override {}
-    void info(const QString &) override {}
-    void offerUndo(Common::UndoableDeletion) override {}
-};
 
 const QDateTime kNow(QDate(2025, 1, 31), QTime(14, 30, 0), Qt::LocalTime);
 
@@ -60,8 +47,8 @@ class TestTimeViews final : public QObject
     Q_OBJECT
 
     std::unique_ptr<ProjectFixture> m_fx;
-    NullNavigator m_navigator;
-    SilentToasts m_toasts;
+    TestSupport::RecordingNavigator m_navigator;
+    TestSupport::RecordingToasts m_toasts;
 
     std::unique_ptr<TimeView> openView(const QSize &size = QSize(980, 800))
     {
@@ -118,6 +105,8 @@ private Q_SLOTS:
     void startWithEnterStopWithSpace()
     {
         auto view = openView();
+        QAbstractItemModelTester tester(view->entryList()->model(),
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
         TimerBar *bar = view->timerBar();
         bar->billableSwitch()->click();
         bar->rateField()->setText(QStringLiteral("60"));
@@ -194,3 +183,4 @@ private Q_SLOTS:
 
 QTEST_MAIN(TestTimeViews)
 #include "test_time_views.moc"
+#include "viewkit.h"

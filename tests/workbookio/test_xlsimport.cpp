@@ -2,7 +2,7 @@
 #include "workbookio/cellreference.h"
 #include "workbookio/workbookreader.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <cstring>
 

@@ -4,7 +4,7 @@
 #include <quazipfile.h>
 #include <quazipnewinfo.h>
 
-#include <QtTest>
+#include <QTest>
 
 namespace XlsxFixture {
 

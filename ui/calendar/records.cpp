@@ -98,6 +98,7 @@ CalendarEvent CalendarEvent::fromRow(const Db::Row &row)
     e.category = row.optText(12);
     e.createdAt = row.text(13);
     e.updatedAt = row.text(14);
+    e.uid = nonEmpty(row.optText(15));
     return e;
 }
 

@@ -424,6 +424,25 @@ QList<TableCreation> buildTables()
                   u"metadata TEXT"_s,
                   kCreatedAt,
               }),
+        // Desktop reminders already shown, so none is shown twice (also
+        // across restarts); the key names the item and when it fell due.
+        table(u"reminders_shown"_s,
+              {
+                  kOwner,
+                  u"shown_key TEXT NOT NULL"_s,
+                  u"due_at TEXT NOT NULL"_s,
+                  u"PRIMARY KEY (user_id, shown_key)"_s,
+              }),
+        table(u"reminder_settings"_s,
+              {
+                  u"user_id TEXT PRIMARY KEY REFERENCES users(id) ON DELETE CASCADE"_s,
+                  u"tasks INTEGER DEFAULT 1"_s,
+                  u"events INTEGER DEFAULT 1"_s,
+                  u"morning TEXT DEFAULT '09:00'"_s,
+                  u"quiet_from TEXT"_s,
+                  u"quiet_until TEXT"_s,
+                  u"last_check TEXT"_s,
+              }),
     };
 }
 

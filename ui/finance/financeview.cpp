@@ -1,6 +1,7 @@
 #include "finance/financeview.h"
 
 #include "common/icons.h"
+#include "common/navigationtab.h"
 #include "common/theme.h"
 #include "finance/budgetstab.h"
 #include "finance/financecontroller.h"
@@ -141,10 +142,10 @@ QWidget *FinanceView::buildTabBar()
         {QStringLiteral("piggy-bank"), tr("Savings Goals")}, {QStringLiteral("bar-chart"), tr("Statistics")},
     };
     for (int i = 0; i < kTabCount; ++i) {
-        auto *button = new QPushButton(QLatin1Char(' ') + tabs[i].second); // a gap after the icon
-        button->setIcon(Common::Icons::icon(tabs[i].first, QColor(Common::Colors::kMuted),
-                                            QColor(Common::Colors::kAccentText)));
-        button->setCheckable(true);
+        auto *button =
+            new Common::NavigationTabButton(Common::Icons::icon(tabs[i].first, QColor(Common::Colors::kMuted),
+                                                                QColor(Common::Colors::kAccentText)),
+                                            QLatin1Char(' ') + tabs[i].second); // a gap after the icon
         button->setChecked(i == 0);
         button->setAccessibleName(tabs[i].second);
         m_tabButtons->addButton(button, i);

@@ -14,14 +14,17 @@ struct CellProgram
     int rowShift = 0;
 
     explicit operator bool() const { return program != nullptr; }
-    FormulaResult evaluate(const CellReader &cells) const;
+    // index: the cell's own position in reading order.
+    FormulaResult evaluate(const CellReader &cells, int index) const;
     // Calls visit(area) for each area of cells this formula reads until it returns true;
     // returns whether one did.
     template <typename Visit> bool anyInput(Visit &&visit) const
     {
         for (CellArea area : program->inputs()) {
-            area.top += rowShift;
-            area.bottom += rowShift;
+            if (area.bottom < WholeColumnBottom) {
+                area.top += rowShift;
+                area.bottom += rowShift;
+            }
             if (visit(area))
                 return true;
         }

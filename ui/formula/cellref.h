@@ -10,6 +10,9 @@
 
 namespace Formula {
 
+// The bottom row of a whole-column reference (A:A), beyond every sheet.
+inline constexpr int WholeColumnBottom = INT_MAX - 2;
+
 // A rectangle of cells, corners included. Rows may lie beyond the sheet:
 // such cells read as empty.
 struct CellArea

@@ -20,10 +20,11 @@ ProgramMemo &threadMemo()
 
 QString evaluateFormula(QStringView formula, const Sheet &sheet)
 {
-    return compileFormula(formula.toString())->evaluate(SheetReader(sheet)).text;
+    const SheetReader cells(sheet);
+    return compileFormula(formula.toString())->evaluate(Context{cells}).text;
 }
 
-Sheet recalculateSheet(const Sheet &sheet)
+Sheet recalculateSheet(const Sheet &sheet, const SheetSet *book)
 {
     const QVector<QString> &raws = sheet.raws();
     const QVector<QString> &values = sheet.values();
@@ -47,6 +48,7 @@ Sheet recalculateSheet(const Sheet &sheet)
         }
     }
     WorkingSheet workingSheet(sheet.rowCount(), startingValues(raws, values, programs, multiPass));
+    workingSheet.setBook(book);
     runPasses(workingSheet, formulas, programs, multiPass);
 
     Sheet result = sheet;

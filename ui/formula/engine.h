@@ -1,5 +1,6 @@
 #pragma once
 
+#include "formula/expression.h"
 #include "formula/sheet.h"
 
 #include <QString>
@@ -13,9 +14,10 @@ namespace Formula {
 QString evaluateFormula(QStringView formula, const Sheet &sheet);
 
 // A sheet with the same cells whose values are up to date: plain cells show
-// their raw text, formula cells are evaluated in reading order, in three
-// passes when some formula refers forward or to itself. Formula cells start
-// from the value they carry. Returns the sheet itself when nothing changes.
-Sheet recalculateSheet(const Sheet &sheet);
+// their raw text, each formula is evaluated after the formulas it reads, and
+// formulas in a cycle get three passes from the value they carry. book: the
+// workbook's other sheets for formulas that name them. Returns the sheet
+// itself when nothing changes.
+Sheet recalculateSheet(const Sheet &sheet, const SheetSet *book = nullptr);
 
 } // namespace Formula

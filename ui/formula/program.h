@@ -2,11 +2,10 @@
 
 #include "formula/cellreader.h"
 #include "formula/cellref.h"
-#include "formula/referencespans.h"
+#include "formula/expression.h"
 #include "formula/rowtemplate.h"
 
 #include <QString>
-#include <QStringView>
 #include <QVarLengthArray>
 
 #include <memory>
@@ -24,28 +23,32 @@ struct FormulaResult
     NumberState numberState = NumberState::Unknown;
 };
 
-// A formula text parsed once: the shape it matched (concatenation, function,
-// IF or arithmetic) with its references resolved to cells. Immutable, so one
-// Program serves every cell holding the same text.
-class Program
+// A formula text parsed once, with its references resolved to cells.
+// Immutable, so one Program serves every cell holding the same text.
+class Program final
 {
 public:
-    virtual ~Program() = default;
-    virtual FormulaResult evaluate(const CellReader &cells) const = 0;
-    // Every cell the formula reads (single cells as 1 x 1 areas).
+    Program(std::unique_ptr<Node> root, bool readsOtherSheets)
+        : m_root(std::move(root)), m_readsOtherSheets(readsOtherSheets)
+    {
+    }
+    FormulaResult evaluate(const Context &context) const;
+    // Every cell of its own sheet the formula reads (single cells as 1 x 1 areas).
     using Inputs = QVarLengthArray<CellArea, 4>;
     const Inputs &inputs() const { return m_inputs; }
+    // Whether it names cells of other sheets of the workbook.
+    bool readsOtherSheets() const { return m_readsOtherSheets; }
     // Whether every row number written in the formula was read as a cell
     // position and nothing else: then the same formula with each of those row
     // numbers moved by one distance means this program read that many rows
     // further down.
     bool rowShiftable() const { return m_rowShiftable; }
 
-protected:
-    Inputs m_inputs;
-
 private:
     friend std::unique_ptr<Program> compileFormula(const QString &, std::optional<RowTemplate> *);
+    std::unique_ptr<Node> m_root;
+    Inputs m_inputs;
+    bool m_readsOtherSheets = false;
     bool m_rowShiftable = false;
 };
 

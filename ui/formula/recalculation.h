@@ -21,12 +21,20 @@ bool readsForward(int index, const CellProgram &program, const CellPrograms &pro
 QVector<QString> startingValues(const QVector<QString> &raws, const QVector<QString> &values,
                                 const CellPrograms &programs, bool multiPass);
 
-// Evaluates the formula cells (indices in reading order) in passes, storing
-// each result at once. Without forward references one pass gives the final
-// values; otherwise there are three passes, and in the second and third a
-// formula is evaluated again only when a cell it reads changed after its last
-// evaluation (the same inputs give the same text).
-void runPasses(WorkingSheet &sheet, const std::vector<int> &formulas, const CellPrograms &programs,
-               bool multiPass);
+struct EvaluationOrder
+{
+    // Per cell: the formula's place in the evaluation, -1 for plain cells.
+    std::vector<int> rank;
+    bool hasCycles = false;
+};
+
+// Evaluates the formula cells (indices in reading order), storing each
+// result at once. Without forward references one pass in reading order gives
+// the final values (and no ranks). Otherwise each formula is evaluated after
+// the formulas it reads; formulas that read each other in a cycle get three
+// passes in reading order, starting from their carried values (numbers only,
+// anything else reads as empty), and settle on finite numbers.
+EvaluationOrder runPasses(WorkingSheet &sheet, const std::vector<int> &formulas, const CellPrograms &programs,
+                          bool multiPass);
 
 } // namespace Formula

@@ -1,7 +1,5 @@
 #include "formula/sheetcalculator.h"
 
-#include <QSet>
-
 #include <algorithm>
 #include <functional>
 #include <queue>
@@ -35,7 +33,8 @@ template <typename Visit> void forEachCell(const CellArea &area, int rowCount, V
 }
 } // namespace
 
-SheetCalculator::SheetCalculator(Sheet state) : m_state(std::move(state))
+SheetCalculator::SheetCalculator(Sheet state, std::shared_ptr<const SheetSet> book)
+    : m_state(std::move(state)), m_book(std::move(book))
 {
     const size_t cellCount = size_t(m_state.raws().size());
     m_forward.assign(cellCount, 0);
@@ -48,10 +47,10 @@ SheetCalculator::SheetCalculator(Sheet state) : m_state(std::move(state))
     recalculateAll(nullptr);
 }
 
-SheetCalculator SheetCalculator::fromLoadedSheet(Sheet loaded)
+SheetCalculator SheetCalculator::fromLoadedSheet(Sheet loaded, std::shared_ptr<const SheetSet> book)
 {
     loaded.setValues(loaded.raws());
-    SheetCalculator calculator(std::move(loaded));
+    SheetCalculator calculator(std::move(loaded), std::move(book));
     // The load-time recalculation gives the carried values.
     calculator.m_state.setValues(calculator.m_display.values());
     if (calculator.m_forwardCount > 0)
@@ -86,7 +85,9 @@ void SheetCalculator::recalculateAll(QList<CellPos> *changed)
     const bool multiPass = m_forwardCount > 0;
     WorkingSheet next(rowCount(),
                       startingValues(m_state.raws(), m_state.values(), m_programs.programs(), multiPass));
-    runPasses(next, formulas, m_programs.programs(), multiPass);
+    next.setBook(m_book.get());
+    EvaluationOrder order = runPasses(next, formulas, m_programs.programs(), multiPass);
+    m_rank = std::move(order.rank);
     if (changed) {
         const QVector<QString> &before = m_display.values();
         const QVector<QString> &after = next.values();
@@ -96,7 +97,7 @@ void SheetCalculator::recalculateAll(QList<CellPos> *changed)
         }
     }
     m_display = std::move(next);
-    m_displayIsFinal = m_forwardCount == 0;
+    m_displayIsFinal = !order.hasCycles;
 }
 
 void SheetCalculator::buildDependents()
@@ -221,6 +222,7 @@ QList<CellPos> SheetCalculator::applyEdits(const QList<Edit> &edits)
 {
     QList<CellPos> changed;
     std::vector<int> edited;
+    bool formulasChanged = false;
     for (const Edit &edit : edits) {
         if (!m_state.contains(edit.row, edit.col))
             continue;
@@ -228,6 +230,7 @@ QList<CellPos> SheetCalculator::applyEdits(const QList<Edit> &edits)
         const bool wasFormula = bool(m_programs.at(index));
         m_programs.set(index, edit.raw);
         const CellProgram &after = m_programs.at(index);
+        formulasChanged = formulasChanged || wasFormula || after;
         const QString carried = after ? edit.startValue.value_or(m_display.at(index)) : edit.raw;
         m_state.setCell(edit.row, edit.col, edit.raw, carried);
         setForward(index, after && readsForward(index, after, m_programs.programs(), rowCount()));
@@ -249,48 +252,62 @@ QList<CellPos> SheetCalculator::applyEdits(const QList<Edit> &edits)
     if (edited.empty())
         return changed;
 
-    if (m_forwardCount > 0 || !m_displayIsFinal) {
+    const bool byRank = m_forwardCount > 0;
+    if (!m_displayIsFinal || (byRank && (formulasChanged || m_rank.empty()))) {
         recalculateAll(&changed);
         return changed;
     }
 
-    // Every formula reads only cells before it: evaluate the affected ones in
-    // reading order, each after everything it reads is final.
+    // Evaluate the affected formulas each after everything it reads is final:
+    // in reading order when every formula reads only cells before it, else in
+    // the order of the last full recalculation.
     if (!m_dependentsBuilt)
         buildDependents();
-    std::priority_queue<int, std::vector<int>, std::greater<int>> queue;
-    QSet<int> queued;
-    QSet<int> changedCells;
+    using Entry = std::pair<int, int>; // (place, cell)
+    std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> queue;
+    std::vector<quint8> &queued = m_marks;
+    queued.resize(m_programs.size(), 0);
+    std::vector<int> changedCells;
     auto enqueue = [&](int formula) {
-        if (!queued.contains(formula)) {
-            queued.insert(formula);
-            queue.push(formula);
+        quint8 &mark = queued[size_t(formula)];
+        if (!(mark & Queued)) {
+            mark |= Queued;
+            queue.push({byRank ? m_rank[size_t(formula)] : formula, formula});
+        }
+    };
+    auto noteChanged = [&](int index) {
+        quint8 &mark = queued[size_t(index)];
+        if (!(mark & Changed)) {
+            mark |= Changed;
+            changedCells.push_back(index);
         }
     };
     for (const int index : edited) {
         if (m_programs.at(index)) {
             enqueue(index);
         } else if (m_display.storeText(index, m_state.raws().at(index))) {
-            changedCells.insert(index);
+            noteChanged(index);
             forEachDependent(index, enqueue);
         }
     }
     while (!queue.empty()) {
-        const int index = queue.top();
+        const int index = queue.top().second;
         queue.pop();
-        queued.remove(index);
+        queued[size_t(index)] &= quint8(~Queued);
         const CellProgram &program = m_programs.at(index);
         if (!program)
             continue;
-        if (m_display.store(index, program.evaluate(m_display))) {
-            changedCells.insert(index);
+        if (m_display.store(index, program.evaluate(m_display, index))) {
+            noteChanged(index);
             forEachDependent(index, enqueue);
         }
     }
-    QList<int> sorted(changedCells.begin(), changedCells.end());
-    std::sort(sorted.begin(), sorted.end());
-    for (const int index : sorted)
+    std::sort(changedCells.begin(), changedCells.end());
+    changed.reserve(qsizetype(changedCells.size()));
+    for (const int index : changedCells) {
+        queued[size_t(index)] = 0;
         changed.append(Sheet::posOf(index));
+    }
     return changed;
 }
 
@@ -298,7 +315,8 @@ void SheetCalculator::setRowCount(int rowCount)
 {
     Sheet state = std::move(m_state);
     state.setRowCount(rowCount);
-    *this = SheetCalculator(std::move(state));
+    std::shared_ptr<const SheetSet> book = m_book;
+    *this = SheetCalculator(std::move(state), std::move(book));
 }
 
 } // namespace Formula

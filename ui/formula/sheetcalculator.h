@@ -16,19 +16,21 @@
 namespace Formula {
 
 // Keeps a sheet's shown values up to date across edits. Gives exactly what
-// recalculateSheet(state()) gives, but after an edit of a sheet whose
-// formulas only look back in reading order it evaluates only the formulas
-// that depend on the edited cells. Sheets with forward or circular
-// references are recalculated in full, three passes from the carried values.
+// recalculateSheet(state()) gives, but after an edit of a cell's number or
+// text it evaluates only the formulas that depend on the edited cells, in
+// the order of the last full recalculation. Sheets with circular references,
+// and edits that add, remove or change a formula on a sheet with forward
+// references, are recalculated in full.
 class SheetCalculator final
 {
 public:
-    // state: entered texts, and for formula cells the value a recalculation starts from.
-    explicit SheetCalculator(Sheet state = Sheet());
+    // state: entered texts, and for formula cells the value a recalculation
+    // starts from. book: the workbook's other sheets, for formulas that name them.
+    explicit SheetCalculator(Sheet state = Sheet(), std::shared_ptr<const SheetSet> book = {});
 
     // A sheet just read from storage (values equal to raws): one recalculation
     // gives the carried values, a second one what is shown.
-    static SheetCalculator fromLoadedSheet(Sheet loaded);
+    static SheetCalculator fromLoadedSheet(Sheet loaded, std::shared_ptr<const SheetSet> book = {});
 
     // Entered texts and carried values (what an undo step or a save needs).
     const Sheet &state() const { return m_state; }
@@ -71,6 +73,13 @@ private:
     // Shown values came from one pass over a sheet without forward references,
     // so they depend on the entered texts only.
     bool m_displayIsFinal = false;
+    // With forward references: each formula's place in the last full
+    // recalculation's order, which stays valid while no formula changes.
+    std::vector<int> m_rank;
+    // Scratch marks per cell for one edit's walk, all clear between edits.
+    enum Mark : quint8 { Queued = 1, Changed = 2 };
+    std::vector<quint8> m_marks;
+    std::shared_ptr<const SheetSet> m_book;
 
     // Who reads a cell: compressed lists built on the first edit, plus edges
     // of formulas entered since, plus large ranges checked by containment.

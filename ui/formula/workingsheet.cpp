@@ -14,7 +14,8 @@ const QString &emptyText()
 
 WorkingSheet::WorkingSheet(int rowCount, QVector<QString> values)
     : m_rowCount(rowCount), m_values(std::move(values)), m_numbers(size_t(m_values.size())),
-      m_numberStates(size_t(m_values.size()), NumberState::Unknown)
+      m_numberStates(size_t(m_values.size()), NumberState::Unknown),
+      m_kinds(size_t(m_values.size()), Kind::Unknown)
 {
 }
 
@@ -40,6 +41,49 @@ std::optional<double> WorkingSheet::number(int row, int col) const
     return m_numbers[index];
 }
 
+Value WorkingSheet::value(int row, int col) const
+{
+    if (row < 0 || row >= m_rowCount || col < 0 || col >= ColumnCount)
+        return Value::empty();
+    const size_t index = size_t(Sheet::indexOf(row, col));
+    Kind &kind = m_kinds[index];
+    if (kind == Kind::Unknown) {
+        const Value read = cellValue(m_values.at(qsizetype(index)));
+        switch (read.kind()) {
+        case Value::Kind::Empty:
+            kind = Kind::Empty;
+            break;
+        case Value::Kind::Number:
+            kind = Kind::Number;
+            m_numbers[index] = read.numberValue();
+            m_numberStates[index] = NumberState::Number;
+            break;
+        case Value::Kind::Boolean:
+            kind = Kind::Boolean;
+            break;
+        case Value::Kind::Error:
+            kind = Kind::Error;
+            break;
+        default:
+            kind = Kind::Text;
+            break;
+        }
+        return read;
+    }
+    switch (kind) {
+    case Kind::Empty:
+        return Value::empty();
+    case Kind::Number:
+        return Value::number(m_numbers[index]);
+    case Kind::Boolean:
+        return Value::boolean(m_values.at(qsizetype(index)).front().toUpper() == u'T');
+    case Kind::Error:
+        return Value::error();
+    default:
+        return Value::text(m_values.at(qsizetype(index)));
+    }
+}
+
 bool WorkingSheet::store(int index, FormulaResult &&result)
 {
     QString &slot = m_values[index];
@@ -48,6 +92,8 @@ bool WorkingSheet::store(int index, FormulaResult &&result)
     slot = std::move(result.text);
     m_numberStates[size_t(index)] = result.numberState;
     m_numbers[size_t(index)] = result.number;
+    // A number result is written as plain number text; others are classified when read.
+    m_kinds[size_t(index)] = result.numberState == NumberState::Number ? Kind::Number : Kind::Unknown;
     return true;
 }
 
@@ -58,6 +104,7 @@ bool WorkingSheet::storeText(int index, const QString &text)
         return false;
     slot = text;
     m_numberStates[size_t(index)] = NumberState::Unknown;
+    m_kinds[size_t(index)] = Kind::Unknown;
     return true;
 }
 

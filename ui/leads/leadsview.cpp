@@ -1,6 +1,7 @@
 #include "leads/leadsview.h"
 
 #include "common/icons.h"
+#include "common/navigationtab.h"
 #include "common/spinner.h"
 #include "common/theme.h"
 #include "leads/activitytab.h"
@@ -86,11 +87,10 @@ QWidget *LeadsView::buildMain()
     const QStringList symbols{QStringLiteral("bar-chart"), QStringLiteral("users"),
                               QStringLiteral("layout-grid"), QStringLiteral("tags"), QStringLiteral("clock")};
     for (int i = 0; i < tabs.size(); ++i) {
-        auto *button =
-            new QPushButton(Common::Icons::icon(symbols[i], QColor(QLatin1String(Common::Colors::kMuted)),
-                                                QColor(QLatin1String(Common::Colors::kText))),
-                            tabs[i].second);
-        button->setCheckable(true);
+        auto *button = new Common::NavigationTabButton(
+            Common::Icons::icon(symbols[i], QColor(QLatin1String(Common::Colors::kMuted)),
+                                QColor(QLatin1String(Common::Colors::kText))),
+            tabs[i].second);
         button->setProperty("variant", "tab");
         button->setAccessibleName(tabs[i].second);
         m_tabs->addButton(button, i);

@@ -356,10 +356,14 @@ QCoro::Task<void> MailController::loadPage()
     restartPoll();
     Q_EMIT listChanged();
     QPointer<MailController> self(this);
+    ++m_folderFetchesUnderWay;
     const auto answer = co_await Common::attempt(
         m_client.fetchMessages(target, folder, page, kPerPage),
         shown(QStringLiteral("loading messages"), QStringLiteral("Failed to load messages")), &m_toasts);
-    if (!self || request != m_listRequest)
+    if (!self)
+        co_return;
+    --m_folderFetchesUnderWay;
+    if (request != m_listRequest)
         co_return; // another folder, page or view is current now
     m_listLoading = false;
     m_cachedShown = false;
@@ -525,7 +529,7 @@ QCoro::Task<void> MailController::refreshCounters()
             // A counter changed here after the question went out (a message
             // read meanwhile) is newer than this answer.
             const QString key = counterKey(a.id, entry.path);
-            if (m_counterChangedAt.value(key) <= askedAt)
+            if (m_counterChangedAt.value(key) <= askedAt && m_counterChangesUnderWay.value(key) == 0)
                 m_unread.insert(key, entry.unseen);
         }
         Q_EMIT countersChanged();
@@ -538,6 +542,21 @@ void MailController::adjustUnread(const QString &accountId, const QString &path,
     m_unread.insert(key, std::max(0, m_unread.value(key) + delta));
     m_counterChangedAt.insert(key, ++m_counterChanges);
     Q_EMIT countersChanged();
+}
+
+void MailController::beginCounterChange(const QString &accountId, const QString &path)
+{
+    m_counterChangesUnderWay[counterKey(accountId, path)] += 1;
+}
+
+void MailController::endCounterChange(const QString &accountId, const QString &path, int delta)
+{
+    const QString key = counterKey(accountId, path);
+    if (int &underWay = m_counterChangesUnderWay[key]; --underWay <= 0)
+        m_counterChangesUnderWay.remove(key);
+    // Stamped even without a delta: an answer asked for while the change was
+    // under way may have seen part of it.
+    adjustUnread(accountId, path, delta);
 }
 
 QCoro::Task<void> MailController::poll()

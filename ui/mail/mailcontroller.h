@@ -64,6 +64,8 @@ public:
     UnifiedMode unifiedMode() const { return m_unified; }
     bool isSearching() const { return m_searchResults.has_value(); }
     bool listLoading() const { return m_listLoading; }
+    // Folder pages asked for and not answered yet, the superseded ones too.
+    int folderFetchesUnderWay() const { return m_folderFetchesUnderWay; }
     // The folder page shown while it loads is the one cached from the last visit.
     bool showingCachedList() const
     {
@@ -111,6 +113,12 @@ public:
     QCoro::Task<void> poll();
     void toggleFavorite(const QString &accountId, const QString &path);
     void adjustUnread(const QString &accountId, const QString &path, int delta);
+    // A change of read state the server is carrying out in a folder. Until it
+    // ends, an unread count the server answers for that folder may or may not
+    // include it, so such answers leave the counter alone; the change's own
+    // delta (0 when it failed) is applied when it ends.
+    void beginCounterChange(const QString &accountId, const QString &path);
+    void endCounterChange(const QString &accountId, const QString &path, int delta);
 
     // Account dialogs; each answers whether it worked (toasts already shown).
     QCoro::Task<bool> addAccount(AccountFields fields);
@@ -175,9 +183,11 @@ private:
     // a counter changed after it was asked for.
     quint64 m_counterChanges = 0;
     QHash<QString, quint64> m_counterChangedAt;
+    QHash<QString, int> m_counterChangesUnderWay;
     QList<FavoriteFolder> m_favorites;
     std::optional<QDateTime> m_lastSync;
     bool m_listLoading = false;
+    int m_folderFetchesUnderWay = 0;
     bool m_searchRunning = false;
     bool m_refreshing = false;
     // Each list request takes the next number; an answer whose number is no

@@ -273,21 +273,32 @@ QCoro::Task<void> MessageActions::open(MessageKey key)
     m_bodyLoading = true;
     Q_EMIT selectionChanged();
     Q_EMIT openChanged();
+    // Fetching the body marks the message seen on the server; the folder's
+    // counter is lowered once the body is here, and no count answered in
+    // between may undo or double that.
+    const QString accountId = target->where.account.id;
+    const QString folder = target->where.folder;
+    const bool marksRead = !target->row.isRead;
+    if (marksRead)
+        m_controller.beginCounterChange(accountId, folder);
     QPointer<MessageActions> self(this);
-    const auto body =
-        co_await Common::attempt(m_client.fetchBody(target->where.account, target->where.folder, key.uid),
-                                 shown("loading a message", "Failed to load email"), &m_toasts);
-    if (!self || request != m_openRequest)
+    const auto body = co_await Common::attempt(m_client.fetchBody(target->where.account, folder, key.uid),
+                                               shown("loading a message", "Failed to load email"), &m_toasts);
+    if (!self)
+        co_return;
+    if (marksRead) {
+        const MessageHeader *row = body ? m_controller.findShown(key) : nullptr;
+        const bool lowered = row && !row->isRead;
+        if (lowered)
+            setRead(m_controller, key, true);
+        m_controller.endCounterChange(accountId, folder, lowered ? -1 : 0);
+    }
+    if (request != m_openRequest)
         co_return; // another row was opened meanwhile, or the list changed
     m_bodyLoading = false;
     if (body) {
         m_open = *body;
         m_openKey = key;
-        // The server marked it seen; the row and its folder's counter follow.
-        if (const MessageHeader *row = m_controller.findShown(key); row && !row->isRead) {
-            setRead(m_controller, key, true);
-            m_controller.adjustUnread(target->where.account.id, target->where.folder, -1);
-        }
     }
     Q_EMIT openChanged();
 }
@@ -305,18 +316,22 @@ QCoro::Task<void> MessageActions::markRead(MessageKey key, bool read)
     const auto target = targetOf(m_controller, key);
     if (!target)
         co_return;
+    const QString accountId = target->where.account.id;
+    const QString folder = target->where.folder;
+    m_controller.beginCounterChange(accountId, folder);
     QPointer<MessageActions> self(this);
     const bool done = co_await Common::attempt(
-        m_client.markRead(target->where.account, target->where.folder, key.uid, read), readFailure(read),
-        &m_toasts);
-    if (!self || !done)
+        m_client.markRead(target->where.account, folder, key.uid, read), readFailure(read), &m_toasts);
+    if (!self)
+        co_return;
+    const MessageHeader *row = done ? m_controller.findShown(key) : nullptr;
+    const bool changed = row && row->isRead != read;
+    if (changed)
+        setRead(m_controller, key, read);
+    m_controller.endCounterChange(accountId, folder, changed ? (read ? -1 : 1) : 0);
+    if (!done)
         co_return;
     m_toasts.success(readToast(read));
-    const MessageHeader *row = m_controller.findShown(key);
-    if (row && row->isRead != read) {
-        setRead(m_controller, key, read);
-        m_controller.adjustUnread(target->where.account.id, target->where.folder, read ? -1 : 1);
-    }
     Q_EMIT selectionChanged();
 }
 

@@ -19,9 +19,9 @@ EditorToolbar::EditorToolbar(NoteEditor *editor, QWidget *parent) : QWidget(pare
     auto *flow = new Common::FlowLayout(this, 2);
     Q_UNUSED(flow);
 
-    add(QStringLiteral("B"), tr("Bold (Cmd+B)"), true, [editor] { editor->toggleStrong(); });
-    add(QStringLiteral("I"), tr("Italic (Cmd+I)"), true, [editor] { editor->toggleEm(); });
-    add(QStringLiteral("U"), tr("Underline (Cmd+U)"), true, [editor] { editor->toggleUnderline(); });
+    add(QStringLiteral("B"), tr("Bold (Ctrl+B)"), true, [editor] { editor->toggleStrong(); });
+    add(QStringLiteral("I"), tr("Italic (Ctrl+I)"), true, [editor] { editor->toggleEm(); });
+    add(QStringLiteral("U"), tr("Underline (Ctrl+U)"), true, [editor] { editor->toggleUnderline(); });
     add(QStringLiteral("S"), tr("Strikethrough"), true, [editor] { editor->toggleStrike(); });
     add(QStringLiteral("▌"), tr("Highlight"), true, [editor] { editor->toggleHighlight(); });
     addSeparator();
@@ -45,21 +45,21 @@ EditorToolbar::EditorToolbar(NoteEditor *editor, QWidget *parent) : QWidget(pare
     add(QStringLiteral("↔"), tr("Align Center"), true, [editor] { editor->alignBlocks(Qt::AlignHCenter); });
     add(QStringLiteral("⇥"), tr("Align Right"), true, [editor] { editor->alignBlocks(Qt::AlignRight); });
     addSeparator();
-    QToolButton *undo = add(QStringLiteral("↶"), tr("Undo (Cmd+Z)"), false, [editor] { editor->undo(); });
+    QToolButton *undo = add(QStringLiteral("↶"), tr("Undo (Ctrl+Z)"), false, [editor] { editor->undo(); });
     QToolButton *redo =
-        add(QStringLiteral("↷"), tr("Redo (Cmd+Shift+Z)"), false, [editor] { editor->redo(); });
+        add(QStringLiteral("↷"), tr("Redo (Ctrl+Shift+Z)"), false, [editor] { editor->redo(); });
     undo->setEnabled(false);
     redo->setEnabled(false);
     connect(editor, &QTextEdit::undoAvailable, undo, &QToolButton::setEnabled);
     connect(editor, &QTextEdit::redoAvailable, redo, &QToolButton::setEnabled);
 
-    // Toolbar buttons take no focus: a click must leave the cursor (and its
-    // selection) in the editor.
+    // Toolbar buttons are reached with Tab but take no focus on a click: a
+    // click must leave the cursor (and its selection) in the editor.
     for (QToolButton *button : std::as_const(m_buttons))
-        button->setFocusPolicy(Qt::NoFocus);
-    button(tr("Bold (Cmd+B)"))->setStyleSheet(QStringLiteral("QToolButton { font-weight: 700; }"));
-    button(tr("Italic (Cmd+I)"))->setStyleSheet(QStringLiteral("QToolButton { font-style: italic; }"));
-    button(tr("Underline (Cmd+U)"))
+        button->setFocusPolicy(Qt::TabFocus);
+    button(tr("Bold (Ctrl+B)"))->setStyleSheet(QStringLiteral("QToolButton { font-weight: 700; }"));
+    button(tr("Italic (Ctrl+I)"))->setStyleSheet(QStringLiteral("QToolButton { font-style: italic; }"));
+    button(tr("Underline (Ctrl+U)"))
         ->setStyleSheet(QStringLiteral("QToolButton { text-decoration: underline; }"));
     button(tr("Strikethrough"))
         ->setStyleSheet(QStringLiteral("QToolButton { text-decoration: line-through; }"));
@@ -109,9 +109,9 @@ void EditorToolbar::refresh()
 {
     const EditorState state = m_editor->state();
     const auto check = [this](const QString &tooltip, bool on) { button(tooltip)->setChecked(on); };
-    check(tr("Bold (Cmd+B)"), state.strong);
-    check(tr("Italic (Cmd+I)"), state.em);
-    check(tr("Underline (Cmd+U)"), state.underline);
+    check(tr("Bold (Ctrl+B)"), state.strong);
+    check(tr("Italic (Ctrl+I)"), state.em);
+    check(tr("Underline (Ctrl+U)"), state.underline);
     check(tr("Strikethrough"), state.strike);
     check(tr("Highlight"), state.highlight);
     for (int level = 1; level <= 3; ++level)

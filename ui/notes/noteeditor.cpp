@@ -461,17 +461,20 @@ void NoteEditor::newParagraph(QKeyEvent *event)
 void NoteEditor::keyPressEvent(QKeyEvent *event)
 {
     const bool inList = textCursor().currentList() != nullptr;
-    if (event->key() == Qt::Key_Tab && inList && event->modifiers() == Qt::NoModifier) {
-        indentItem();
+    const bool tab = event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab;
+    const bool ctrl = event->modifiers() & Qt::ControlModifier;
+    if (tab && inList && !ctrl) {
+        if (event->key() == Qt::Key_Tab && !(event->modifiers() & Qt::ShiftModifier))
+            indentItem();
+        else
+            outdentItem();
         return;
     }
-    if (event->key() == Qt::Key_Backtab && inList) {
-        outdentItem();
-        return;
-    }
-    if ((event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) && !inList) {
-        // Outside lists Tab moves focus, so the keyboard can leave the editor.
-        focusNextPrevChild(event->key() == Qt::Key_Tab);
+    if (tab) {
+        // Outside lists (and with Ctrl anywhere) Tab moves focus, so the
+        // keyboard can leave the editor. QTextEdit's own focusNextPrevChild
+        // refuses to move while the text is editable.
+        QWidget::focusNextPrevChild(event->key() == Qt::Key_Tab && !(event->modifiers() & Qt::ShiftModifier));
         return;
     }
     const bool enter = (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&

@@ -6,7 +6,9 @@
 #include "shell/sidebar.h"
 
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QLoggingCategory>
+#include <QShortcut>
 #include <QStackedWidget>
 
 Q_LOGGING_CATEGORY(lcShell, "quillnest.shell")
@@ -73,6 +75,19 @@ MainFrame::MainFrame(Db::Database &db, Host::CommandBridge &bridge, const Sessio
     }
     show(m_route);
     refreshProjects();
+    for (const PageRegistry::SessionService &start : m_pages.sessionServices)
+        start(m_context, this);
+
+    auto *palette = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_K), this);
+    palette->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(palette, &QShortcut::activated, this, &MainFrame::openPalette);
+    connect(m_sidebar, &Sidebar::searchRequested, this, &MainFrame::openPalette);
+}
+
+void MainFrame::openPalette()
+{
+    if (m_pages.openPalette)
+        m_pages.openPalette(PaletteHost{m_context, m_pages, [this] { return currentPage(); }, window()});
 }
 
 QWidget *MainFrame::currentPage() const

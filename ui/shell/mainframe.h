@@ -37,6 +37,8 @@ public:
     QWidget *currentPage() const;
     Sidebar *sidebar() const { return m_sidebar; }
     const Common::ModuleContext &context() const { return m_context; }
+    // The search palette over the window (Ctrl+K).
+    void openPalette();
 
 Q_SIGNALS:
     void signOutRequested();

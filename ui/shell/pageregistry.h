@@ -7,9 +7,8 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QWidget>
 #include <functional>
-
-class QWidget;
 
 namespace Shell {
 
@@ -21,6 +20,35 @@ struct SidebarProject
     QString color;
 };
 
+// How a module opens one of its items that the search found: the path of
+// the page that shows it, and what selects or opens it there once the page
+// shows (may be empty: the page alone is enough).
+struct ItemOpener
+{
+    std::function<QString(const QString &itemId, const QString &parentId)> path;
+    std::function<void(QWidget *page, const QString &itemId)> reveal;
+};
+
+// An action the command palette offers ("New note"): go to `path`, then run
+// on the page that shows (may be empty).
+struct PageCommand
+{
+    QString title;
+    QString path;
+    std::function<void(QWidget *page)> run;
+};
+
+struct PageRegistry;
+
+// What the search palette is opened with.
+struct PaletteHost
+{
+    const Common::ModuleContext &context;
+    const PageRegistry &registry;
+    std::function<QWidget *()> currentPage; // the page showing after a navigation
+    QWidget *window;                        // the palette shows over it
+};
+
 // How the main frame builds each page's view and finds the sidebar's
 // projects. The application wires the modules in; a page without a factory
 // shows a plain "not built yet" page.
@@ -29,8 +57,32 @@ struct PageRegistry
     using Factory = std::function<QWidget *(const Common::ModuleContext &context, const Route &route)>;
     using ProjectSource = std::function<QCoro::Task<QList<SidebarProject>>(Db::Database &db, QString userId)>;
 
+    // Work that runs while a user is signed in (reminders): started with the
+    // signed-in frame, as children of it, so signing out ends it.
+    using SessionService = std::function<void(const Common::ModuleContext &context, QWidget *frame)>;
+
     QHash<QString, Factory> factories;
     ProjectSource sidebarProjects;
+    QList<SessionService> sessionServices;
+
+    // By the search's kind of item ("task", "note", ...).
+    QHash<QString, ItemOpener> itemOpeners;
+    QList<PageCommand> commands;
+    // Items deleted but still inside their undo window (true: held); the
+    // search leaves them out.
+    QList<std::function<bool(const QString &id)>> heldItems;
+    // Opens the search palette (Ctrl+K, the sidebar's search field).
+    std::function<void(const PaletteHost &host)> openPalette;
 };
+
+// The module's own view on a page (pages may wrap views in a margin frame).
+template <typename View> View *pageView(QWidget *page)
+{
+    if (!page)
+        return nullptr;
+    if (auto *view = qobject_cast<View *>(page))
+        return view;
+    return page->template findChild<View *>();
+}
 
 } // namespace Shell

@@ -1,6 +1,7 @@
 #include "shell/sidebarentry.h"
 
 #include "common/icons.h"
+#include "common/navigationtab.h"
 #include "common/theme.h"
 
 #include <QPainter>
@@ -40,6 +41,8 @@ void paintFocusRing(QPainter &painter, const QRect &row)
 SidebarEntry::SidebarEntry(NavEntry entry, QWidget *parent)
     : QAbstractButton(parent), m_entry(std::move(entry)), m_chevron(new QToolButton(this))
 {
+    // Before anything that makes Qt build the entry's accessible interface.
+    Common::markAsNavigationTab(this);
     setText(m_entry.label);
     setAccessibleName(m_entry.label);
     setCursor(m_entry.soon ? Qt::ArrowCursor : Qt::PointingHandCursor);
@@ -219,6 +222,7 @@ SidebarProjectItem::SidebarProjectItem(QString projectId, const QString &name, c
 {
     if (!m_color.isValid() || color.isEmpty())
         m_color = QColor(QStringLiteral("#2563eb"));
+    Common::markAsNavigationTab(this);
     setText(name);
     setAccessibleName(name);
     setCursor(Qt::PointingHandCursor);

@@ -102,6 +102,8 @@ SignInView::SignInView(Host::CommandBridge &bridge, Completion complete, QString
     m_error->setWordWrap(true);
     m_error->setAccessibleDescription(tr("Error"));
     m_error->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // Selectable for copying, but no keyboard stop: it is read out as it appears.
+    m_error->setFocusPolicy(Qt::NoFocus);
     m_error->hide();
     form->addWidget(m_error);
 

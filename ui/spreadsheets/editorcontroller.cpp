@@ -2,6 +2,7 @@
 
 #include "common/report.h"
 #include "common/toasts.h"
+#include "formula/workbook.h"
 #include "spreadsheets/logging.h"
 #include "spreadsheets/spreadsheetstore.h"
 #include "workbookio/exportcells.h"
@@ -12,7 +13,7 @@
 #include <QCoroFuture>
 #include <QFileInfo>
 #include <QPointer>
-#include <QtConcurrent>
+#include <QtConcurrentRun>
 #include <algorithm>
 
 namespace Spreadsheets {
@@ -108,22 +109,48 @@ struct PreparedSheet
     QVector<CellFormat> formats;
 };
 
+// The other sheets of the workbook as a formula of the opened sheet may read
+// them: cells from the editor where it has them, else the stored data.
+struct OtherSheet
+{
+    QString name;
+    std::optional<Formula::Sheet> cells;
+    QJsonArray data;
+};
+
+// The other sheets with their values up to date, when the sheet's formulas
+// name any; read on the pool thread that prepares the sheet.
+std::shared_ptr<const Formula::SheetSet> bookFor(const Formula::Sheet &sheet, const QList<OtherSheet> &others)
+{
+    if (others.isEmpty() || !Formula::namesOtherSheets(sheet))
+        return {};
+    QList<Formula::NamedSheet> named;
+    for (const OtherSheet &other : others)
+        named.append({other.name, other.cells ? *other.cells : readStoredData(other.data).cells});
+    const QList<Formula::Sheet> computed = Formula::recalculateWorkbook(named);
+    for (qsizetype i = 0; i < named.size(); ++i)
+        named[i].sheet = computed[i];
+    return std::make_shared<Formula::WorkbookSheets>(std::move(named));
+}
+
 // Reading and calculating a large sheet takes seconds (100,000 rows): done
 // on a pool thread so the editor stays responsive while a sheet opens.
-QFuture<PreparedSheet> prepareStored(const QJsonArray &data)
+QFuture<PreparedSheet> prepareStored(const QJsonArray &data, const QList<OtherSheet> &others)
 {
-    return QtConcurrent::run([data]() {
+    return QtConcurrent::run([data, others]() {
         GridState grid = readStoredData(data);
-        return PreparedSheet{Formula::SheetCalculator::fromLoadedSheet(std::move(grid.cells)),
-                             std::move(grid.formats)};
+        auto book = bookFor(grid.cells, others);
+        return PreparedSheet{
+            Formula::SheetCalculator::fromLoadedSheet(std::move(grid.cells), std::move(book)),
+            std::move(grid.formats)};
     });
 }
 
 // A sheet from the cache keeps the values it carries.
-QFuture<PreparedSheet> prepareCarried(const GridState &grid)
+QFuture<PreparedSheet> prepareCarried(const GridState &grid, const QList<OtherSheet> &others)
 {
-    return QtConcurrent::run([grid]() {
-        return PreparedSheet{Formula::SheetCalculator(grid.cells), grid.formats};
+    return QtConcurrent::run([grid, others]() {
+        return PreparedSheet{Formula::SheetCalculator(grid.cells, bookFor(grid.cells, others)), grid.formats};
     });
 }
 
@@ -230,11 +257,22 @@ QCoro::Task<void> EditorController::showSheet(QString sheetId)
     const bool fromCache = cached != m_cache.constEnd();
     const QJsonArray stored = target->data;
     const GridState carried = fromCache ? *cached : GridState();
+    QList<OtherSheet> others;
+    for (const SpreadsheetSheet &sheet : std::as_const(m_sheets)) {
+        if (sheet.id == sheetId)
+            continue;
+        if (sheet.id == m_currentId)
+            others.append({sheet.name, m_model.gridState().cells, {}});
+        else if (const auto other = m_cache.constFind(sheet.id); other != m_cache.constEnd())
+            others.append({sheet.name, other->cells, {}});
+        else
+            others.append({sheet.name, std::nullopt, sheet.data});
+    }
     PreparedSheet prepared;
     if (fromCache)
-        prepared = co_await prepareCarried(carried);
+        prepared = co_await prepareCarried(carried, others);
     else
-        prepared = co_await prepareStored(stored);
+        prepared = co_await prepareStored(stored, others);
     // A later switch supersedes this one.
     if (!guard || request != m_showRequests)
         co_return;

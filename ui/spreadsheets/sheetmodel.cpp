@@ -6,6 +6,8 @@
 #include <QColor>
 #include <QFont>
 
+#include <algorithm>
+
 namespace Spreadsheets {
 
 using Formula::ColumnCount;
@@ -206,10 +208,19 @@ void SheetModel::applyEdits(const QList<Edit> &edits)
 
 void SheetModel::notifyCells(const QList<Formula::CellPos> &cells)
 {
+    // One signal for the rectangle around all changed cells: a recalculation
+    // can change tens of thousands of cells, and views repaint what they show
+    // of the rectangle at once rather than cell by cell.
+    if (cells.isEmpty())
+        return;
+    CellRange bounds{cells.front().row, cells.front().col, cells.front().row, cells.front().col};
     for (const Formula::CellPos &cell : cells) {
-        const QModelIndex at = index(cell.row, cell.col);
-        Q_EMIT dataChanged(at, at);
+        bounds.top = std::min(bounds.top, cell.row);
+        bounds.bottom = std::max(bounds.bottom, cell.row);
+        bounds.left = std::min(bounds.left, cell.col);
+        bounds.right = std::max(bounds.right, cell.col);
     }
+    notifyRange(bounds);
 }
 
 void SheetModel::notifyRange(const CellRange &range)

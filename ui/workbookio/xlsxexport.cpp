@@ -1,6 +1,6 @@
 #include "workbookio/xlsxexport.h"
 
-#include "formula/engine.h"
+#include "formula/workbook.h"
 #include "workbookio/cellreference.h"
 #include "workbookio/exportcells.h"
 #include "workbookio/xlsxwriterlibrary.h"
@@ -105,9 +105,9 @@ private:
     QByteArray m_second;
 };
 
-void writeSheet(lxw_worksheet *worksheet, const ExportSheet &sheet, const std::function<void(int)> &rowDone)
+void writeSheet(lxw_worksheet *worksheet, const ExportSheet &sheet, const Formula::Sheet &computed,
+                const std::function<void(int)> &rowDone)
 {
-    const Formula::Sheet computed = Formula::recalculateSheet(sheet.cells);
     CellWriter writer(worksheet);
     bool anyCell = false;
     for (int row = 0; row < computed.rowCount(); ++row) {
@@ -163,13 +163,19 @@ void writeXlsx(const QString &path, const QList<ExportSheet> &sheets, const Prog
 
     {
         WorkbookHandle workbook(QFile::encodeName(temporary.fileName()));
+        // All sheets at once: a formula may read another sheet of the workbook.
+        QList<Formula::NamedSheet> named;
+        for (const ExportSheet &sheet : sheets)
+            named.append({sheet.name, sheet.cells});
+        const QList<Formula::Sheet> computed = Formula::recalculateWorkbook(named);
         qint64 rowsDone = 0;
-        for (const ExportSheet &sheet : sheets) {
+        for (qsizetype i = 0; i < sheets.size(); ++i) {
+            const ExportSheet &sheet = sheets[i];
             lxw_worksheet *worksheet =
                 xlsxWriterLibrary().addWorksheet(workbook.get(), sheet.name.toUtf8().constData());
             if (!worksheet)
                 throw Error(QStringLiteral("sheet name '%1' is not allowed in .xlsx").arg(sheet.name));
-            writeSheet(worksheet, sheet, [&](int row) {
+            writeSheet(worksheet, sheet, computed[i], [&](int row) {
                 reportProgress(progress, double(rowsDone + row) / double(totalRows));
             });
             rowsDone += sheet.cells.rowCount() + 1;
