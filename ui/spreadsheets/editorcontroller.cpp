@@ -210,12 +210,12 @@ EditorController::EditorController(Db::Database &db, Common::Toasts &toasts, Spr
                                    QObject *parent)
     : QObject(parent), m_db(db), m_toasts(toasts), m_workbook(std::move(workbook))
 {
-    m_autosave.setSingleShot(true);
-    m_autosave.setInterval(kAutosaveDelayMs);
-    connect(&m_autosave, &QTimer::timeout, this, [this] { saveNow(); });
+    // Steady editing is stored at least once a second, so a crash loses at
+    // most about a second of it.
+    connect(&m_autosave, &Common::SaveDelay::due, this, [this] { saveNow(); });
     connect(&m_model, &SheetModel::cellsEdited, this, [this] {
         m_dirty = true;
-        scheduleSave();
+        m_autosave.changed();
     });
 }
 
@@ -225,17 +225,6 @@ int EditorController::currentIndex() const
         if (m_sheets[i].id == m_currentId)
             return i;
     return -1;
-}
-
-void EditorController::scheduleSave()
-{
-    // Each change restarts the wait, but never past kAutosaveMaxWaitMs from
-    // the first change not yet saved: steady editing is stored at least that
-    // often, so a crash loses at most about a second of it.
-    if (!m_autosave.isActive())
-        m_firstUnsaved.start();
-    const qint64 left = kAutosaveMaxWaitMs - m_firstUnsaved.elapsed();
-    m_autosave.start(int(std::clamp<qint64>(left, 0, kAutosaveDelayMs)));
 }
 
 void EditorController::setSaveFailed(bool failed)
@@ -316,7 +305,7 @@ QCoro::Task<void> EditorController::showSheet(QString sheetId)
     // Showing a sheet saves it after the delay even without an edit: the
     // stored form then holds every row, and the workbook moves up the list.
     m_dirty = true;
-    scheduleSave();
+    m_autosave.changed();
     Q_EMIT currentSheetChanged();
     co_await std::move(save);
 }
@@ -330,7 +319,7 @@ QCoro::Task<void> EditorController::saveNow()
     m_dirty = false;
     const QString sheetId = m_currentId;
     const quint64 generation = ++m_saveGenerations[sheetId];
-    const SheetPatch patch = co_await dataPatchInBackground(m_model.gridState());
+    SheetPatch patch = co_await dataPatchInBackground(m_model.gridState());
     if (!guard)
         co_return;
     // A later save of the same sheet started while this one serialised: it
@@ -338,7 +327,8 @@ QCoro::Task<void> EditorController::saveNow()
     if (m_saveGenerations.value(sheetId) != generation)
         co_return;
     SpreadsheetStore store(m_db);
-    const bool ok = co_await Common::attempt(store.updateSheet(sheetId, patch), failure("saving sheet", ""));
+    const bool ok =
+        co_await Common::attempt(store.updateSheet(sheetId, std::move(patch)), failure("saving sheet", ""));
     if (!guard)
         co_return;
     if (!ok && sheetId == m_currentId)
