@@ -16,6 +16,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrlQuery>
@@ -239,10 +240,12 @@ private Q_SLOTS:
         const MailAccount account = fx.onlyAccount();
         const QString before = OAuthTokens::fromSecret(storedSecret(account.id))->accessToken;
         fx.waitIdle(); // the controller opens the inbox on its own
-        if (refusedByServer) {
-            Mail::closeIdleSessions();
+        // Every command logs in anew: a session that logged in before the
+        // token was refused would carry on without asking for it.
+        Mail::setSessionReuse(false);
+        const auto reuseAgain = qScopeGuard([] { Mail::setSessionReuse(true); });
+        if (refusedByServer)
             serverCall(QStringLiteral("POST"), QStringLiteral("/control/expire"));
-        }
 
         const QList<MailFolder> folders = await(fx.client().listFolders(account));
         QVERIFY(!folders.isEmpty());
