@@ -91,15 +91,19 @@ function(qn_precompile target kind)
 endfunction()
 
 # qn_test_precompile(TARGET KIND) lets a test reuse the precompiled header of
-# its kind, made once by a small library with the tests' own flags.
+# its kind, made once per test folder by a small library with the tests' own
+# flags. Qt Test defines the folder's build and source paths on every test, so
+# a header precompiled in one folder cannot serve another.
 function(qn_test_precompile target kind)
   if(NOT QUILLNEST_PCH)
     return()
   endif()
-  set(base qn_test_pch_${kind})
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  string(MAKE_C_IDENTIFIER "${folder}" folder)
+  set(base qn_pch_${folder}_${kind})
   if(NOT TARGET ${base})
-    file(WRITE ${CMAKE_BINARY_DIR}/${base}.cpp "// precompiled header holder\n")
-    add_library(${base} STATIC ${CMAKE_BINARY_DIR}/${base}.cpp)
+    file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/${base}.cpp "// precompiled header holder\n")
+    add_library(${base} STATIC ${CMAKE_CURRENT_BINARY_DIR}/${base}.cpp)
     if(kind STREQUAL "widgets")
       target_link_libraries(${base} PUBLIC Qt6::Test Qt6::Widgets QCoro6::Core)
       target_precompile_headers(${base} PRIVATE ${QN_PCH_WIDGETS} <QTest> <QSignalSpy>)

@@ -35,7 +35,7 @@ QCoro::Task<void> slowCommit(std::shared_ptr<Outcome> outcome)
 
 UndoableDeletion deletion(const QString &name, const std::shared_ptr<Outcome> &outcome)
 {
-    return UndoableDeletion{name, [outcome] { ++outcome->undone; },
+    return UndoableDeletion{name, QString(), [outcome] { ++outcome->undone; },
                             [outcome] { return slowCommit(outcome); }};
 }
 

@@ -3,11 +3,14 @@
 #include "calendar/icsformat.h"
 #include "calendar/repetitions.h"
 
+#include <QFile>
 #include <QTest>
 #include <QTimeZone>
 #include <ctime>
 
 using namespace Calendars;
+
+Q_DECLARE_METATYPE(Calendars::Recurrence)
 
 namespace {
 
@@ -21,6 +24,28 @@ CalendarEvent repeating(const QDateTime &start, Recurrence recurrence,
     event.recurrence = recurrence;
     event.recurrenceEnd = until;
     return event;
+}
+
+Ics::ReadResult readFixture(const QString &name)
+{
+    QFile file(QFINDTESTDATA(QStringLiteral("fixtures/") + name));
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("missing fixture %s", qPrintable(name));
+    return Ics::read(file.readAll());
+}
+
+const NewEvent *titled(const Ics::ReadResult &read, const QString &title)
+{
+    for (const NewEvent &event : read.events) {
+        if (event.title == title)
+            return &event;
+    }
+    return nullptr;
+}
+
+QDateTime utc(int y, int mo, int d, int h, int mi)
+{
+    return QDateTime(QDate(y, mo, d), QTime(h, mi), QTimeZone::utc());
 }
 
 QList<QDate> days(const QList<QDateTime> &starts)
@@ -185,6 +210,97 @@ private Q_SLOTS:
         QVERIFY(!read.events[1].recurrenceEnd);
         for (int i = 2; i < events.size(); ++i)
             QCOMPARE(read.events[i].recurrence, events[i].recurrence);
+    }
+
+    // Files written by Python's icalendar (fixtures/make_fixtures.py).
+    void icsTimesInZones_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QDateTime>("start");
+        QTest::addColumn<QDateTime>("end");
+        QTest::newRow("IANA name") << "Vienna" << utc(2012, 2, 13, 9, 0) << utc(2012, 2, 13, 10, 0);
+        QTest::newRow("IANA name, other side")
+            << "New York" << utc(2024, 3, 1, 14, 0) << utc(2024, 3, 1, 14, 30);
+        QTest::newRow("Windows name in summer")
+            << "Windows summer" << utc(2024, 7, 1, 8, 0) << utc(2024, 7, 1, 9, 0);
+        QTest::newRow("file's own zone, winter")
+            << "Office winter" << utc(2024, 1, 15, 9, 0) << utc(2024, 1, 15, 10, 0);
+        QTest::newRow("file's own zone, summer")
+            << "Office summer" << utc(2024, 7, 15, 8, 0) << utc(2024, 7, 15, 9, 0);
+        QTest::newRow("DURATION instead of DTEND")
+            << "Duration" << utc(2024, 3, 1, 10, 0) << utc(2024, 3, 1, 11, 30);
+    }
+
+    void icsTimesInZones()
+    {
+        QFETCH(QString, title);
+        QFETCH(QDateTime, start);
+        QFETCH(QDateTime, end);
+        const Ics::ReadResult read = readFixture(QStringLiteral("zones.ics"));
+        QCOMPARE(read.skipped, 0);
+        const NewEvent *event = titled(read, title);
+        QVERIFY(event);
+        QCOMPARE(event->start.toUTC(), start);
+        QVERIFY(event->end);
+        QCOMPARE(event->end->toUTC(), end);
+        QVERIFY(event->uid && event->uid->endsWith(QLatin1String("@fixture")));
+    }
+
+    void icsAllDayDuration()
+    {
+        const NewEvent *event = titled(readFixture(QStringLiteral("zones.ics")), QStringLiteral("Two days"));
+        QVERIFY(event && event->allDay);
+        QCOMPARE(event->start.date(), QDate(2024, 3, 4));
+        QCOMPARE(event->end->date(), QDate(2024, 3, 5));
+    }
+
+    void icsRepetitionRules_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<Recurrence>("recurrence");
+        QTest::addColumn<QDate>("lastDay"); // invalid: no end
+        QTest::newRow("COUNT becomes the last day") << "Ten days" << Recurrence::Daily << QDate(2024, 4, 10);
+        QTest::newRow("weekly on the start day")
+            << "Four Mondays" << Recurrence::Weekly << QDate(2024, 4, 22);
+        QTest::newRow("weekdays: every day, COUNT of weekdays")
+            << "Weekdays" << Recurrence::Daily << QDate(2024, 4, 12);
+        QTest::newRow("INTERVAL kept as its frequency")
+            << "Every other week" << Recurrence::Weekly << QDate();
+        QTest::newRow("n-th weekday: monthly") << "Second Tuesday" << Recurrence::Monthly << QDate();
+        QTest::newRow("UNTIL") << "Yearly in April" << Recurrence::Yearly << QDate(2030, 4, 1);
+        QTest::newRow("hourly: once") << "Hourly" << Recurrence::None << QDate();
+    }
+
+    void icsRepetitionRules()
+    {
+        QFETCH(QString, title);
+        QFETCH(Recurrence, recurrence);
+        QFETCH(QDate, lastDay);
+        const Ics::ReadResult read = readFixture(QStringLiteral("rules.ics"));
+        QCOMPARE(read.events.size(), 7);
+        // Weekdays, every other week, the second Tuesday and hourly.
+        QCOMPARE(read.simplified, 4);
+        const NewEvent *event = titled(read, title);
+        QVERIFY(event);
+        QCOMPARE(event->recurrence, recurrence);
+        QCOMPARE(event->recurrenceEnd ? event->recurrenceEnd->date() : QDate(), lastDay);
+    }
+
+    void icsUnclosedAlarmSwallowsNothing()
+    {
+        const Ics::ReadResult read = readFixture(QStringLiteral("unclosed-alarm.ics"));
+        QCOMPARE(read.events.size(), 2);
+        QCOMPARE(read.skipped, 0);
+        QVERIFY(!read.events[0].description); // the alarm's text is not the event's
+        QCOMPARE(read.events[1].title, QStringLiteral("After the alarm"));
+
+        // An event whose END:VEVENT is lost is counted, the next one read.
+        const Ics::ReadResult lost = Ics::read("BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nSUMMARY:A\r\n"
+                                               "DTSTART:20240101T100000Z\r\nBEGIN:VEVENT\r\nSUMMARY:B\r\n"
+                                               "DTSTART:20240102T100000Z\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+        QCOMPARE(lost.events.size(), 1);
+        QCOMPARE(lost.events[0].title, QStringLiteral("B"));
+        QCOMPARE(lost.skipped, 1);
     }
 
     void icsRefusesOtherFiles()

@@ -1,5 +1,7 @@
 #include "calendarfixture.h"
+#include "viewkit.h"
 
+#include "calendar/calendarcontroller.h"
 #include "calendar/calendardialog.h"
 #include "calendar/calendargrid.h"
 #include "calendar/calendarpanel.h"
@@ -27,6 +29,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimeEdit>
 #include <QToolButton>
@@ -441,6 +444,45 @@ private Q_SLOTS:
         QTRY_VERIFY(again->repetitionsButton()->isChecked());
     }
 
+    // The import a user starts from the toolbar, on the real database.
+    void importSkipsWhatIsAlreadyThere()
+    {
+        CalendarController controller(context());
+        const QString zones = QFINDTESTDATA("fixtures/zones.ics");
+        QVERIFY(QCoro::waitFor(controller.importIcs(zones)));
+        QCOMPARE(m_toasts.successes.takeLast(), QStringLiteral("Imported 7 events"));
+        const QJsonArray vienna =
+            m_fx->rows(QStringLiteral("SELECT start_date, uid FROM calendar_events WHERE title = 'Vienna'"));
+        QCOMPARE(vienna.size(), 1);
+        QVERIFY(vienna[0][QStringLiteral("start_date")].toString().startsWith(
+            QLatin1String("2012-02-13T09:00:00")));
+        QCOMPARE(vienna[0][QStringLiteral("uid")].toString(), QStringLiteral("vienna@fixture"));
+
+        // The same file again, and a file other program wrote again.
+        QVERIFY(QCoro::waitFor(controller.importIcs(zones)));
+        QCOMPARE(m_toasts.successes.takeLast(), QStringLiteral("Imported 0 events, 7 already there"));
+
+        // Own events and imported ones, exported and read back.
+        m_fx->addEvent(QStringLiteral("Own"), QStringLiteral("2024-05-20T08:00:00.000Z"));
+        QTemporaryDir dir;
+        const QString exported = dir.filePath(QStringLiteral("out.ics"));
+        QVERIFY(QCoro::waitFor(controller.exportIcs(exported)));
+        QVERIFY(QCoro::waitFor(controller.importIcs(exported)));
+        QCOMPARE(m_toasts.successes.takeLast(), QStringLiteral("Imported 0 events, 8 already there"));
+        QCOMPARE(m_fx->rows(QStringLiteral("SELECT id FROM calendar_events")).size(), 8);
+
+        // Another user imports the same file: nothing of theirs is there yet.
+        const QString otherUser = m_fx->addUser(QStringLiteral("other@example.com"));
+        Common::ModuleContext otherContext{m_fx->db(), m_fx->host.bridge(), otherUser, m_toasts, m_navigator};
+        CalendarController otherController(otherContext);
+        QVERIFY(QCoro::waitFor(otherController.importIcs(zones)));
+        QCOMPARE(m_toasts.successes.takeLast(), QStringLiteral("Imported 7 events"));
+
+        QVERIFY(QCoro::waitFor(controller.importIcs(QFINDTESTDATA("fixtures/rules.ics"))));
+        QCOMPARE(m_toasts.successes.takeLast(),
+                 QStringLiteral("Imported 7 events, 4 repeating events simplified"));
+    }
+
     void layoutAtWindowSizes_data()
     {
         QTest::addColumn<QSize>("size");
@@ -475,4 +517,3 @@ private Q_SLOTS:
 
 QTEST_MAIN(TestCalendarViews)
 #include "test_calendar_views.moc"
-#include "viewkit.h"

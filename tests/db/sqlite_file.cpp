@@ -181,7 +181,8 @@ QString SqliteFile::dump()
                      render(entry.at(3));
     }
     for (const QVariantList &entry : entries) {
-        if (entry.at(0).toString() != QLatin1String("table"))
+        // The search index's tables are derived data (some have no rowid).
+        if (entry.at(0).toString() != QLatin1String("table") || entry.at(1).toString().startsWith(u"search_"))
             continue;
         const QString table = entry.at(1).toString();
         for (const QVariantList &row : rows(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(table))) {

@@ -1,4 +1,6 @@
 #include "db/schema.h"
+#include "db/schema_search.h"
+#include "db/schema_tables.h"
 #include "sqlite_file.h"
 
 #include <QRegularExpression>
@@ -45,8 +47,6 @@ const QStringList kTablesInOrder = {
     u"lead_keywords"_s,
     u"lead_keyword_map"_s,
     u"lead_activities"_s,
-    u"reminders_shown"_s,
-    u"reminder_settings"_s,
 };
 
 // Column forms as PRAGMA table_info reports them: name|type|notnull|default|pk.
@@ -174,8 +174,9 @@ private Q_SLOTS:
     {
         SqliteFile *db = m_fresh.get();
         QStringList tables;
-        for (const QVariantList &row :
-             db->rows(u"SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY rowid"_s))
+        for (const QVariantList &row : db->rows(u"SELECT name FROM sqlite_master WHERE type = 'table' AND "
+                                                u"name NOT LIKE 'search%' AND name NOT LIKE 'reminder%' "
+                                                u"ORDER BY rowid"_s))
             tables << row.first().toString();
         QCOMPARE(tables, kTablesInOrder);
     }
@@ -205,7 +206,7 @@ private Q_SLOTS:
                                               u"archived|INTEGER|0|0|0"_s,
                                               kCreatedColumn,
                                               kUpdatedColumn};
-        // calendar_id comes from the migration, so it is last on every database.
+        // calendar_id and uid come from migrations, so they are last on every database.
         QTest::newRow("calendar_events") << u"calendar_events"_s
                                          << QStringList{kIdColumn,
                                                         u"user_id|TEXT|1||0"_s,
@@ -222,7 +223,8 @@ private Q_SLOTS:
                                                         u"category|TEXT|0||0"_s,
                                                         kCreatedColumn,
                                                         kUpdatedColumn,
-                                                        u"calendar_id|TEXT|0||0"_s};
+                                                        u"calendar_id|TEXT|0||0"_s,
+                                                        u"uid|TEXT|0||0"_s};
         QTest::newRow("habits") << u"habits"_s
                                 << QStringList{kIdColumn,
                                                u"user_id|TEXT|1||0"_s,
@@ -420,6 +422,9 @@ private Q_SLOTS:
         QTest::newRow("calendar_id after calendars")
             << u"ALTER TABLE calendar_events ADD COLUMN calendar_id"_s
             << u"CREATE TABLE IF NOT EXISTS calendars "_s;
+        QTest::newRow("calendar uid after calendar_id")
+            << u"ALTER TABLE calendar_events ADD COLUMN uid"_s
+            << u"ALTER TABLE calendar_events ADD COLUMN calendar_id"_s;
         QTest::newRow("habit unit after habit_completions")
             << u"ALTER TABLE habits ADD COLUMN unit "_s << u"CREATE TABLE IF NOT EXISTS habit_completions "_s;
         QTest::newRow("completion value after habit goal value")
@@ -464,7 +469,13 @@ private Q_SLOTS:
         QCOMPARE(steps.at(steps.size() - 2).sql, u"PRAGMA journal_mode=WAL"_s);
         int creates = 0, alters = 0, renames = 0, indexes = 0;
         for (const Db::SchemaStep &step : steps) {
-            if (step.sql.startsWith(u"CREATE TABLE IF NOT EXISTS "_s)) {
+            if (Db::searchIndexStatements().contains(step.sql)) {
+                // The search index is derived data: it never stops the start.
+                QVERIFY(step.ignoreFailure);
+            } else if (Db::reminderTableStatements().contains(step.sql)) {
+                // Without them only reminders stop.
+                QVERIFY(step.ignoreFailure);
+            } else if (step.sql.startsWith(u"CREATE TABLE IF NOT EXISTS "_s)) {
                 ++creates;
                 QVERIFY(!step.ignoreFailure);
             } else if (step.sql.startsWith(u"ALTER TABLE "_s)) {
@@ -482,7 +493,7 @@ private Q_SLOTS:
             }
         }
         QCOMPARE(creates, 33);
-        QCOMPARE(alters, 13);
+        QCOMPARE(alters, 14);
         QCOMPARE(renames, 36);
         QVERIFY(indexes > 0);
     }
@@ -516,7 +527,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("table");
         QTest::addColumn<QStringList>("added"); // the last columns, in order
 
-        QTest::newRow("calendar_events") << u"calendar_events"_s << QStringList{u"calendar_id|TEXT|0||0"_s};
+        QTest::newRow("calendar_events")
+            << u"calendar_events"_s << QStringList{u"calendar_id|TEXT|0||0"_s, u"uid|TEXT|0||0"_s};
         QTest::newRow("habits") << u"habits"_s
                                 << QStringList{u"unit|TEXT|0|'check'|0"_s, u"unit_label|TEXT|0|''|0"_s,
                                                u"goal_value|REAL|0|0|0"_s};
@@ -559,7 +571,10 @@ private Q_SLOTS:
         QCOMPARE(db->scalar(u"SELECT hourly_rate FROM active_timer"_s), QVariant(0.0));
         QCOMPARE(db->scalar(u"SELECT pain_points FROM leads"_s).toString(), u"[]"_s);
         // The tables the old version did not have exist now.
-        QCOMPARE(db->scalar(u"SELECT COUNT(*) FROM sqlite_master WHERE type = 'table'"_s), QVariant(33LL));
+        QCOMPARE(
+            db->scalar(
+                u"SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'search%' AND name NOT LIKE 'reminder%'"_s),
+            QVariant(33LL));
     }
 
     void oldCategoryNamesAreRenamed()
@@ -722,6 +737,8 @@ private Q_SLOTS:
         for (const Db::SchemaStep &step : Db::schemaSteps()) {
             if (step.sql.startsWith(u"CREATE INDEX IF NOT EXISTS "_s))
                 expected << step.sql.section(u' ', 5, 5);
+            else if (step.sql.startsWith(u"CREATE UNIQUE INDEX IF NOT EXISTS "_s))
+                expected << step.sql.section(u' ', 6, 6);
         }
         QStringList created;
         for (const QVariantList &row : db->rows(

@@ -1,4 +1,5 @@
 #include "financefixture.h"
+#include "viewkit.h"
 
 #include "common/clock.h"
 #include "common/colorblock.h"
@@ -631,4 +632,3 @@ private Q_SLOTS:
 
 QTEST_MAIN(TestFinanceViews)
 #include "test_finance_views.moc"
-#include "viewkit.h"

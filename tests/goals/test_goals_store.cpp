@@ -301,10 +301,10 @@ private Q_SLOTS:
             return found == goals.end() ? std::optional<Goal>() : std::optional<Goal>(*found);
         };
         const auto halfway = titled(QLatin1String("38 % halfway"));
-        const auto milestones = titled(QLatin1String("Milestones"));
-        QVERIFY(halfway && milestones);
+        const auto milestoneGoal = titled(QLatin1String("Milestones"));
+        QVERIFY(halfway && milestoneGoal);
         QCOMPARE(goalHealth(*halfway, kNow).health, Health::OnTrack);
-        QCOMPARE(goalProgress(*milestones), 50);
+        QCOMPARE(goalProgress(*milestoneGoal), 50);
         for (const Goal &goal : goals) {
             if (goal.status == QLatin1String("active"))
                 QCOMPARE(goalHealth(goal, kNow).health == Health::OnTrack, countsAsOnTrack(goal, kNow));

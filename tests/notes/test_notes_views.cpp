@@ -1,4 +1,5 @@
 #include "projectfixture.h"
+#include "viewkit.h"
 
 #include "common/modulecontext.h"
 #include "common/navigator.h"
@@ -343,4 +344,3 @@ private Q_SLOTS:
 
 QTEST_MAIN(TestNotesViews)
 #include "test_notes_views.moc"
-#include "viewkit.h"

@@ -1,4 +1,5 @@
 #include "projectfixture.h"
+#include "viewkit.h"
 
 #include "common/colorblock.h"
 #include "common/modulecontext.h"
@@ -645,4 +646,3 @@ private Q_SLOTS:
 
 QTEST_MAIN(TestProjectsViews)
 #include "test_projects_views.moc"
-#include "viewkit.h"

@@ -282,6 +282,17 @@ private Q_SLOTS:
         QCOMPARE(controller.model().raw(1, 5), u"kept"_qs);
         QCOMPARE(controller.model().raw(1, 4), QString());
 
+        // A cancelled import changes nothing and says nothing.
+        const int successes = int(m_toasts.successes.size());
+        QCoro::Task<void> cancelled = controller.importFile(csv, [](int) { return true; });
+        QVERIFY(controller.isTransferring());
+        QCOMPARE(controller.transferText(), u"Importing q4.csv"_qs);
+        controller.cancelTransfer();
+        await(std::move(cancelled));
+        QVERIFY(!controller.isTransferring());
+        QCOMPARE(controller.sheets().size(), 2);
+        QCOMPARE(m_toasts.successes.size(), successes);
+
         // A file that cannot be read changes nothing and says why.
         await(controller.importFile(dir.filePath(u"missing.xlsx"_qs), [](int) { return true; }));
         QVERIFY(m_toasts.errors.last().startsWith(u"Import failed: "_qs));

@@ -1,4 +1,5 @@
 #include "projectfixture.h"
+#include "viewkit.h"
 
 #include "common/clock.h"
 #include "common/sqlvalues.h"
@@ -278,4 +279,3 @@ int main(int argc, char *argv[])
 }
 
 #include "test_time_store.moc"
-#include "viewkit.h"

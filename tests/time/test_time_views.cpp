@@ -1,4 +1,5 @@
 #include "projectfixture.h"
+#include "viewkit.h"
 
 #include "common/clock.h"
 #include "common/modulecontext.h"
@@ -183,4 +184,3 @@ private Q_SLOTS:
 
 QTEST_MAIN(TestTimeViews)
 #include "test_time_views.moc"
-#include "viewkit.h"

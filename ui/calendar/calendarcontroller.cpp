@@ -50,12 +50,45 @@ QCoro::Task<QList<CalendarEvent>> storedEvents(Db::Database &db, QString userId)
     co_return entries;
 }
 
-QCoro::Task<int> importFile(Db::Database &db, QString userId, QString path)
+struct ImportOutcome
+{
+    ImportCount stored;
+    int skipped = 0;
+    int simplified = 0;
+};
+
+QCoro::Task<ImportOutcome> importFile(Db::Database &db, QString userId, QString path)
 {
     const Ics::ReadResult read = Ics::read(readFile(path));
     CalendarStore store(db);
-    co_await store.importEvents(userId, read.events);
-    co_return int(read.events.size());
+    ImportOutcome outcome;
+    outcome.stored = co_await store.importEvents(userId, read.events);
+    outcome.stored.alreadyThere += read.duplicates;
+    outcome.skipped = read.skipped;
+    outcome.simplified = read.simplified;
+    co_return outcome;
+}
+
+QString counted(int count, const QString &one, const QString &many)
+{
+    return count == 1 ? one : many.arg(count);
+}
+
+// "Imported 3 events, 2 already there, 1 repeating event simplified".
+QString importSummary(const ImportOutcome &outcome)
+{
+    QString text = counted(outcome.stored.added, QStringLiteral("Imported 1 event"),
+                           QStringLiteral("Imported %1 events"));
+    if (outcome.stored.alreadyThere > 0)
+        text += QStringLiteral(", %1 already there").arg(outcome.stored.alreadyThere);
+    if (outcome.simplified > 0)
+        text +=
+            QStringLiteral(", ") + counted(outcome.simplified, QStringLiteral("1 repeating event simplified"),
+                                           QStringLiteral("%1 repeating events simplified"));
+    if (outcome.skipped > 0)
+        text += QStringLiteral(", ") + counted(outcome.skipped, QStringLiteral("1 unreadable event skipped"),
+                                               QStringLiteral("%1 unreadable events skipped"));
+    return text;
 }
 
 } // namespace
@@ -352,15 +385,14 @@ QCoro::Task<bool> CalendarController::exportIcs(QString path)
 QCoro::Task<bool> CalendarController::importIcs(QString path)
 {
     const Common::ViewGuard<CalendarController> guard(this);
-    const std::optional<int> count =
+    const std::optional<ImportOutcome> outcome =
         co_await Common::attempt(importFile(m_db, m_userId, path),
                                  Failure{lcCalendar(), QStringLiteral("importing calendar"),
                                          QStringLiteral("Failed to import calendar")},
                                  &m_toasts);
-    if (!guard || !count)
+    if (!guard || !outcome)
         co_return false;
-    m_toasts.success(*count == 1 ? QStringLiteral("Imported 1 event")
-                                 : QStringLiteral("Imported %1 events").arg(*count));
+    m_toasts.success(importSummary(*outcome));
     co_await reloadEntries();
     co_return true;
 }

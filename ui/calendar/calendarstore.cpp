@@ -13,8 +13,8 @@ namespace {
 
 constexpr char kInsertEvent[] = "INSERT INTO calendar_events (id, user_id, project_id, title, description, "
                                 "start_date, end_date, all_day, "
-                                "color, recurrence, recurrence_end, category, created_at, updated_at) "
-                                "VALUES ($1,$2,$3,$4,$5,$6,$7,$8,$9,$10,$11,$12,$13,$14)";
+                                "color, recurrence, recurrence_end, category, created_at, updated_at, uid) "
+                                "VALUES ($1,$2,$3,$4,$5,$6,$7,$8,$9,$10,$11,$12,$13,$14,$15)";
 
 QVariant optionalText(const std::optional<QString> &text)
 {
@@ -148,18 +148,38 @@ std::function<QList<CalendarEvent>(Db::Tx &)> repeatingReader(QString userId, QS
 
 Db::Params newEventValues(const QString &userId, const NewEvent &event, CalendarEvent &created);
 
-void insertEvents(Db::Tx &tx, const QString &userId, const QList<NewEvent> &events)
+bool hasUid(Db::Tx &tx, const QString &userId, const QString &uid)
 {
-    for (const NewEvent &event : events) {
-        CalendarEvent created;
-        tx.execute(QString::fromLatin1(kInsertEvent), newEventValues(userId, event, created));
-    }
+    // Files from earlier versions wrote "<id>@quillnest".
+    QString id = uid;
+    if (id.endsWith(QLatin1String("@quillnest")))
+        id.chop(10);
+    return tx
+        .value(QStringLiteral("SELECT EXISTS (SELECT 1 FROM calendar_events WHERE user_id = $1 AND "
+                              "(uid = $2 OR id = $3))"),
+               sqlValues(userId, uid, id))
+        .toBool();
 }
 
-std::function<void(Db::Tx &)> importer(QString userId, QList<NewEvent> events)
+ImportCount insertNewEvents(Db::Tx &tx, const QString &userId, const QList<NewEvent> &events)
+{
+    ImportCount count;
+    for (const NewEvent &event : events) {
+        if (event.uid && hasUid(tx, userId, *event.uid)) {
+            ++count.alreadyThere;
+            continue;
+        }
+        CalendarEvent created;
+        tx.execute(QString::fromLatin1(kInsertEvent), newEventValues(userId, event, created));
+        ++count.added;
+    }
+    return count;
+}
+
+std::function<ImportCount(Db::Tx &)> importer(QString userId, QList<NewEvent> events)
 {
     return [userId = std::move(userId), events = std::move(events)](Db::Tx &tx) {
-        insertEvents(tx, userId, events);
+        return insertNewEvents(tx, userId, events);
     };
 }
 
@@ -237,12 +257,13 @@ Db::Params newEventValues(const QString &userId, const NewEvent &event, Calendar
     if (event.recurrenceEnd)
         created.recurrenceEnd = event.recurrenceEnd->toUTC().date();
     created.category = event.category;
+    created.uid = event.uid;
     created.createdAt = created.updatedAt = Db::nowIso();
     return sqlValues(created.id, userId, optionalText(event.projectId), event.title,
                      optionalText(event.description), isoUtc(event.start), optionalInstant(event.end),
                      event.allDay ? 1 : 0, created.color, recurrenceKey(event.recurrence),
                      optionalInstant(event.recurrenceEnd), optionalText(event.category), created.createdAt,
-                     created.updatedAt);
+                     created.updatedAt, optionalText(event.uid));
 }
 
 } // namespace
@@ -269,9 +290,9 @@ QCoro::Task<QList<CalendarEvent>> CalendarStore::listRepeatingBefore(QString use
         repeatingReader(std::move(userId), std::move(before), std::move(hiddenCalendarIds)));
 }
 
-QCoro::Task<void> CalendarStore::importEvents(QString userId, QList<NewEvent> events)
+QCoro::Task<ImportCount> CalendarStore::importEvents(QString userId, QList<NewEvent> events)
 {
-    co_await m_db.transaction(importer(std::move(userId), std::move(events)));
+    co_return co_await m_db.transaction(importer(std::move(userId), std::move(events)));
 }
 
 QCoro::Task<void> CalendarStore::updateEvent(QString eventId, QString userId, EventPatch patch)

@@ -26,6 +26,15 @@ struct NewEvent
     Recurrence recurrence = Recurrence::None;
     std::optional<QDateTime> recurrenceEnd;
     std::optional<QString> category;
+    std::optional<QString> uid; // the UID of an event read from an iCalendar file
+};
+
+// What an import did: events added, and those left out because an event
+// with their UID is already stored for the user.
+struct ImportCount
+{
+    int added = 0;
+    int alreadyThere = 0;
 };
 
 // The fields of an event a partial update may change. Instants are stored
@@ -90,7 +99,10 @@ public:
     QCoro::Task<QList<CalendarEvent>> listRepeatingBefore(QString userId, QString before,
                                                           QStringList hiddenCalendarIds);
     // Stores all of `events` or, when one fails, none.
-    QCoro::Task<void> importEvents(QString userId, QList<NewEvent> events);
+    // Adds the events in one transaction, leaving out those whose UID the
+    // user already has (as the UID of an imported event, or as the id of one
+    // of theirs, which an export writes as its UID).
+    QCoro::Task<ImportCount> importEvents(QString userId, QList<NewEvent> events);
 
     // The default calendar first, then by name.
     QCoro::Task<QList<Calendar>> listCalendars(QString userId);

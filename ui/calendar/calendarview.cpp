@@ -94,8 +94,7 @@ Projects::Task taskOf(const CalendarEvent &entry)
     task.id = entry.todoId.value_or(QString());
     task.projectId = entry.projectId.value_or(QString());
     task.userId = entry.userId;
-    const QString prefix = QStringLiteral("📋 ");
-    task.title = entry.title.startsWith(prefix) ? entry.title.mid(prefix.size()) : entry.title;
+    task.title = entry.taskTitle();
     task.description = entry.description.value_or(QString());
     if (entry.task) {
         task.columnId = entry.task->columnId;

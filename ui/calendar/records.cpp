@@ -6,6 +6,9 @@ namespace Calendars {
 
 namespace {
 
+// The mark before a task entry's title.
+constexpr char kTaskEntryMark[] = "📋 ";
+
 struct RecurrenceName
 {
     Recurrence recurrence;
@@ -98,6 +101,7 @@ CalendarEvent CalendarEvent::fromRow(const Db::Row &row)
     e.category = row.optText(12);
     e.createdAt = row.text(13);
     e.updatedAt = row.text(14);
+    e.uid = nonEmpty(row.optText(15));
     return e;
 }
 
@@ -110,7 +114,7 @@ DatedTask DatedTask::fromRow(const Db::Row &row)
     e.userId = row.text(1);
     e.projectId = nonEmpty(row.optText(2));
     e.todoId = taskId;
-    e.title = QStringLiteral("📋 ") + row.text(4);
+    e.title = QString::fromUtf8(kTaskEntryMark) + row.text(4);
     e.description = row.optText(5);
     e.start = localMoment(row, 7);
     e.allDay = e.start.time().hour() == 0 && e.start.time().minute() == 0;
@@ -149,6 +153,12 @@ QString taskEntryColor(const std::optional<QString> &projectColor, QStringView p
 QString isoUtc(const QDateTime &moment)
 {
     return moment.toUTC().toString(Qt::ISODateWithMs);
+}
+
+QString CalendarEvent::taskTitle() const
+{
+    const QString mark = QString::fromUtf8(kTaskEntryMark);
+    return title.startsWith(mark) ? title.mid(mark.size()) : title;
 }
 
 } // namespace Calendars

@@ -86,17 +86,20 @@ struct CalendarEvent
     // form writes as that day at 00:00 UTC.
     std::optional<QDate> recurrenceEnd;
     std::optional<QString> category;
+    std::optional<QString> uid;          // events imported from an iCalendar file
     std::optional<EntryProject> project; // task entries only
     std::optional<TaskSource> task;      // task entries only
     QString createdAt;                   // empty for task entries
     QString updatedAt;
 
     bool isTask() const { return task.has_value(); }
+    // A task entry's title without the mark the calendar shows before it.
+    QString taskTitle() const;
 
     static constexpr std::array kColumns{"id",       "user_id",     "project_id", "todo_id",
                                          "title",    "description", "start_date", "end_date",
                                          "all_day",  "color",       "recurrence", "recurrence_end",
-                                         "category", "created_at",  "updated_at"};
+                                         "category", "created_at",  "updated_at", "uid"};
     static CalendarEvent fromRow(const Db::Row &row);
 };
 

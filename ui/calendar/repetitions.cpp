@@ -8,9 +8,9 @@ namespace {
 // three-month window has at most 92.
 constexpr int kMaxOccurrences = 400;
 
-// The n-th occurrence's day, or an invalid date when that month or year
-// lacks the day (the 31st, February 29).
-QDate nthDay(const QDate &origin, Recurrence recurrence, qint64 n)
+} // namespace
+
+QDate occurrenceDay(const QDate &origin, Recurrence recurrence, qint64 n)
 {
     switch (recurrence) {
     case Recurrence::Daily:
@@ -33,6 +33,8 @@ QDate nthDay(const QDate &origin, Recurrence recurrence, qint64 n)
     }
     return QDate();
 }
+
+namespace {
 
 // The first n whose occurrence can fall on or after `first`.
 qint64 firstIndex(const QDate &origin, Recurrence recurrence, const QDate &first)
@@ -67,7 +69,7 @@ QList<QDateTime> repeatedStarts(const CalendarEvent &event, const QDate &first, 
     if (event.recurrenceEnd && *event.recurrenceEnd < end)
         end = *event.recurrenceEnd;
     for (qint64 n = firstIndex(origin, event.recurrence, first); starts.size() < kMaxOccurrences; ++n) {
-        const QDate day = nthDay(origin, event.recurrence, n);
+        const QDate day = occurrenceDay(origin, event.recurrence, n);
         if (!day.isValid()) {
             // Only monthly and yearly events skip a day; their next one exists.
             if (n > 100000)

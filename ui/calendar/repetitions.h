@@ -12,6 +12,11 @@ namespace Calendars {
 // start is not among them. Wall-clock time is kept across daylight-saving
 // changes. A monthly event on the 29th-31st skips months without that day,
 // a yearly one on February 29 repeats only in leap years (as RRULE does).
+// The day of occurrence n (0 is the start's own day), or an invalid date when
+// that month or year lacks the day (the 31st, February 29): such an
+// occurrence is skipped, not moved.
+QDate occurrenceDay(const QDate &origin, Recurrence recurrence, qint64 n);
+
 QList<QDateTime> repeatedStarts(const CalendarEvent &event, const QDate &first, const QDate &last);
 
 } // namespace Calendars

@@ -160,13 +160,6 @@ void ModalDialog::setSubmitButton(QPushButton *button)
     }
 }
 
-void ModalDialog::setSubmitText(const QString &text)
-{
-    m_submitText = text;
-    if (m_submit && !m_busy)
-        m_submit->setText(text);
-}
-
 void ModalDialog::setBusy(bool busy)
 {
     m_busy = busy;

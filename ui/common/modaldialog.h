@@ -35,7 +35,6 @@ public:
     // it is enabled otherwise through `setSubmitAllowed`.
     void setBusy(bool busy);
     bool isBusy() const { return m_busy; }
-    void setSubmitText(const QString &text);
     void setSubmitAllowed(bool allowed);
     QVBoxLayout *body() const { return m_body; }
     // Buttons line up at the right of the footer in the order added.

@@ -6,6 +6,7 @@
 #include "host/sqlservice.h"
 
 #include <QCoroSignal>
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QLoggingCategory>
 #include <sqlite3.h>
@@ -48,6 +49,43 @@ void Tx::eachRow(const QString &sql, const Params &params,
         onRow(row);
 }
 
+namespace {
+
+int firstInteger(Host::SqlConnection &connection, const QString &sql)
+{
+    Host::CachedStatement statement = connection.prepare(sql, {});
+    return statement.step() ? sqlite3_column_int(statement.get(), 0) : 0;
+}
+
+// A file with tables whose mark is not this build's: the step may change it.
+bool needsMigration(Host::SqlConnection &connection, int mark)
+{
+    if (firstInteger(connection, QStringLiteral("PRAGMA user_version")) == mark)
+        return false;
+    return firstInteger(connection,
+                        QStringLiteral("SELECT COUNT(*) FROM sqlite_schema WHERE type = 'table'")) > 0;
+}
+
+} // namespace
+
+int schemaMark()
+{
+    static const int mark = [] {
+        QCryptographicHash digest(QCryptographicHash::Sha256);
+        for (const SchemaStep &step : schemaSteps()) {
+            digest.addData(step.sql.toUtf8());
+            for (const QVariant &value : step.values)
+                digest.addData(value.toString().toUtf8());
+            digest.addData(QByteArrayView("\n"));
+        }
+        const QByteArray bytes = digest.result();
+        const quint32 value = (quint32(quint8(bytes[0])) << 24) | (quint32(quint8(bytes[1])) << 16) |
+                              (quint32(quint8(bytes[2])) << 8) | quint32(quint8(bytes[3]));
+        return int(value & 0x7fffffff) | 1;
+    }();
+    return mark;
+}
+
 Database::Database(Host::CommandBridge &bridge, Host::SqlService &sql, QString connection)
     : m_bridge(bridge), m_sql(sql), m_connection(std::move(connection))
 {
@@ -60,6 +98,14 @@ Database::Database(Host::CommandBridge &bridge, Host::SqlService &sql, QString c
 void Database::runSchemaStep(Host::SqlConnection &connection)
 {
     const QList<SchemaStep> &steps = schemaSteps();
+    const int mark = schemaMark();
+    if (m_beforeMigration && needsMigration(connection, mark)) {
+        try {
+            m_beforeMigration(connection.handle());
+        } catch (const std::exception &e) {
+            qCWarning(lcDb).noquote() << "no copy was kept before the schema step:" << e.what();
+        }
+    }
     connection.run(QStringLiteral("BEGIN IMMEDIATE"));
     try {
         for (const SchemaStep &step : steps) {
@@ -79,6 +125,7 @@ void Database::runSchemaStep(Host::SqlConnection &connection)
             }
             connection.run(QStringLiteral("RELEASE tolerated"));
         }
+        connection.run(QStringLiteral("PRAGMA user_version = %1").arg(mark));
         connection.run(QStringLiteral("COMMIT"));
     } catch (...) {
         connection.endOpenTransaction();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/params.h"
 #include "db/row.h"
 
 #include <QCoroTask>
@@ -12,6 +13,8 @@
 #include <optional>
 #include <type_traits>
 
+struct sqlite3;
+
 namespace Host {
 class CommandBridge;
 class SqlConnection;
@@ -19,12 +22,6 @@ class SqlService;
 } // namespace Host
 
 namespace Db {
-
-// Values bound to $1, $2 ... in order. Each keeps its type: integers and
-// booleans as INTEGER, doubles as REAL, QString as TEXT, QByteArray as BLOB,
-// QDate as YYYY-MM-DD, QDateTime as ISO 8601 UTC with milliseconds, a null
-// QVariant as NULL, JSON documents as their text.
-using Params = QVariantList;
 
 struct ExecResult
 {
@@ -152,6 +149,13 @@ public:
 
     Host::CommandBridge &bridge() { return m_bridge; }
 
+    // Called on the database worker with the open connection, before the
+    // schema step runs on a file that an earlier build made (its stored
+    // schema mark differs), so a copy of the unchanged file can be kept.
+    // A failure of the hook is logged and the step goes on.
+    using MigrationHook = std::function<void(sqlite3 *connection)>;
+    void setBeforeMigration(MigrationHook hook) { m_beforeMigration = std::move(hook); }
+
 private:
     template <typename R> QCoro::Task<R> run(std::function<R(Tx &)> body, bool inTransaction)
     {
@@ -175,7 +179,13 @@ private:
     bool m_open = false;
     bool m_opening = false;
     OpenGate m_gate;
+    MigrationHook m_beforeMigration;
 };
+
+// The mark of this build's schema step kept in PRAGMA user_version: a
+// positive 31-bit digest of every step's text, so any change of the step
+// tells a file made by another build apart.
+int schemaMark();
 
 // 32 lower-case hex characters from 16 cryptographically secure random bytes.
 QString newId();

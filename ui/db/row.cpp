@@ -86,13 +86,6 @@ std::optional<qint64> Row::optInteger(int column) const
     return integer(column);
 }
 
-std::optional<double> Row::optReal(int column) const
-{
-    if (isNull(column))
-        return std::nullopt;
-    return real(column);
-}
-
 QDate Row::date(int column) const
 {
     if (isNull(column))

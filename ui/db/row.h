@@ -43,7 +43,6 @@ public:
     QByteArray blob(int column) const;
     std::optional<QString> optText(int column) const;
     std::optional<qint64> optInteger(int column) const;
-    std::optional<double> optReal(int column) const;
 
     // YYYY-MM-DD (or the date part of a timestamp); invalid when NULL or not a date.
     QDate date(int column) const;

@@ -2,6 +2,7 @@
 
 #include "db/schema_indexes.h"
 #include "db/schema_renames.h"
+#include "db/schema_search.h"
 #include "db/schema_tables.h"
 
 namespace Db {
@@ -34,6 +35,8 @@ QList<SchemaStep> buildSteps()
     const QList<Migration> betweenTables = {
         {u"calendars"_s,
          u"ALTER TABLE calendar_events ADD COLUMN calendar_id TEXT REFERENCES calendars(id) ON DELETE SET NULL"_s},
+        // The UID of an event imported from an iCalendar file (null for others).
+        {u"calendars"_s, u"ALTER TABLE calendar_events ADD COLUMN uid TEXT"_s},
         {u"habit_completions"_s, u"ALTER TABLE habits ADD COLUMN unit TEXT DEFAULT 'check'"_s},
         {u"habit_completions"_s, u"ALTER TABLE habits ADD COLUMN unit_label TEXT DEFAULT ''"_s},
         {u"habit_completions"_s, u"ALTER TABLE habits ADD COLUMN goal_value REAL DEFAULT 0"_s},
@@ -72,6 +75,13 @@ QList<SchemaStep> buildSteps()
     for (const QString &sql : afterRenames)
         steps << tolerated(sql);
     for (const QString &sql : secondaryIndexStatements())
+        steps << tolerated(sql);
+    // The search index is derived data: a statement that fails leaves search
+    // behind, never the database unopened.
+    for (const QString &sql : searchIndexStatements())
+        steps << tolerated(sql);
+    // Without them only reminders stop: never a reason to leave the database unopened.
+    for (const QString &sql : reminderTableStatements())
         steps << tolerated(sql);
 
     steps << SchemaStep{u"PRAGMA journal_mode=WAL"_s, {}, false, true};

@@ -54,6 +54,7 @@ QStringList buildStatements()
         {u"calendar_events"_s, {u"project_id"_s}},
         {u"calendar_events"_s, {u"todo_id"_s}},
         {u"calendar_events"_s, {u"calendar_id"_s}},
+        {u"calendar_events"_s, {u"user_id"_s, u"uid"_s}},
         {u"notes"_s, {u"user_id"_s}},
         // The dashboard's recent notes: the newest five without sorting them all.
         {u"notes"_s, {u"user_id"_s, u"updated_at DESC"_s}},

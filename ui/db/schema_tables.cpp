@@ -424,6 +424,15 @@ QList<TableCreation> buildTables()
                   u"metadata TEXT"_s,
                   kCreatedAt,
               }),
+    };
+}
+
+} // namespace
+
+QStringList reminderTableStatements()
+{
+    const QString kOwner = u"user_id TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE"_s;
+    return {
         // Desktop reminders already shown, so none is shown twice (also
         // across restarts); the key names the item and when it fell due.
         table(u"reminders_shown"_s,
@@ -432,7 +441,8 @@ QList<TableCreation> buildTables()
                   u"shown_key TEXT NOT NULL"_s,
                   u"due_at TEXT NOT NULL"_s,
                   u"PRIMARY KEY (user_id, shown_key)"_s,
-              }),
+              })
+            .sql,
         table(u"reminder_settings"_s,
               {
                   u"user_id TEXT PRIMARY KEY REFERENCES users(id) ON DELETE CASCADE"_s,
@@ -442,11 +452,10 @@ QList<TableCreation> buildTables()
                   u"quiet_from TEXT"_s,
                   u"quiet_until TEXT"_s,
                   u"last_check TEXT"_s,
-              }),
+              })
+            .sql,
     };
 }
-
-} // namespace
 
 const QList<TableCreation> &tableCreations()
 {

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace Db {
 
@@ -18,5 +19,9 @@ struct TableCreation
 // active_timer.hourly_rate, finance_savings_goals.description and .category),
 // so that every database ends up with the same column order.
 const QList<TableCreation> &tableCreations();
+
+// The tables of the desktop reminders, created after the indexes: they are
+// the app's own bookkeeping, beside the tables every build shares.
+QStringList reminderTableStatements();
 
 } // namespace Db

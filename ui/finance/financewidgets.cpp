@@ -15,13 +15,6 @@
 
 namespace Finance {
 
-QFrame *makeCard(QWidget *parent)
-{
-    auto *card = new QFrame(parent);
-    card->setObjectName(QStringLiteral("Card"));
-    return card;
-}
-
 QLabel *makeLabel(const QString &text, const QString &style, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);

@@ -23,8 +23,6 @@ class PopupMenu;
 // Small building blocks the finance tabs and dialogs share.
 namespace Finance {
 
-// A card frame of the theme ("#Card").
-QFrame *makeCard(QWidget *parent = nullptr);
 // A plain-text label (stored text is never read as markup) with an optional style sheet.
 QLabel *makeLabel(const QString &text, const QString &style = QString(), QWidget *parent = nullptr);
 // Style sheets of the recurring label kinds.

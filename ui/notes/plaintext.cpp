@@ -29,11 +29,4 @@ QString plainText(const QString &html)
     return text.trimmed();
 }
 
-bool matchesSearch(const QString &foldedSearchText, const QString &search)
-{
-    if (search.isEmpty())
-        return true;
-    return foldedSearchText.contains(search.toCaseFolded());
-}
-
 } // namespace Notes

@@ -8,8 +8,4 @@ namespace Notes {
 // entities &nbsp; &amp; &lt; &gt; turned back into their characters, trimmed.
 QString plainText(const QString &html);
 
-// Whether a note with this title and plain text is shown for `search`
-// (case-insensitive; an empty search shows every note).
-bool matchesSearch(const QString &foldedSearchText, const QString &search);
-
 } // namespace Notes

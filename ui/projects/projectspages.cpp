@@ -22,6 +22,17 @@ QCoro::Task<QList<Shell::SidebarProject>> sidebarProjects(Db::Database &db, QStr
     co_return entries;
 }
 
+// The board was just made: the task's details open once it has loaded.
+void revealTask(QWidget *page, const QString &taskId)
+{
+    BoardView *board = Shell::pageView<BoardView>(page);
+    if (!board)
+        return;
+    QObject::connect(
+        board, &BoardView::loaded, board, [board, taskId] { board->openTaskDetails(taskId); },
+        Qt::SingleShotConnection);
+}
+
 } // namespace
 
 void registerPages(Shell::PageRegistry &registry)
@@ -34,6 +45,19 @@ void registerPages(Shell::PageRegistry &registry)
                                   return new BoardView(context, route.projectId);
                               });
     registry.sidebarProjects = sidebarProjects;
+    registry.itemOpeners.insert(QStringLiteral("task"),
+                                Shell::ItemOpener{[](const QString &, const QString &projectId) {
+                                                      return QStringLiteral("/projects/") + projectId;
+                                                  },
+                                                  revealTask});
+    registry.itemOpeners.insert(QStringLiteral("project"),
+                                Shell::ItemOpener{[](const QString &projectId, const QString &) {
+                                                      return QStringLiteral("/projects/") + projectId;
+                                                  },
+                                                  {}});
+    // Deleted projects, columns and tasks wait out their undo window in the
+    // database; the search leaves them (and what lies under them) out.
+    registry.heldItems.append(Pending::isHeld);
 }
 
 } // namespace Projects

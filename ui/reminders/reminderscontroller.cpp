@@ -81,7 +81,7 @@ QCoro::Task<QList<Reminder>> RemindersController::candidates(QDateTime now, Remi
             const QString project = entry.project ? entry.project->name : QString();
             const QString path = entry.projectId ? QStringLiteral("/projects/") + *entry.projectId
                                                  : QStringLiteral("/projects");
-            found.append(Reminder{QStringLiteral("task:") + *entry.todoId, entry.title, project, at,
+            found.append(Reminder{QStringLiteral("task:") + *entry.todoId, entry.taskTitle(), project, at,
                                   entry.start, path});
             continue;
         }

@@ -39,6 +39,8 @@ AppRoot::AppRoot(Db::Database &db, Host::CommandBridge &bridge, PageRegistry pag
 {
     m_layout->addWidget(m_loading);
     m_layout->setCurrentWidget(m_loading);
+    if (m_pages.beforeMigration)
+        m_db.setBeforeMigration(m_pages.beforeMigration);
 }
 
 void AppRoot::setScreen(Screen screen, QWidget *widget)
@@ -70,6 +72,8 @@ QCoro::Task<void> AppRoot::start()
         showDatabaseProblem(*databaseFailure);
         co_return;
     }
+    for (const auto &ready : m_pages.onDatabaseReady)
+        ready(m_db);
 
     std::optional<SessionUser> stored;
     bool sessionFailed = false;
@@ -165,6 +169,30 @@ void AppRoot::startWithNewDatabase()
     start();
 }
 
+void AppRoot::replaceDatabase(std::function<void()> swap, QString doneMessage)
+{
+    m_db.close();
+    QString failure;
+    try {
+        swap();
+    } catch (const std::exception &e) {
+        failure = QString::fromUtf8(e.what());
+    }
+    restartAfterReplace(std::move(failure), std::move(doneMessage));
+}
+
+QCoro::Task<void> AppRoot::restartAfterReplace(QString failure, QString doneMessage)
+{
+    const Common::ViewGuard<AppRoot> guard(this);
+    co_await start();
+    if (!guard)
+        co_return;
+    if (!failure.isEmpty())
+        m_toasts->error(failure);
+    else if (m_screen == Screen::Main && !doneMessage.isEmpty())
+        m_toasts->success(doneMessage);
+}
+
 QCoro::Task<void> AppRoot::flushPendingDeletions()
 {
     return m_toasts->flushDeletions();
@@ -209,7 +237,7 @@ void AppRoot::becomeCurrent(const SessionUser &user)
     forgetScreen(m_signIn);
     forgetScreen(m_main);
     forgetScreen(m_problem);
-    m_main = new MainFrame(m_db, m_bridge, user, m_pages, *m_toasts, m_update);
+    m_main = new MainFrame(m_db, m_bridge, user, m_pages, *m_toasts, m_update, this);
     connect(m_main, &MainFrame::signOutRequested, this, [this] { signOut(); });
     m_layout->addWidget(m_main);
     setScreen(Screen::Main, m_main);

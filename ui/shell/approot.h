@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/datalayer.h"
 #include "shell/databaseproblem.h"
 #include "shell/databaseproblemview.h"
 #include "shell/mainframe.h"
@@ -24,7 +25,7 @@ class LoadingScreen;
 
 // The top of the UI: runs the start-up sequence (database, session restore)
 // and moves between the loading screen, the sign-in screen and the main frame.
-class AppRoot final : public QWidget
+class AppRoot final : public QWidget, public Common::DataLayer
 {
     Q_OBJECT
 public:
@@ -42,6 +43,7 @@ public:
     void setDatabaseFiles(DatabaseFiles *files) { m_files = files; }
     // Commits every deletion still open to undo and waits (shutdown).
     QCoro::Task<void> flushPendingDeletions();
+    void replaceDatabase(std::function<void()> swap, QString doneMessage) override;
 
     Screen screen() const { return m_screen; }
     const std::optional<SessionUser> &currentUser() const { return m_user; }
@@ -69,6 +71,7 @@ private:
     template <typename View> void forgetScreen(QPointer<View> &screen);
     void setScreen(Screen screen, QWidget *widget);
     QCoro::Task<void> runUpdateCheck();
+    QCoro::Task<void> restartAfterReplace(QString failure, QString doneMessage);
 
     Db::Database &m_db;
     Host::CommandBridge &m_bridge;

@@ -6,7 +6,9 @@
 #include "shell/sidebar.h"
 
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QLoggingCategory>
+#include <QShortcut>
 #include <QStackedWidget>
 
 Q_LOGGING_CATEGORY(lcShell, "quillnest.shell")
@@ -49,10 +51,10 @@ QWidget *padded(QWidget *view)
 
 MainFrame::MainFrame(Db::Database &db, Host::CommandBridge &bridge, const SessionUser &user,
                      const PageRegistry &pages, Common::Toasts &toasts,
-                     const Common::UpdateAvailability &update, QWidget *parent)
+                     const Common::UpdateAvailability &update, Common::DataLayer *dataLayer, QWidget *parent)
     : QWidget(parent), m_db(db), m_pages(pages),
-      m_user(user), m_context{db, bridge, user.id, toasts, *this, user.name, &update}, m_sidebar(new Sidebar),
-      m_stack(new QStackedWidget)
+      m_user(user), m_context{db, bridge, user.id, toasts, *this, user.name, &update}, m_dataLayer(dataLayer),
+      m_sidebar(new Sidebar), m_stack(new QStackedWidget)
 {
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -75,6 +77,17 @@ MainFrame::MainFrame(Db::Database &db, Host::CommandBridge &bridge, const Sessio
     refreshProjects();
     for (const PageRegistry::SessionService &start : m_pages.sessionServices)
         start(m_context, this);
+
+    auto *palette = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_K), this);
+    palette->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(palette, &QShortcut::activated, this, &MainFrame::openPalette);
+    connect(m_sidebar, &Sidebar::searchRequested, this, &MainFrame::openPalette);
+}
+
+void MainFrame::openPalette()
+{
+    if (m_pages.openPalette)
+        m_pages.openPalette(PaletteHost{m_context, m_pages, [this] { return currentPage(); }, window()});
 }
 
 QWidget *MainFrame::currentPage() const
@@ -89,6 +102,9 @@ QWidget *MainFrame::build(const Route &route)
     // The settings page belongs to the shell: it shows the signed-in user.
     if (!view && route.page == QLatin1String("settings"))
         view = new SettingsView(m_db, m_context.bridge, m_user, m_context.toasts);
+    if (auto *settings = qobject_cast<SettingsView *>(view))
+        for (const PageRegistry::SettingsSection &section : m_pages.settingsSections)
+            settings->addSection(section.title, section.icon, section.factory(m_context, m_dataLayer));
     if (!view)
         view = new PlaceholderPage(pageTitles().value(route.page, route.page));
     return isPaddedPage(route.page) ? padded(view) : view;

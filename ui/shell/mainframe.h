@@ -12,8 +12,9 @@
 class QStackedWidget;
 
 namespace Common {
+class DataLayer;
 class Toasts;
-}
+} // namespace Common
 
 namespace Shell {
 
@@ -28,7 +29,7 @@ class MainFrame final : public QWidget, public Common::Navigator
 public:
     MainFrame(Db::Database &db, Host::CommandBridge &bridge, const SessionUser &user,
               const PageRegistry &pages, Common::Toasts &toasts, const Common::UpdateAvailability &update,
-              QWidget *parent = nullptr);
+              Common::DataLayer *dataLayer = nullptr, QWidget *parent = nullptr);
 
     void navigate(const QString &path) override;
     void projectsChanged() override;
@@ -37,6 +38,8 @@ public:
     QWidget *currentPage() const;
     Sidebar *sidebar() const { return m_sidebar; }
     const Common::ModuleContext &context() const { return m_context; }
+    // The search palette over the window (Ctrl+K).
+    void openPalette();
 
 Q_SIGNALS:
     void signOutRequested();
@@ -51,6 +54,7 @@ private:
     const PageRegistry &m_pages;
     SessionUser m_user;
     Common::ModuleContext m_context;
+    Common::DataLayer *m_dataLayer;
     Route m_route;
     Sidebar *m_sidebar;
     QStackedWidget *m_stack;

@@ -7,9 +7,14 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QWidget>
 #include <functional>
 
 class QWidget;
+namespace Common {
+class DataLayer;
+}
+struct sqlite3;
 
 namespace Shell {
 
@@ -19,6 +24,35 @@ struct SidebarProject
     QString id;
     QString name;
     QString color;
+};
+
+// How a module opens one of its items that the search found: the path of
+// the page that shows it, and what selects or opens it there once the page
+// shows (may be empty: the page alone is enough).
+struct ItemOpener
+{
+    std::function<QString(const QString &itemId, const QString &parentId)> path;
+    std::function<void(QWidget *page, const QString &itemId)> reveal;
+};
+
+// An action the command palette offers ("New note"): go to `path`, then run
+// on the page that shows (may be empty).
+struct PageCommand
+{
+    QString title;
+    QString path;
+    std::function<void(QWidget *page)> run;
+};
+
+struct PageRegistry;
+
+// What the search palette is opened with.
+struct PaletteHost
+{
+    const Common::ModuleContext &context;
+    const PageRegistry &registry;
+    std::function<QWidget *()> currentPage; // the page showing after a navigation
+    QWidget *window;                        // the palette shows over it
 };
 
 // How the main frame builds each page's view and finds the sidebar's
@@ -36,6 +70,39 @@ struct PageRegistry
     QHash<QString, Factory> factories;
     ProjectSource sidebarProjects;
     QList<SessionService> sessionServices;
+
+    // Extra tabs of the settings page after "Account", in this order.
+    struct SettingsSection
+    {
+        QString title;
+        QString icon; // a name from common/icons.h
+        // `dataLayer` replaces the database file (restore); null without a shell.
+        std::function<QWidget *(const Common::ModuleContext &context, Common::DataLayer *dataLayer)> factory;
+    };
+    QList<SettingsSection> settingsSections;
+    // Runs on the database worker before the schema step changes a file made
+    // by another build (see Db::Database::setBeforeMigration).
+    std::function<void(sqlite3 *connection)> beforeMigration;
+    // Run once each time the database has opened (start-up, after a restore).
+    QList<std::function<void(Db::Database &db)>> onDatabaseReady;
+    // By the search's kind of item ("task", "note", ...).
+    QHash<QString, ItemOpener> itemOpeners;
+    QList<PageCommand> commands;
+    // Items deleted but still inside their undo window (true: held); the
+    // search leaves them out.
+    QList<std::function<bool(const QString &id)>> heldItems;
+    // Opens the search palette (Ctrl+K, the sidebar's search field).
+    std::function<void(const PaletteHost &host)> openPalette;
 };
+
+// The module's own view on a page (pages may wrap views in a margin frame).
+template <typename View> View *pageView(QWidget *page)
+{
+    if (!page)
+        return nullptr;
+    if (auto *view = qobject_cast<View *>(page))
+        return view;
+    return page->template findChild<View *>();
+}
 
 } // namespace Shell

@@ -9,6 +9,7 @@
 #include "shell/formvalidation.h"
 #include "shell/settingsstore.h"
 
+#include <QButtonGroup>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -16,6 +17,7 @@
 #include <QLoggingCategory>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStackedWidget>
 #include <QVBoxLayout>
 
 Q_LOGGING_CATEGORY(lcSettings, "quillnest.settings")
@@ -73,7 +75,9 @@ SettingsView::SettingsView(Db::Database &db, Host::CommandBridge &bridge, Sessio
       m_toasts(toasts)
 {
     setAccessibleName(tr("Settings"));
-    setStyleSheet(QString::fromLatin1(kStyle));
+    setStyleSheet(QString::fromLatin1(kStyle) +
+                  QStringLiteral("#SettingsTab:!checked { background-color: transparent; color: %1; }")
+                      .arg(QLatin1String(Common::Colors::kMuted)));
 
     auto *content = new QWidget;
     auto *page = new QVBoxLayout(content);
@@ -92,20 +96,16 @@ SettingsView::SettingsView(Db::Database &db, Host::CommandBridge &bridge, Sessio
 
     auto *columns = new QHBoxLayout;
     columns->setSpacing(32);
-    auto *tabs = new QVBoxLayout;
-    auto *accountTab = new QPushButton(tr("Account"));
-    accountTab->setObjectName(QStringLiteral("SettingsTab"));
-    accountTab->setAccessibleName(tr("Account"));
-    accountTab->setAccessibleDescription(tr("Selected tab"));
-    accountTab->setCheckable(true);
-    accountTab->setChecked(true);
-    accountTab->setIcon(Common::Icons::icon(QStringLiteral("user"), QColor(Common::Colors::kAccentText)));
-    accountTab->setFixedWidth(200);
-    tabs->addWidget(accountTab);
-    tabs->addStretch(1);
-    columns->addLayout(tabs);
+    m_tabs = new QVBoxLayout;
+    m_tabGroup = new QButtonGroup(this);
+    m_tabGroup->setExclusive(true);
+    m_sections = new QStackedWidget;
+    m_tabs->addStretch(1);
+    columns->addLayout(m_tabs);
+    columns->addWidget(m_sections, 1);
 
     auto *account = new QVBoxLayout;
+    account->setContentsMargins(0, 0, 0, 0);
     account->setSpacing(20);
     auto *accountTitle = new QLabel(tr("Account Preferences"));
     accountTitle->setProperty("role", QStringLiteral("heading"));
@@ -119,7 +119,9 @@ SettingsView::SettingsView(Db::Database &db, Host::CommandBridge &bridge, Sessio
     account->addWidget(buildProfileCard());
     account->addWidget(buildPasswordCard());
     account->addStretch(1);
-    columns->addLayout(account, 1);
+    auto *accountPage = new QWidget;
+    accountPage->setLayout(account);
+    addSection(tr("Account"), QStringLiteral("user"), accountPage);
     page->addLayout(columns, 1);
 
     auto *scroll = new QScrollArea;
@@ -131,6 +133,37 @@ SettingsView::SettingsView(Db::Database &db, Host::CommandBridge &bridge, Sessio
     outer->addWidget(scroll);
 
     load();
+}
+
+void SettingsView::addSection(const QString &title, const QString &icon, QWidget *content)
+{
+    auto *tab = new QPushButton(title);
+    tab->setObjectName(QStringLiteral("SettingsTab"));
+    tab->setAccessibleName(title);
+    tab->setCheckable(true);
+    tab->setIcon(Common::Icons::icon(icon, QColor(Common::Colors::kAccentText)));
+    tab->setFixedWidth(200);
+    const int index = m_sections->addWidget(content);
+    m_tabGroup->addButton(tab, index);
+    m_tabs->insertWidget(m_tabs->count() - 1, tab);
+    connect(tab, &QPushButton::clicked, this, [this, index] { showSection(index); });
+    if (index == 0)
+        showSection(0);
+}
+
+int SettingsView::currentSection() const
+{
+    return m_sections->currentIndex();
+}
+
+void SettingsView::showSection(int index)
+{
+    m_sections->setCurrentIndex(index);
+    for (QAbstractButton *tab : m_tabGroup->buttons()) {
+        const bool selected = m_tabGroup->id(tab) == index;
+        tab->setChecked(selected);
+        tab->setAccessibleDescription(selected ? tr("Selected tab") : QString());
+    }
 }
 
 QWidget *SettingsView::buildProfileCard()

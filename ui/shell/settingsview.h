@@ -7,7 +7,10 @@
 #include <QHash>
 #include <QWidget>
 
+class QButtonGroup;
 class QLabel;
+class QStackedWidget;
+class QVBoxLayout;
 class QLineEdit;
 class QPushButton;
 
@@ -45,6 +48,11 @@ public:
     // Sends the password change when the form is complete and consistent.
     void submitPassword();
 
+    // Another tab after "Account" (the page owns `content`).
+    void addSection(const QString &title, const QString &icon, QWidget *content);
+    void showSection(int index);
+    int currentSection() const;
+
 Q_SIGNALS:
     // The account facts are on screen (after both statements ran).
     void loaded();
@@ -76,6 +84,9 @@ private:
     QPushButton *m_update = nullptr;
     Common::Spinner *m_spinner = nullptr;
     QHash<QLineEdit *, QLabel *> m_messages;
+    QVBoxLayout *m_tabs = nullptr;
+    QButtonGroup *m_tabGroup = nullptr;
+    QStackedWidget *m_sections = nullptr;
 };
 
 } // namespace Shell

@@ -65,6 +65,7 @@ Sidebar::Sidebar(QWidget *parent) : QWidget(parent)
     layout->setSpacing(0);
     layout->addWidget(buildHeader());
     layout->addWidget(divider());
+    layout->addWidget(buildSearchField());
 
     // The entries scroll when the window is too short for all of them.
     auto *scroll = new QScrollArea;
@@ -197,6 +198,36 @@ void Sidebar::setUser(const QString &name, const QString &email)
     m_userCard->setUser(name, email);
 }
 
+// Looks like a field; pressing it (or Ctrl+K anywhere) opens the search
+// palette, where the typing happens.
+QWidget *Sidebar::buildSearchField()
+{
+    auto *frame = new QWidget;
+    auto *row = new QHBoxLayout(frame);
+    row->setContentsMargins(12, 10, 12, 2);
+    m_searchButton = new QToolButton;
+    m_searchButton->setIcon(Common::Icons::icon(QStringLiteral("search"), QColor(Common::Colors::kMuted),
+                                                QColor(Common::Colors::kText)));
+    m_searchButton->setIconSize(QSize(16, 16));
+    m_searchButton->setText(tr("Search…  Ctrl+K"));
+    m_searchButton->setToolTip(tr("Search everything (Ctrl+K)"));
+    m_searchButton->setAccessibleName(tr("Search"));
+    m_searchButton->setAccessibleDescription(tr("Opens the search and command palette (Ctrl+K)"));
+    m_searchButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_searchButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_searchButton->setFixedHeight(32);
+    m_searchButton->setCursor(Qt::PointingHandCursor);
+    m_searchButton->setStyleSheet(
+        QStringLiteral("QToolButton { color: %1; background-color: %2; border: 1px solid %3;"
+                       " border-radius: 8px; padding: 0 8px; text-align: left; }"
+                       "QToolButton:hover, QToolButton:focus { color: %4; }")
+            .arg(QLatin1String(Common::Colors::kMuted), QLatin1String(Common::Colors::kSurface),
+                 QLatin1String(Common::Colors::kBorder), QLatin1String(Common::Colors::kText)));
+    connect(m_searchButton, &QToolButton::clicked, this, &Sidebar::searchRequested);
+    row->addWidget(m_searchButton);
+    return frame;
+}
+
 void Sidebar::setCollapsed(bool collapsed)
 {
     if (m_collapsed == collapsed)
@@ -209,6 +240,7 @@ void Sidebar::setCollapsed(bool collapsed)
     for (SidebarEntry *entry : std::as_const(m_entries))
         entry->setCollapsed(collapsed);
     m_userCard->setCollapsed(collapsed);
+    m_searchButton->setToolButtonStyle(collapsed ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
     updateProjectList();
 
     const int target = collapsed ? kCollapsedWidthPx : kExpandedWidthPx;

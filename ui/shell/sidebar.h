@@ -53,12 +53,15 @@ Q_SIGNALS:
     void navigateRequested(const QString &path);
     void toggleCollapsedRequested();
     void signOutRequested();
+    // The search field at the top was pressed.
+    void searchRequested();
 
 protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
     QWidget *buildHeader();
+    QWidget *buildSearchField();
     void rebuildProjectItems();
     void updateActiveStates();
     void updateProjectList();
@@ -72,6 +75,7 @@ private:
     QWidget *m_headerExpanded = nullptr;
     QToolButton *m_collapseButton = nullptr;
     QToolButton *m_expandButton = nullptr;
+    QToolButton *m_searchButton = nullptr;
     QList<SidebarEntry *> m_entries;
     SidebarEntry *m_projectsEntry = nullptr;
     QWidget *m_projectList = nullptr;

@@ -15,8 +15,15 @@
 #include <QPointer>
 #include <QtConcurrentRun>
 #include <algorithm>
+#include <atomic>
 
 namespace Spreadsheets {
+
+struct FileTransfer
+{
+    std::atomic<double> done{0};
+    std::atomic<bool> cancelled{false};
+};
 
 namespace {
 
@@ -58,14 +65,32 @@ struct ImportResult
 {
     WorkbookIo::ImportedWorkbook workbook;
     QString error;
+    bool cancelled = false;
 };
 
-QFuture<ImportResult> readInBackground(const QString &path)
+struct ExportResult
 {
-    return QtConcurrent::run([path]() {
+    QString error;
+    bool cancelled = false;
+};
+
+// Reports the work's progress to the transfer and stops it when asked.
+WorkbookIo::ProgressCallback progressInto(const std::shared_ptr<FileTransfer> &transfer)
+{
+    return [transfer](double done) {
+        transfer->done = done;
+        return !transfer->cancelled;
+    };
+}
+
+QFuture<ImportResult> readInBackground(const QString &path, const std::shared_ptr<FileTransfer> &transfer)
+{
+    return QtConcurrent::run([path, transfer]() {
         ImportResult result;
         try {
-            result.workbook = WorkbookIo::readWorkbook(path);
+            result.workbook = WorkbookIo::readWorkbook(path, progressInto(transfer));
+        } catch (const WorkbookIo::Cancelled &) {
+            result.cancelled = true;
         } catch (const WorkbookIo::Error &error) {
             result.error = error.message();
         } catch (const std::exception &error) {
@@ -75,17 +100,21 @@ QFuture<ImportResult> readInBackground(const QString &path)
     });
 }
 
-QFuture<QString> writeInBackground(const QString &path, const QList<WorkbookIo::ExportSheet> &sheets)
+QFuture<ExportResult> writeInBackground(const QString &path, const QList<WorkbookIo::ExportSheet> &sheets,
+                                        const std::shared_ptr<FileTransfer> &transfer)
 {
-    return QtConcurrent::run([path, sheets]() {
+    return QtConcurrent::run([path, sheets, transfer]() {
+        ExportResult result;
         try {
-            WorkbookIo::writeXlsx(path, sheets);
+            WorkbookIo::writeXlsx(path, sheets, progressInto(transfer));
+        } catch (const WorkbookIo::Cancelled &) {
+            result.cancelled = true;
         } catch (const WorkbookIo::Error &error) {
-            return error.message();
+            result.error = error.message();
         } catch (const std::exception &error) {
-            return QString::fromUtf8(error.what());
+            result.error = QString::fromUtf8(error.what());
         }
-        return QString();
+        return result;
     });
 }
 
@@ -478,11 +507,50 @@ QCoro::Task<void> EditorController::moveSheet(int from, int to)
     }
 }
 
+std::shared_ptr<FileTransfer> EditorController::beginTransfer(const QString &verb, const QString &path)
+{
+    m_transfer = std::make_shared<FileTransfer>();
+    m_transferText = verb + u' ' + QFileInfo(path).fileName();
+    Q_EMIT transferChanged();
+    return m_transfer;
+}
+
+void EditorController::endTransfer()
+{
+    m_transfer.reset();
+    m_transferText.clear();
+    Q_EMIT transferChanged();
+}
+
+double EditorController::transferProgress() const
+{
+    return m_transfer ? m_transfer->done.load() : 0.0;
+}
+
+bool EditorController::isTransferCancelled() const
+{
+    return m_transfer && m_transfer->cancelled;
+}
+
+void EditorController::cancelTransfer()
+{
+    if (m_transfer)
+        m_transfer->cancelled = true;
+}
+
 QCoro::Task<void> EditorController::importFile(QString path, std::function<bool(int)> confirm)
 {
+    if (m_transfer)
+        co_return;
     const QPointer<EditorController> guard(this);
-    const ImportResult result = co_await readInBackground(path);
+    const std::shared_ptr<FileTransfer> transfer = beginTransfer(QStringLiteral("Importing"), path);
+    const ImportResult result = co_await readInBackground(path, transfer);
     if (!guard)
+        co_return;
+    endTransfer();
+    // A cancel that came after the last look of the reader still counts:
+    // nothing has been changed yet.
+    if (result.cancelled || transfer->cancelled)
         co_return;
     if (!result.error.isEmpty()) {
         m_toasts.error(QStringLiteral("Import failed: ") + result.error);
@@ -526,17 +594,23 @@ QString EditorController::exportFileName() const
 
 QCoro::Task<void> EditorController::exportFile(QString path)
 {
+    if (m_transfer)
+        co_return;
     const QPointer<EditorController> guard(this);
     QList<WorkbookIo::ExportSheet> sheets;
     for (const SpreadsheetSheet &sheet : m_sheets)
         sheets.append({sheet.name, gridOfSheet(sheet).cells});
-    const QString error = co_await writeInBackground(path, sheets);
+    const ExportResult result =
+        co_await writeInBackground(path, sheets, beginTransfer(QStringLiteral("Exporting"), path));
     if (!guard)
         co_return;
-    if (error.isEmpty())
+    endTransfer();
+    if (result.cancelled)
+        co_return; // the writer leaves no file behind
+    if (result.error.isEmpty())
         m_toasts.success(QStringLiteral("Exported as .xlsx"));
     else
-        m_toasts.error(QStringLiteral("Export failed: ") + error);
+        m_toasts.error(QStringLiteral("Export failed: ") + result.error);
 }
 
 } // namespace Spreadsheets

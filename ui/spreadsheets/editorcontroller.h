@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QTimer>
 #include <functional>
+#include <memory>
 
 namespace Db {
 class Database;
@@ -18,6 +19,10 @@ class Toasts;
 }
 
 namespace Spreadsheets {
+
+// A file read or written on a pool thread: how far it is and whether the
+// user asked to stop.
+struct FileTransfer;
 
 // The open workbook: its sheets, the open sheet's cells (the model), the
 // cache of sheets opened before, the automatic save, the sheet actions and
@@ -58,17 +63,29 @@ public:
 
     // The replacing import: reads the whole file first, then replaces every
     // sheet in one transaction once `confirm` (given the file's sheet count) agrees.
+    // Both read or write on a pool thread; while one runs, another is not
+    // started, and cancelTransfer stops it with nothing changed.
     QCoro::Task<void> importFile(QString path, std::function<bool(int)> confirm);
     QCoro::Task<void> exportFile(QString path);
+    bool isTransferring() const { return bool(m_transfer); }
+    // "Importing name.xlsx" or "Exporting name.xlsx" while one runs.
+    const QString &transferText() const { return m_transferText; }
+    double transferProgress() const; // 0 to 1
+    bool isTransferCancelled() const;
+    void cancelTransfer();
     QString exportFileName() const;
 
 Q_SIGNALS:
+    // An import's reading or an export's writing started or ended.
+    void transferChanged();
     void sheetsChanged();
     void currentSheetChanged();
     void workbookChanged();
     void unsavedChanged(bool unsaved);
 
 private:
+    std::shared_ptr<FileTransfer> beginTransfer(const QString &verb, const QString &path);
+    void endTransfer();
     GridState gridOfSheet(const SpreadsheetSheet &sheet) const;
     void scheduleSave();
     void setSaveFailed(bool failed);
@@ -81,6 +98,8 @@ private:
     QHash<QString, GridState> m_cache;
     QHash<QString, quint64> m_saveGenerations; // by sheet id: saves started
     SheetModel m_model;
+    std::shared_ptr<FileTransfer> m_transfer;
+    QString m_transferText;
     QTimer m_autosave;
     QElapsedTimer m_firstUnsaved; // from the first change the timer has not saved yet
     bool m_dirty = false;

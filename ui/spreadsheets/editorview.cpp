@@ -1,4 +1,5 @@
 #include "spreadsheets/editorview.h"
+#include "spreadsheets/transferbar.h"
 
 #include "common/flowlayout.h"
 #include "common/popupmenu.h"
@@ -64,6 +65,7 @@ EditorView::EditorView(const Common::ModuleContext &context, const Spreadsheet &
     layout->setSpacing(0);
     layout->addWidget(buildTitleBar());
     layout->addWidget(buildToolbar());
+    layout->addWidget(new TransferBar(*m_controller, this));
     layout->addWidget(buildFormulaBar());
     layout->addWidget(m_grid, 1);
     layout->addWidget(buildFooter());

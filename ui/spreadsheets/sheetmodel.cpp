@@ -29,11 +29,6 @@ void SheetModel::loadStored(const GridState &grid)
     load(Formula::SheetCalculator::fromLoadedSheet(grid.cells), grid.formats);
 }
 
-void SheetModel::loadCarried(const GridState &grid)
-{
-    load(Formula::SheetCalculator(grid.cells), grid.formats);
-}
-
 void SheetModel::load(Formula::SheetCalculator calculator, QVector<CellFormat> formats)
 {
     beginResetModel();

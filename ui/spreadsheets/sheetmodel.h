@@ -37,8 +37,6 @@ public:
 
     // A sheet read from storage: values start as their texts and are computed.
     void loadStored(const GridState &grid);
-    // A sheet from the cache or an import: the values it carries are kept.
-    void loadCarried(const GridState &grid);
     // A sheet prepared elsewhere (a pool thread): its calculator and formats.
     void load(Formula::SheetCalculator calculator, QVector<CellFormat> formats);
     // Entered texts, carried values and formats (what a save or the cache needs).
