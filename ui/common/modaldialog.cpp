@@ -38,6 +38,8 @@ public:
         setFrameShape(QFrame::NoFrame);
         setWidgetResizable(true);
         setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        // The fields are the Tab stops, never the area around them.
+        setFocusPolicy(Qt::NoFocus);
         setStyleSheet(
             QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
         viewport()->setAutoFillBackground(false);
@@ -50,6 +52,11 @@ public:
         return {width, std::min(sizeHint().height(), 120)};
     }
 };
+
+bool fieldsContain(const QScrollArea *body, const QWidget *widget)
+{
+    return body->widget() && body->widget()->isAncestorOf(widget);
+}
 
 bool keepsEnter(const QWidget *widget)
 {
@@ -66,13 +73,6 @@ ModalDialog::ModalDialog(const QString &title, QWidget *anchor, int panelWidthPx
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(title);
     parentWidget()->installEventFilter(this);
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
-        keepFocusInside(now);
-        // A field reached by Tab scrolls into view in a scrolled form.
-        if (auto *body = m_panel->findChild<QScrollArea *>(QLatin1String(kBodyName));
-            body && now && body->widget()->isAncestorOf(now))
-            body->ensureWidgetVisible(now, 0, 8);
-    });
 
     m_panel->setObjectName(QStringLiteral("DialogPanel"));
     m_panel->setFixedWidth(panelWidthPx);
@@ -106,6 +106,15 @@ ModalDialog::ModalDialog(const QString &title, QWidget *anchor, int panelWidthPx
     // the panel to them again.
     fields->installEventFilter(this);
     layout->addWidget(body, 1);
+    // `now` is null while widgets of the dialog are being destroyed (they
+    // give up focus), so the body is only touched for a live focus change.
+    connect(qApp, &QApplication::focusChanged, this,
+            [this, body = QPointer<QScrollArea>(body)](QWidget *, QWidget *now) {
+                keepFocusInside(now);
+                // A field reached by Tab scrolls into view in a scrolled form.
+                if (now && body && fieldsContain(body, now))
+                    body->ensureWidgetVisible(now, 0, 8);
+            });
     m_footer->addStretch(1);
     m_footer->setSpacing(8);
     layout->addLayout(m_footer);
