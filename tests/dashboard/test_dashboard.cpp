@@ -2,10 +2,13 @@
 // tasks and events count as today, overdue or upcoming, and the page's
 // small rules.
 #include "userfixture.h"
+#include "viewkit.h"
 
 #include "common/clock.h"
+#include "dashboard/dashboardcontroller.h"
 #include "dashboard/dashboardrules.h"
 #include "dashboard/dashboardstore.h"
+#include "habits/habitstore.h"
 #include "time/duration.h"
 
 #include <QTest>
@@ -53,6 +56,28 @@ private Q_SLOTS:
 
     void init() { m_fx = std::make_unique<TestSupport::UserFixture>(); }
     void cleanup() { m_fx.reset(); }
+
+    // One click on "Drink water" with 5 glasses logged removes the day's
+    // entry; the toast's Undo brings it back with its value.
+    void uncheckingALoggedHabitOffersUndo()
+    {
+        Habits::HabitStore store(m_fx->db());
+        Habits::NewHabit habit;
+        habit.name = QStringLiteral("Drink water");
+        habit.unit = Habits::HabitUnit::Number;
+        const QString water = await(store.createHabit(m_fx->userId, habit));
+        await(store.setHabitCompletion(water, Common::Clock::today(), 5.0));
+        TestSupport::RecordingToasts toasts;
+        DashboardController controller(m_fx->db(), m_fx->userId, &toasts);
+        await(controller.loadHabits());
+        await(controller.toggleHabit(water));
+        QCOMPARE(controller.habits().first().due.completed, false);
+        QCOMPARE(toasts.undos.size(), 1);
+        QCOMPARE(Common::UndoQueue::message(toasts.undos.first()), QStringLiteral("Unchecked Drink water"));
+        toasts.undos.first().undo();
+        QTRY_VERIFY(controller.habits().first().due.completed);
+        QCOMPARE(controller.habits().first().due.value, 5.0);
+    }
 
     void tasksByDay()
     {

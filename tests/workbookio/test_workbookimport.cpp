@@ -52,6 +52,8 @@ private Q_SLOTS:
     void xlsxCells();
     void xlsxSheetsInTabOrder();
     void xlsxUnreadableSharedStrings();
+    void xlsxLargeSheetAcrossChunks();
+    void xlsxWorksheetInUtf16();
     void xlsxBroken_data();
     void xlsxBroken();
     void zipBombStopsAtTheLimit();
@@ -151,6 +153,19 @@ void WorkbookImportTest::xlsxCells_data()
         << QByteArray(R"(<x:row xmlns:x="http://schemas.openxmlformats.org/spreadsheetml/2006/main" r="1">)"
                       R"(<x:c r="A1"><x:v>1</x:v></x:c><x:c r="B1"><x:f>A1</x:f><x:v>1</x:v></x:c></x:row>)")
         << QStringList{} << QStringList{"A1 1 | 1", "B1 =A1 | 1"};
+    QTest::newRow("references, CDATA and comments in text")
+        << QByteArray(
+               R"(<row r="1"><!-- a note --><c r="A1" t="inlineStr"><is><t>a &lt;b&gt; &#233;&#x4E2D; )"
+               R"(<![CDATA[<raw> & ]]>&quot;&apos;</t></is></c><?pi skipped?></row>)")
+        << QStringList{}
+        << QStringList{
+               QString::fromUtf8("A1 a <b> \u00e9\u4e2d <raw> & \"' | a <b> \u00e9\u4e2d <raw> & \"'")};
+    QTest::newRow("quoted '>' and single quotes in attributes")
+        << QByteArray(R"(<row r='1' x:note="a>b" xmlns:x="urn:x"><c r='B1' t='str'><v>ok</v></c></row>)")
+        << QStringList{} << QStringList{"B1 ok | ok"};
+    QTest::newRow("line ends read as one newline")
+        << QByteArray("<row r=\"1\"><c r=\"A1\" t=\"str\"><v>a\r\nb\rc</v></c></row>") << QStringList{}
+        << QStringList{"A1 a\nb\nc | a\nb\nc"};
     QTest::newRow("styled empty cells give nothing")
         << QByteArray(R"(<row r="1" spans="1:3"><c r="A1" s="3"/><c r="B1" s="2"><v></v></c></row>)")
         << QStringList{} << QStringList{};
@@ -205,6 +220,58 @@ void WorkbookImportTest::xlsxUnreadableSharedStrings()
     QCOMPARE(workbook.unreadableCells, 4); // AA1 lies outside the kept grid
 }
 
+void WorkbookImportTest::xlsxLargeSheetAcrossChunks()
+{
+    // A worksheet of several megabytes is read in chunks, so tags, texts
+    // and references fall across chunk ends at many places; every cell must
+    // come back exactly.
+    constexpr int Rows = 30000;
+    QByteArray rows;
+    for (int row = 1; row <= Rows; ++row) {
+        const QByteArray n = QByteArray::number(row);
+        rows += R"(<row r=")" + n + R"("><c r="A)" + n + R"(" t="inlineStr"><is><t>text )" + n +
+                R"( &amp; more</t></is></c><c r="B)" + n + R"("><v>)" + n + R"(.5</v></c><c r="C)" + n +
+                R"(" t="s"><v>)" + QByteArray::number(row % 3) + R"(</v></c></row>)";
+    }
+    const QString file = writeXlsx(XlsxFixture::workbook({{"Data", rows}}, {"zero", "one", "two"}));
+    struct Collect final : CellSink
+    {
+        void beginSheet(const QString &) override {}
+        void cell(int row, int col, const QString &, const CellValue &value) override
+        {
+            texts.append(cellAddressText(row, col) + u'=' + value.toText());
+        }
+        QStringList texts;
+    } sink;
+    readCells(file, sink);
+    QCOMPARE(sink.texts.size(), Rows * 3);
+    for (int row = 1; row <= Rows; ++row) {
+        const qsizetype i = qsizetype(row - 1) * 3;
+        const QString n = QString::number(row);
+        QCOMPARE(sink.texts[i], QStringLiteral("A%1=text %1 & more").arg(n));
+        QCOMPARE(sink.texts[i + 1], QStringLiteral("B%1=%1.5").arg(n));
+        QCOMPARE(sink.texts[i + 2],
+                 QStringLiteral("C%1=%2").arg(n, QStringList{"zero", "one", "two"}[row % 3]));
+    }
+}
+
+void WorkbookImportTest::xlsxWorksheetInUtf16()
+{
+    // The format allows UTF-16 parts; one is transcoded, not misread.
+    XlsxFixture::Parts parts = XlsxFixture::workbook(
+        {{"Data", QByteArray("<row r=\"1\"><c r=\"A1\" t=\"str\"><v>\u00e9t\u00e9 \u4e2d</v></c></row>")}});
+    QString text = QString::fromUtf8(parts["xl/worksheets/sheet1.xml"]);
+    text.replace(QLatin1String("encoding=\"UTF-8\""), QLatin1String("encoding=\"UTF-16\""));
+    QByteArray utf16("\xFF\xFE", 2);
+    for (const QChar c : text) {
+        utf16 += char(c.unicode() & 0xFF);
+        utf16 += char(c.unicode() >> 8);
+    }
+    parts["xl/worksheets/sheet1.xml"] = utf16;
+    QCOMPARE(cellLines(readWorkbook(writeXlsx(parts)).sheets[0]),
+             QStringList{QString::fromUtf8("A1 \u00e9t\u00e9 \u4e2d | \u00e9t\u00e9 \u4e2d")});
+}
+
 void WorkbookImportTest::xlsxBroken_data()
 {
     QTest::addColumn<QString>("part");
@@ -225,6 +292,22 @@ void WorkbookImportTest::xlsxBroken_data()
         << "xl/worksheets/sheet1.xml"
         << QByteArray("<worksheet><sheetData>") + QByteArray("<x>").repeated(100000)
         << "is not well-formed XML";
+    QTest::newRow("end tag of another element")
+        << "xl/worksheets/sheet1.xml"
+        << QByteArray(R"(<worksheet><sheetData><row><c r="A1"><v>1</c></v></row></sheetData></worksheet>)")
+        << "is not well-formed XML: the end tag </c> does not match its start";
+    QTest::newRow("entity that is not defined")
+        << "xl/worksheets/sheet1.xml"
+        << QByteArray(
+               R"(<worksheet><sheetData><row><c r="A1" t="str"><v>a&nbsp;b</v></c></row></sheetData></worksheet>)")
+        << "is not well-formed XML: the entity &nbsp; is not defined";
+    QTest::newRow("part cut off inside a tag")
+        << "xl/worksheets/sheet1.xml" << QByteArray(R"(<worksheet><sheetData><row><c r="A1)")
+        << "is not well-formed XML: a tag is not closed";
+    QTest::newRow("document type in a worksheet")
+        << "xl/worksheets/sheet1.xml"
+        << QByteArray(R"(<!DOCTYPE worksheet [<!ENTITY a "aaaa">]><worksheet><sheetData/></worksheet>)")
+        << "the part xl/worksheets/sheet1.xml declares a document type";
     QTest::newRow("missing worksheet part")
         << "xl/worksheets/sheet1.xml" << QByteArray() << "the part xl/worksheets/sheet1.xml is missing";
     QTest::newRow("missing workbook part")

@@ -6,10 +6,12 @@
 #include "dashboard/dashboardrules.h"
 #include "dashboard/dashboardstore.h"
 #include "habits/habitstore.h"
+#include "habits/uncheckundo.h"
 #include "projects/projectstore.h"
 #include "time/timerstore.h"
 
 #include <QLoggingCategory>
+#include <QPointer>
 #include <QTimeZone>
 
 Q_LOGGING_CATEGORY(lcDashboard, "quillnest.dashboard")
@@ -60,8 +62,9 @@ QCoro::Task<void> stopAndFile(Db::Database &db, QString userId)
 
 } // namespace
 
-DashboardController::DashboardController(Db::Database &db, QString userId, QObject *parent)
-    : QObject(parent), m_db(db), m_userId(std::move(userId))
+DashboardController::DashboardController(Db::Database &db, QString userId, Common::Toasts *toasts,
+                                         QObject *parent)
+    : QObject(parent), m_db(db), m_userId(std::move(userId)), m_toasts(toasts)
 {
 }
 
@@ -184,8 +187,20 @@ QCoro::Task<void> DashboardController::toggleHabit(QString habitId)
             ++habit.streak;
         else if (!state->completed && was)
             habit.streak = qMax(0, habit.streak - 1);
+        if (state->removed)
+            offerUndo(habit.due.habit.name, habitId, *state->removed);
     }
     Q_EMIT habitsChanged();
+}
+
+void DashboardController::offerUndo(const QString &name, const QString &habitId,
+                                    const Habits::DayCompletion &removed)
+{
+    const QPointer<DashboardController> self(this);
+    Habits::offerUncheckUndo(m_toasts, m_db, name, habitId, Common::Clock::today(), removed, [self] {
+        if (self)
+            self->loadHabits();
+    });
 }
 
 } // namespace Dashboard

@@ -9,6 +9,9 @@
 #include <QObject>
 #include <optional>
 
+namespace Common {
+class Toasts;
+}
 namespace Db {
 class Database;
 }
@@ -29,7 +32,9 @@ class DashboardController final : public QObject
 {
     Q_OBJECT
 public:
-    DashboardController(Db::Database &db, QString userId, QObject *parent = nullptr);
+    // `toasts` offers Undo when a click removes a habit's logged value.
+    DashboardController(Db::Database &db, QString userId, Common::Toasts *toasts = nullptr,
+                        QObject *parent = nullptr);
 
     const std::optional<DashboardSummary> &summary() const { return m_summary; }
     const std::optional<Time::ActiveTimer> &timer() const { return m_timer; }
@@ -55,8 +60,10 @@ Q_SIGNALS:
     void habitsChanged();
 
 private:
+    void offerUndo(const QString &name, const QString &habitId, const Habits::DayCompletion &removed);
     Db::Database &m_db;
     QString m_userId;
+    Common::Toasts *m_toasts;
     std::optional<DashboardSummary> m_summary;
     std::optional<Time::ActiveTimer> m_timer;
     QList<Projects::Project> m_projects;

@@ -86,8 +86,8 @@ QWidget *row(std::initializer_list<QWidget *> parts, int stretchIndex)
 
 DashboardView::DashboardView(const Common::ModuleContext &context, QWidget *parent)
     : QWidget(parent), m_context(context),
-      m_controller(new DashboardController(context.db, context.userId, this)), m_page(new QWidget),
-      m_date(text(QString(), "muted")), m_overduePill(new QLabel),
+      m_controller(new DashboardController(context.db, context.userId, &context.toasts, this)),
+      m_page(new QWidget), m_date(text(QString(), "muted")), m_overduePill(new QLabel),
       m_timerPill(new QLabel(tr("● Timer Active"))),
       m_notice(text(tr("Some figures could not be loaded"), "error")), m_quote(new QLabel),
       m_author(text(QString(), "muted")), m_quoteBar(new Common::ProgressLine(3)),

@@ -111,7 +111,8 @@ Composer &MailPage::composerWidget()
     if (!m_composer) {
         m_composer = new Composer(*m_controller, *m_actions, m_toasts, this);
         // While the composer is open its content is copied to the settings
-        // store every few seconds; closing it (sent, or put aside) drops the copy.
+        // store within a second of the first unsaved change, however steady the
+        // typing; closing it (sent, or put aside) drops the copy.
         connect(m_composer, &Composer::edited, this, [this] {
             if (!m_draftTimer->isActive())
                 m_draftTimer->start();

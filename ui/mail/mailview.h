@@ -51,7 +51,7 @@ public:
     void openSettings(const QString &accountId);
 
     // The open composer's content is written this often while it changes (ms).
-    static constexpr int kDraftSaveIntervalMs = 3000;
+    static constexpr int kDraftSaveIntervalMs = 1000;
     // Offers a message left in the composer by a session that ended with it
     // open (a crash or a kill): the composer opens with it.
     QCoro::Task<void> restoreUnsentDraft();

@@ -4,6 +4,7 @@
 #include <QStringView>
 
 #include <optional>
+#include <string_view>
 
 namespace WorkbookIo {
 
@@ -16,6 +17,8 @@ struct CellAddress
 
 // "B3" → {2, 1}; column letters A to XFD and rows 1 to 1048576, nothing else.
 std::optional<CellAddress> parseCellAddress(QStringView text);
+// The same over the bytes of a worksheet's attribute.
+std::optional<CellAddress> parseCellAddress(std::string_view text);
 // The column letters of a column index from 0 (0 → A, 26 → AA).
 QString columnLetters(int col);
 // {2, 1} → "B3".

@@ -2,6 +2,7 @@
 
 #include "workbookio/cellreference.h"
 #include "workbookio/sharedformula.h"
+#include "workbookio/xmlscanner.h"
 #include "workbookio/zippackage.h"
 
 #include <QDateTime>
@@ -182,17 +183,49 @@ std::optional<double> serialOfIsoDate(const QString &text, bool date1904)
     return double(epoch.msecsTo(moment)) / 86'400'000.0;
 }
 
-std::optional<double> parseStoredNumber(QStringView text)
+bool isAsciiSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+std::string_view trimmed(std::string_view text)
+{
+    while (!text.empty() && isAsciiSpace(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isAsciiSpace(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+QString utf8Text(std::string_view bytes)
+{
+    return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+}
+
+// A whole number with nothing else but surrounding spaces, or nothing.
+template <typename Number> std::optional<Number> wholeNumber(std::string_view text)
+{
+    text = trimmed(text);
+    if (text.size() > 1 && text.front() == '+' && text[1] != '-')
+        text.remove_prefix(1);
+    Number value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
+
+// A stored number; spaces anywhere in it are ignored.
+std::optional<double> parseStoredNumber(std::string_view text)
 {
     char buffer[64];
-    if (text.size() >= qsizetype(sizeof buffer))
-        return std::nullopt;
-    qsizetype n = 0;
-    for (QChar c : text) {
-        if (c.unicode() > 127)
+    size_t n = 0;
+    for (const char c : text) {
+        if (isAsciiSpace(c) || c == '\f' || c == '\v')
+            continue;
+        if (static_cast<unsigned char>(c) > 127 || n == sizeof buffer)
             return std::nullopt;
-        if (!c.isSpace())
-            buffer[n++] = char(c.unicode());
+        buffer[n++] = c;
     }
     double value = 0;
     const auto [end, error] = std::from_chars(buffer, buffer + n, value);
@@ -204,17 +237,17 @@ std::optional<double> parseStoredNumber(QStringView text)
 // A cell's t attribute.
 enum class ValueType { Number, SharedString, Text, Boolean, Error, Date };
 
-ValueType valueType(QStringView t)
+ValueType valueType(std::string_view t)
 {
-    if (t == u"s")
+    if (t == "s")
         return ValueType::SharedString;
-    if (t == u"str" || t == u"inlineStr")
+    if (t == "str" || t == "inlineStr")
         return ValueType::Text;
-    if (t == u"b")
+    if (t == "b")
         return ValueType::Boolean;
-    if (t == u"e")
+    if (t == "e")
         return ValueType::Error;
-    if (t == u"d")
+    if (t == "d")
         return ValueType::Date;
     return ValueType::Number;
 }
@@ -226,65 +259,66 @@ struct SharedFormula
     QString text;
 };
 
+// Reads the cells of a worksheet's <sheetData> with the byte scanner: this is
+// where nearly all of a large workbook's reading time goes.
 class WorksheetReader final
 {
 public:
-    WorksheetReader(XmlPart &part, const QList<QString> &sharedStrings, bool date1904, CellSink &sink,
+    WorksheetReader(XmlScanner &xml, const QList<QString> &sharedStrings, bool date1904, CellSink &sink,
                     const ReadOptions &options, std::function<void()> progress)
-        : m_part(part), m_sharedStrings(sharedStrings), m_date1904(date1904), m_sink(sink),
-          m_options(options), m_progress(std::move(progress))
+        : m_xml(xml), m_sharedStrings(sharedStrings), m_date1904(date1904), m_sink(sink), m_options(options),
+          m_progress(std::move(progress))
     {
     }
 
     void read()
     {
-        if (!m_part.findStart(u"sheetData"))
+        if (!m_xml.findStart("sheetData"))
             return;
+        const int depth = m_xml.depth();
         for (;;) {
-            const auto token = m_part.next();
-            if (token == QXmlStreamReader::EndElement && m_part.xml().name() == u"sheetData")
+            const auto token = m_xml.next();
+            if (token == XmlScanner::Token::EndElement && m_xml.depth() < depth)
                 return;
-            if (token != QXmlStreamReader::StartElement)
+            if (token != XmlScanner::Token::StartElement)
                 continue;
-            if (m_part.xml().name() == u"row")
+            if (m_xml.nameIs("row"))
                 beginRow();
-            else if (m_part.xml().name() == u"c")
+            else if (m_xml.nameIs("c"))
                 readCell();
             else
-                m_part.skipElement();
+                m_xml.skipElement();
         }
     }
 
 private:
     [[noreturn]] void fail(const QString &what) const
     {
-        throwUnreadable(QStringLiteral("%1 in %2").arg(what, m_part.name()));
+        throwUnreadable(QStringLiteral("%1 in %2").arg(what, m_xml.partName()));
     }
 
     void beginRow()
     {
-        const QStringView r = m_part.xml().attributes().value(QLatin1StringView("r"));
-        if (r.isEmpty()) {
+        const std::string_view r = m_xml.rawAttribute("r").value_or(std::string_view());
+        if (r.empty()) {
             ++m_row;
         } else {
-            bool ok = false;
-            const int number = r.toInt(&ok);
-            if (!ok || number < 1 || number > MaxFileRows)
-                fail(QStringLiteral("the row number '%1' is out of range").arg(r));
-            m_row = number - 1;
+            const auto number = wholeNumber<int>(r);
+            if (!number || *number < 1 || *number > MaxFileRows)
+                fail(QStringLiteral("the row number '%1' is out of range").arg(utf8Text(r)));
+            m_row = *number - 1;
         }
         m_nextCol = 0;
     }
 
     void readCell()
     {
-        const QXmlStreamAttributes attributes = m_part.xml().attributes();
         int row = m_row < 0 ? 0 : m_row;
         int col = m_nextCol;
-        if (const QStringView r = attributes.value(QLatin1StringView("r")); !r.isEmpty()) {
-            const auto address = parseCellAddress(r);
+        if (const auto r = m_xml.rawAttribute("r"); r && !r->empty()) {
+            const auto address = parseCellAddress(*r);
             if (!address)
-                fail(QStringLiteral("the cell reference '%1' is not valid").arg(r));
+                fail(QStringLiteral("the cell reference '%1' is not valid").arg(utf8Text(*r)));
             row = address->row;
             col = address->col;
         } else if (col >= MaxFileColumns) {
@@ -292,30 +326,30 @@ private:
         }
         m_row = row;
         m_nextCol = col + 1;
-        const ValueType type = valueType(attributes.value(QLatin1StringView("t")));
+        const ValueType type = valueType(m_xml.rawAttribute("t").value_or(std::string_view()));
 
         QString formula;
-        // The stored value's text goes into a buffer whose capacity is kept
+        // The stored value's bytes go into a buffer whose capacity is kept
         // from cell to cell.
-        m_stored.resize(0);
+        m_stored.clear();
         bool hasStored = false;
+        const int depth = m_xml.depth();
         for (;;) {
-            const auto token = m_part.next();
-            if (token == QXmlStreamReader::EndElement && m_part.xml().name() == u"c")
+            const auto token = m_xml.next();
+            if (token == XmlScanner::Token::EndElement && m_xml.depth() < depth)
                 break;
-            if (token != QXmlStreamReader::StartElement)
+            if (token != XmlScanner::Token::StartElement)
                 continue;
-            const QStringView name = m_part.xml().name();
-            if (name == u"f") {
+            if (m_xml.nameIs("f")) {
                 formula = readFormula(row, col);
-            } else if (name == u"v") {
-                m_part.appendText(m_stored);
+            } else if (m_xml.nameIs("v")) {
+                m_xml.appendElementText(m_stored);
                 hasStored = true;
-            } else if (name == u"is") {
-                m_part.appendText(m_stored, u"t", u"rPh");
+            } else if (m_xml.nameIs("is")) {
+                m_xml.appendElementText(m_stored, "t", "rPh");
                 hasStored = true;
             } else {
-                m_part.skipElement();
+                m_xml.skipElement();
             }
         }
 
@@ -337,10 +371,11 @@ private:
 
     QString readFormula(int row, int col)
     {
-        const QXmlStreamAttributes attributes = m_part.xml().attributes();
-        const bool shared = attributes.value(QLatin1StringView("t")) == u"shared";
-        const QString index = attributes.value(QLatin1StringView("si")).toString();
-        QString text = m_part.collectText();
+        const bool shared = m_xml.rawAttribute("t") == std::string_view("shared");
+        const QString index = m_xml.attribute("si");
+        m_formulaBytes.clear();
+        m_xml.appendElementText(m_formulaBytes);
+        QString text = utf8Text(m_formulaBytes);
         if (!shared)
             return text;
         if (!text.isEmpty()) {
@@ -355,47 +390,47 @@ private:
     }
 
     // The shared string a cell's value names, when it exists.
-    const QString *sharedString(QStringView stored) const
+    const QString *sharedString(std::string_view stored) const
     {
-        bool ok = false;
-        const qsizetype index = stored.trimmed().toLongLong(&ok);
-        return ok && index >= 0 && index < m_sharedStrings.size() ? &m_sharedStrings[index] : nullptr;
+        const auto index = wholeNumber<qint64>(stored);
+        return index && *index >= 0 && *index < m_sharedStrings.size() ? &m_sharedStrings[*index] : nullptr;
     }
 
-    CellValue storedValue(ValueType type, QStringView stored, int row, int col) const
+    CellValue storedValue(ValueType type, std::string_view stored, int row, int col) const
     {
         if (type == ValueType::SharedString)
             return CellValue::ofText(*sharedString(stored));
         if (type == ValueType::Text)
-            return CellValue::ofText(decodeXmlStringEscapes(stored.toString()));
+            return CellValue::ofText(decodeXmlStringEscapes(utf8Text(stored)));
         if (type == ValueType::Error)
-            return CellValue::ofText(stored.toString());
+            return CellValue::ofText(utf8Text(stored));
         if (type == ValueType::Boolean)
-            return CellValue::ofBoolean(isTrue(stored));
+            return CellValue::ofBoolean(stored == "1" || stored == "true");
         if (type == ValueType::Date) {
-            const auto serial = serialOfIsoDate(stored.toString(), m_date1904);
+            const auto serial = serialOfIsoDate(utf8Text(stored), m_date1904);
             if (!serial)
                 fail(QStringLiteral("the cell %1 holds the date '%2', which is not valid")
-                         .arg(cellAddressText(row, col), stored));
+                         .arg(cellAddressText(row, col), utf8Text(stored)));
             return CellValue::ofNumber(*serial);
         }
-        if (stored.isEmpty())
+        if (stored.empty())
             return {};
         const auto number = parseStoredNumber(stored);
         if (!number)
             fail(QStringLiteral("the cell %1 holds '%2', which is not a number")
-                     .arg(cellAddressText(row, col), stored));
+                     .arg(cellAddressText(row, col), utf8Text(stored)));
         return CellValue::ofNumber(*number);
     }
 
-    XmlPart &m_part;
+    XmlScanner &m_xml;
     const QList<QString> &m_sharedStrings;
     bool m_date1904;
     CellSink &m_sink;
     const ReadOptions &m_options;
     std::function<void()> m_progress;
     QHash<QString, SharedFormula> m_sharedFormulas;
-    QString m_stored;
+    std::string m_stored;
+    std::string m_formulaBytes;
     int m_row = -1;
     int m_nextCol = 0;
     int m_cellsSinceReport = 0;
@@ -448,12 +483,13 @@ void readXlsx(const QString &path, CellSink &sink, const ReadOptions &options)
     for (qsizetype i = 0; i < parts.sheets.size(); ++i) {
         const SheetEntry &sheet = parts.sheets[i];
         sink.beginSheet(sheet.name);
-        XmlPart part(package, sheet.partName, options.partByteLimit);
+        PartBytes bytes(package, sheet.partName, options.partByteLimit);
+        XmlScanner xml(bytes);
         const auto progress = [&] {
             reportProgress(options.progress,
-                           std::min(1.0, double(doneBytes + part.bytesUnpacked()) / double(totalBytes)));
+                           std::min(1.0, double(doneBytes + xml.bytesUnpacked()) / double(totalBytes)));
         };
-        WorksheetReader(part, sharedStrings, parts.date1904, sink, options, progress).read();
+        WorksheetReader(xml, sharedStrings, parts.date1904, sink, options, progress).read();
         doneBytes += sheetBytes[i];
         reportProgress(options.progress, std::min(1.0, double(doneBytes) / double(totalBytes)));
     }

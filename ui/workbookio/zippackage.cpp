@@ -45,44 +45,78 @@ qint64 ZipPackage::declaredSize(const QString &partName) const
     return qint64(info.uncompressedSize);
 }
 
-XmlPart::XmlPart(ZipPackage &package, const QString &partName, qint64 byteLimit)
+PartBytes::PartBytes(ZipPackage &package, const QString &partName, qint64 byteLimit)
     : m_name(partName), m_byteLimit(byteLimit)
 {
     if (!selectPart(package.zip(), partName))
         throwUnreadable(QStringLiteral("the part %1 is missing").arg(partName));
-    // Elements are matched by their local names; resolving namespaces would
-    // only cost time.
-    m_xml.setNamespaceProcessing(false);
     m_file = std::make_unique<QuaZipFile>(&package.zip());
     if (!m_file->open(QIODevice::ReadOnly))
         throwUnreadable(QStringLiteral("the part %1 cannot be unpacked").arg(partName));
 }
 
-XmlPart::~XmlPart()
+PartBytes::~PartBytes()
 {
     if (m_file->isOpen())
         m_file->close();
 }
 
-void XmlPart::feed()
+qint64 PartBytes::readInto(char *at, qint64 maxBytes)
 {
-    QByteArray chunk(ChunkBytes, Qt::Uninitialized);
-    const qint64 got = m_file->read(chunk.data(), chunk.size());
+    if (!m_file->isOpen())
+        return 0;
+    const qint64 got = m_file->read(at, maxBytes);
     if (got < 0)
         throwUnreadable(QStringLiteral("the part %1 is damaged").arg(m_name));
     if (got == 0) {
-        m_inputEnded = true;
         m_file->close();
         if (m_file->getZipError() != UNZ_OK)
             throwUnreadable(QStringLiteral("the part %1 is damaged (checksum mismatch)").arg(m_name));
-        return;
+        return 0;
     }
     m_bytes += got;
     if (m_bytes > m_byteLimit)
         throwUnreadable(QStringLiteral("the part %1 unpacks to more than %2 MB")
                             .arg(m_name)
                             .arg(m_byteLimit / (1024 * 1024)));
-    chunk.truncate(got);
+    return got;
+}
+
+bool PartBytes::readChunk(QByteArray &to, qint64 maxBytes)
+{
+    const qsizetype before = to.size();
+    to.resize(before + maxBytes);
+    const qint64 got = readInto(to.data() + before, maxBytes);
+    to.resize(before + std::max<qint64>(got, 0));
+    return got > 0;
+}
+
+bool PartBytes::readChunk(std::string &to, qint64 maxBytes)
+{
+    const size_t before = to.size();
+    to.resize(before + size_t(maxBytes));
+    const qint64 got = readInto(to.data() + before, maxBytes);
+    to.resize(before + size_t(std::max<qint64>(got, 0)));
+    return got > 0;
+}
+
+XmlPart::XmlPart(ZipPackage &package, const QString &partName, qint64 byteLimit)
+    : m_bytes(package, partName, byteLimit)
+{
+    // Elements are matched by their local names; resolving namespaces would
+    // only cost time.
+    m_xml.setNamespaceProcessing(false);
+}
+
+XmlPart::~XmlPart() = default;
+
+void XmlPart::feed()
+{
+    QByteArray chunk;
+    if (!m_bytes.readChunk(chunk, ChunkBytes)) {
+        m_inputEnded = true;
+        return;
+    }
     m_xml.addData(chunk);
 }
 
@@ -91,7 +125,7 @@ QXmlStreamReader::TokenType XmlPart::next()
     for (;;) {
         const QXmlStreamReader::TokenType token = m_xml.readNext();
         if (token == QXmlStreamReader::DTD)
-            throwUnreadable(QStringLiteral("the part %1 declares a document type").arg(m_name));
+            throwUnreadable(QStringLiteral("the part %1 declares a document type").arg(name()));
         if (token != QXmlStreamReader::Invalid)
             return token;
         if (m_xml.error() == QXmlStreamReader::PrematureEndOfDocumentError && !m_inputEnded) {
@@ -99,7 +133,7 @@ QXmlStreamReader::TokenType XmlPart::next()
             continue;
         }
         throwUnreadable(QStringLiteral("the part %1 is not well-formed XML: %2 at line %3")
-                            .arg(m_name, m_xml.errorString())
+                            .arg(name(), m_xml.errorString())
                             .arg(m_xml.lineNumber()));
     }
 }

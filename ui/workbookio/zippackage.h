@@ -4,6 +4,7 @@
 #include <QXmlStreamReader>
 
 #include <memory>
+#include <string>
 
 class QuaZip;
 class QuaZipFile;
@@ -32,6 +33,35 @@ private:
 };
 
 [[noreturn]] void throwUnreadable(const QString &detail);
+
+// The unpacked bytes of one part, chunk by chunk. Unpacking stops with an
+// error once the part exceeds its byte limit (a zip bomb), and a damaged
+// entry (checksum mismatch) is reported at its end.
+class PartBytes final
+{
+public:
+    PartBytes(ZipPackage &package, const QString &partName, qint64 byteLimit);
+    ~PartBytes();
+    PartBytes(const PartBytes &) = delete;
+    PartBytes &operator=(const PartBytes &) = delete;
+
+    // Appends up to maxBytes of the part to `to`; false once the part has ended.
+    bool readChunk(QByteArray &to, qint64 maxBytes);
+    // The same for a standard string buffer.
+    bool readChunk(std::string &to, qint64 maxBytes);
+
+    qint64 bytesUnpacked() const { return m_bytes; }
+    const QString &name() const { return m_name; }
+
+private:
+    // Reads into `at` (room for maxBytes); the count read, 0 at the end.
+    qint64 readInto(char *at, qint64 maxBytes);
+
+    QString m_name;
+    std::unique_ptr<QuaZipFile> m_file;
+    qint64 m_byteLimit;
+    qint64 m_bytes = 0;
+};
 
 // Streams one XML part of a package through QXmlStreamReader, unpacking it
 // in chunks so that no part is ever held whole in memory. Unpacking stops
@@ -62,17 +92,14 @@ public:
     // The same, appended to text (whose capacity a caller can reuse).
     void appendText(QString &text, QStringView textElement = {}, QStringView skippedElement = {});
 
-    qint64 bytesUnpacked() const { return m_bytes; }
-    const QString &name() const { return m_name; }
+    qint64 bytesUnpacked() const { return m_bytes.bytesUnpacked(); }
+    const QString &name() const { return m_bytes.name(); }
 
 private:
     void feed();
 
-    QString m_name;
-    std::unique_ptr<QuaZipFile> m_file;
+    PartBytes m_bytes;
     QXmlStreamReader m_xml;
-    qint64 m_byteLimit;
-    qint64 m_bytes = 0;
     bool m_inputEnded = false;
 };
 
