@@ -598,8 +598,9 @@ private Q_SLOTS:
     void layoutHoldsAtSmallAndLargeSizes_data()
     {
         QTest::addColumn<QSize>("size");
-        QTest::newRow("1200x800") << QSize(1200, 800);
-        QTest::newRow("800x600") << QSize(800, 600);
+        // The page's share of the window beside the open sidebar (260 px).
+        QTest::newRow("1200x800") << QSize(1200 - 260, 800);
+        QTest::newRow("800x600") << QSize(800 - 260, 600);
     }
     void layoutHoldsAtSmallAndLargeSizes()
     {
