@@ -28,7 +28,7 @@ endfunction()
 
 # Precompiled headers. About two thirds of a compile is parsing the same Qt,
 # QCoro and standard headers again; each module library precompiles them once
-# for its sources, and the tests share one precompiled header per kind.
+# for its sources (tests compile without one, see qn_add_test).
 option(QUILLNEST_PCH "Precompile the common Qt and standard headers" ON)
 
 set(QN_PCH_CORE
@@ -90,31 +90,6 @@ function(qn_precompile target kind)
   endif()
 endfunction()
 
-# qn_test_precompile(TARGET KIND) lets a test reuse the precompiled header of
-# its kind, made once per test folder by a small library with the tests' own
-# flags. Qt Test defines the folder's build and source paths on every test, so
-# a header precompiled in one folder cannot serve another.
-function(qn_test_precompile target kind)
-  if(NOT QUILLNEST_PCH)
-    return()
-  endif()
-  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
-  string(MAKE_C_IDENTIFIER "${folder}" folder)
-  set(base qn_pch_${folder}_${kind})
-  if(NOT TARGET ${base})
-    file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/${base}.cpp "// precompiled header holder\n")
-    add_library(${base} STATIC ${CMAKE_CURRENT_BINARY_DIR}/${base}.cpp)
-    if(kind STREQUAL "widgets")
-      target_link_libraries(${base} PUBLIC Qt6::Test Qt6::Widgets QCoro6::Core)
-      target_precompile_headers(${base} PRIVATE ${QN_PCH_WIDGETS} <QTest> <QSignalSpy>)
-    else()
-      target_link_libraries(${base} PUBLIC Qt6::Test Qt6::Core)
-      target_precompile_headers(${base} PRIVATE ${QN_PCH_CORE} <QTest> <QSignalSpy>)
-    endif()
-  endif()
-  target_precompile_headers(${target} REUSE_FROM ${base})
-endfunction()
-
 # qn_add_test(NAME SOURCES t.cpp LINKS qn_db [WRAPPER script] [LABELS l])
 # Builds a Qt Test executable and registers it with CTest. Widgets run
 # offscreen; every test gets its own XDG folders so it never touches the
@@ -124,8 +99,10 @@ function(qn_add_test name)
   add_executable(${name} ${ARG_SOURCES})
   set_target_properties(${name} PROPERTIES AUTOMOC ON)
   target_link_libraries(${name} PRIVATE Qt6::Test ${ARG_LINKS})
-  qn_link_kind(kind ${ARG_LINKS})
-  qn_test_precompile(${name} ${kind})
+  # No precompiled header: gcc takes one only with the same defines as the
+  # source, and Qt Test and the linked libraries give nearly every test its
+  # own (the folder's paths, Qt Network, large-file support), so a shared
+  # one is refused and one per test costs more than it saves.
   if(ARG_WRAPPER)
     add_test(NAME ${name} COMMAND bash ${ARG_WRAPPER} $<TARGET_FILE:${name}>)
   else()

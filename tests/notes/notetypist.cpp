@@ -1,8 +1,8 @@
 // Types into a real notes page at a steady 5 keys a second, for the crash
-// test (test_notes_crash) to kill with SIGKILL mid-typing. Prints the
-// database file and the note first, then "typed N" after every key.
+// test (test_notes_crash) to kill with SIGKILL mid-typing.
 #include "projectfixture.h"
 #include "quietshell.h"
+#include "steadyeditor.h"
 
 #include "common/modulecontext.h"
 #include "notes/noteeditor.h"
@@ -13,20 +13,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QTest>
-#include <QTimer>
-#include <cstdio>
-
-namespace {
-
-constexpr int kKeyIntervalMs = 200;
-
-void say(const QByteArray &line)
-{
-    std::fputs((line + '\n').constData(), stdout);
-    std::fflush(stdout);
-}
-
-} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -40,19 +26,12 @@ int main(int argc, char *argv[])
         Common::ModuleContext{fixture.db(), fixture.host.bridge(), fixture.userId, toasts, navigator});
     view.resize(1000, 700);
     view.show();
-    QTest::qWaitFor([&view] { return !view.controller()->isLoading(); }, 10000);
+    if (!QTest::qWaitFor([&view] { return !view.controller()->isLoading(); }, 10000))
+        return 1;
     view.controller()->select(note.id);
     view.editor()->setFocus();
-    say("db " + QDir(fixture.host.configFolder()).filePath(QStringLiteral("quillnest.db")).toUtf8());
-    say("note " + note.id.toUtf8());
-
-    int typed = 0;
-    QTimer keys;
-    keys.setInterval(kKeyIntervalMs);
-    QObject::connect(&keys, &QTimer::timeout, [&] {
-        QTest::keyClick(view.editor(), Qt::Key_A);
-        say("typed " + QByteArray::number(++typed));
-    });
-    keys.start();
-    return app.exec();
+    TestSupport::report("db " +
+                        QDir(fixture.host.configFolder()).filePath(QStringLiteral("quillnest.db")).toUtf8());
+    TestSupport::report("item " + note.id.toUtf8());
+    return TestSupport::editSteadily(200, [&view] { QTest::keyClick(view.editor(), Qt::Key_A); });
 }

@@ -2,13 +2,11 @@
 // about a second of typing: the notes page runs in its own process
 // (notetypist) and is killed mid-typing; the database file it leaves is read.
 #include "host/sqlconnection.h"
+#include "steadyeditor.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <QTest>
-#include <csignal>
 
 namespace {
 
@@ -25,47 +23,17 @@ class TestNotesCrash final : public QObject
 private Q_SLOTS:
     void killMidTypingLosesAtMostASecond()
     {
-        QTemporaryDir scratch;
-        QVERIFY(scratch.isValid());
-        QProcess typist;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("TMPDIR"), scratch.path()); // its folders die with ours
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        typist.setProcessEnvironment(env);
-        typist.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        typist.start(QStringLiteral(NOTE_TYPIST), {});
-        QVERIFY(typist.waitForStarted());
+        const auto run = TestSupport::killMidEditing(QStringLiteral(NOTE_TYPIST), kKeysBeforeKill);
+        QVERIFY2(run.failure.isEmpty(), qPrintable(run.failure));
 
-        QString dbPath;
-        QString noteId;
-        int typed = 0;
-        while (typed < kKeysBeforeKill) {
-            if (!typist.canReadLine())
-                QVERIFY2(typist.waitForReadyRead(20000), "the typist went quiet");
-            while (typist.canReadLine()) {
-                const QString line = QString::fromUtf8(typist.readLine()).trimmed();
-                if (line.startsWith(QLatin1String("db ")))
-                    dbPath = line.mid(3);
-                else if (line.startsWith(QLatin1String("note ")))
-                    noteId = line.mid(5);
-                else if (line.startsWith(QLatin1String("typed ")))
-                    typed = line.mid(6).toInt();
-            }
-        }
-        ::kill(pid_t(typist.processId()), SIGKILL);
-        QVERIFY(typist.waitForFinished(10000));
-        for (const QByteArray &line : typist.readAllStandardOutput().split('\n'))
-            if (line.startsWith("typed "))
-                typed = line.mid(6).toInt();
-
-        Host::SqlConnection db(dbPath);
+        Host::SqlConnection db(run.dbPath);
         const QJsonArray rows =
-            db.select(QStringLiteral("SELECT content FROM notes WHERE id = $1"), QJsonArray{noteId});
+            db.select(QStringLiteral("SELECT content FROM notes WHERE id = $1"), QJsonArray{run.itemId});
         QCOMPARE(rows.size(), 1);
         const QString content = rows.first().toObject().value(QStringLiteral("content")).toString();
         const int stored = int(content.count(u'a'));
-        QVERIFY2(typed - stored <= kMostKeysLost,
-                 qPrintable(QStringLiteral("typed %1 keys, %2 stored").arg(typed).arg(stored)));
+        QVERIFY2(run.edited - stored <= kMostKeysLost,
+                 qPrintable(QStringLiteral("typed %1 keys, %2 stored").arg(run.edited).arg(stored)));
     }
 };
 

@@ -12,6 +12,7 @@
 #include <QDBusMessage>
 #include <QSignalSpy>
 #include <QTest>
+#include <ctime>
 
 using namespace Reminders;
 using TestSupport::await;
@@ -47,6 +48,34 @@ void drainBus()
         QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("/org/freedesktop/Notifications"),
         QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("GetCapabilities"));
     QDBusConnection::sessionBus().call(call, QDBus::BlockWithGui);
+}
+
+// Local time is Berlin's while it lives: summer time began there on 29 March
+// 2026 at 02:00 (clocks on to 03:00).
+class BerlinClocks
+{
+public:
+    BerlinClocks() : m_old(qgetenv("TZ"))
+    {
+        qputenv("TZ", "Europe/Berlin");
+        ::tzset();
+    }
+    ~BerlinClocks()
+    {
+        if (m_old.isNull())
+            qunsetenv("TZ");
+        else
+            qputenv("TZ", m_old);
+        ::tzset();
+    }
+
+private:
+    QByteArray m_old;
+};
+
+QString utc(const QDateTime &moment)
+{
+    return moment.isValid() ? moment.toUTC().toString(Qt::ISODate) : QStringLiteral("invalid");
 }
 
 } // namespace
@@ -138,6 +167,44 @@ private Q_SLOTS:
         QFETCH(QString, dueText);
         QFETCH(QDateTime, expected);
         QCOMPARE(taskReminderAt(dueText, QTime(9, 0)), expected);
+    }
+
+    // A time the clocks skip still gets its reminder, when they have moved on.
+    void reminderTimesAcrossTheClockChange_data()
+    {
+        QTest::addColumn<QString>("dueText");
+        QTest::addColumn<QTime>("morning");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("skipped due time")
+            << u"2026-03-29T02:30"_qs << QTime(9, 0) << u"2026-03-29T01:00:00Z"_qs;
+        QTest::newRow("skipped morning hour")
+            << u"2026-03-29"_qs << QTime(2, 30) << u"2026-03-29T01:00:00Z"_qs;
+        QTest::newRow("the next night")
+            << u"2026-03-30T02:30"_qs << QTime(9, 0) << u"2026-03-30T00:30:00Z"_qs;
+        QTest::newRow("after the change")
+            << u"2026-03-29T09:00"_qs << QTime(9, 0) << u"2026-03-29T07:00:00Z"_qs;
+    }
+    void reminderTimesAcrossTheClockChange()
+    {
+        QFETCH(QString, dueText);
+        QFETCH(QTime, morning);
+        QFETCH(QString, expected);
+        const BerlinClocks berlin;
+        QCOMPARE(utc(taskReminderAt(dueText, morning)), expected);
+    }
+
+    void quietHoursAndLeadTimesAcrossTheClockChange()
+    {
+        const BerlinClocks berlin;
+        ReminderSettings settings;
+        settings.quietFrom = QTime(23, 0);
+        settings.quietUntil = QTime(2, 30); // skipped that night: over at 03:00
+        const QDateTime night(QDate(2026, 3, 29), QTime(1, 30));
+        QCOMPARE(utc(afterQuietHours(night, settings)), u"2026-03-29T01:00:00Z"_qs);
+        // Ten minutes of real time before 03:05 is 01:55 on the clock.
+        const auto lead = eventReminderAt(QDateTime(QDate(2026, 3, 29), QTime(3, 5)), false, std::nullopt);
+        QVERIFY(lead);
+        QCOMPARE(utc(*lead), u"2026-03-29T00:55:00Z"_qs);
     }
 
     void eventLeadTimes()

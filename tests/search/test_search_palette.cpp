@@ -32,12 +32,12 @@ struct PaletteFixture
 
     PaletteFixture()
     {
-        registry.itemOpeners.insert(
-            u"note"_s, Shell::ItemOpener{[](const QString &, const QString &) { return u"/notes"_s; },
-                                         [this](QWidget *shown, const QString &id) {
-                                             QCOMPARE(shown, &page);
-                                             revealed << id;
-                                         }});
+        registry.itemOpeners.insert(u"note"_s,
+                                    Shell::ItemOpener{[](const Shell::FoundItem &) { return u"/notes"_s; },
+                                                      [this](QWidget *shown, const Shell::FoundItem &item) {
+                                                          QCOMPARE(shown, &page);
+                                                          revealed << item.id;
+                                                      }});
         registry.commands.append(
             Shell::PageCommand{u"New note"_s, u"/notes"_s, [this](QWidget *) { ran << u"New note"_s; }});
         registry.heldItems.append([this](const QString &id) { return held.contains(id); });
@@ -50,7 +50,7 @@ struct PaletteFixture
         auto *controller = new Search::PaletteController(
             user.db(), user.userId, registry,
             Search::PaletteController::Navigation{[this](const QString &path) { paths << path; },
-                                                  [this] { return &page; }});
+                                                  [this] { return &page; }, &window});
         view = new Search::PaletteView(controller, nullptr, &window);
         view->present();
         return view;
@@ -254,6 +254,72 @@ private Q_SLOTS:
                          .section(u',', 0, 0);
         kinds.removeDuplicates();
         QCOMPARE(kinds.size(), 2);
+    }
+
+    // Off a board, "New task" asks which project first: the palette stays
+    // and lists the projects, narrowed by typing; the chosen board opens.
+    void newTaskAsksForTheProject()
+    {
+        PaletteFixture fixture;
+        Projects::registerPages(fixture.registry);
+        fixture.user.exec(u"INSERT INTO projects (id, user_id, name) VALUES ('p1', $1, 'Sales'), "
+                          u"('p2', $1, 'Garden')"_s,
+                          Db::Params{fixture.user.userId});
+        Search::PaletteView *view = fixture.open();
+        fixture.type(u">new task"_s);
+        QCOMPARE(fixture.titles(), QStringList{u"New task"_s});
+        QTest::keyClick(view->field(), Qt::Key_Return);
+        QVERIFY(fixture.view);
+        QVERIFY(view->isVisible());
+        QVERIFY(view->field()->text().isEmpty());
+        QVERIFY(view->field()->placeholderText().contains(u"New task"_s));
+        QTRY_COMPARE(fixture.titles().size(), 2);
+        QVERIFY(fixture.paths.isEmpty());
+
+        fixture.type(u"gar"_s);
+        QCOMPARE(fixture.titles(), QStringList{u"Garden"_s});
+        QTest::keyClick(view->field(), Qt::Key_Return);
+        QCOMPARE(fixture.paths, QStringList{u"/projects/p2"_s});
+        QTRY_VERIFY(!fixture.view);
+    }
+
+    // What a module holds only in memory (fetched mail headers) is found by
+    // its words beside the index, and opens through its module.
+    void itemsHeldInMemoryAreFound()
+    {
+        PaletteFixture fixture;
+        QList<Shell::FoundItem> opened;
+        fixture.registry.memoryItems.append([&fixture](QWidget *window) {
+            [&] { QCOMPARE(window, &fixture.window); }();
+            const QDateTime sent(QDate(2026, 3, 2), QTime(9, 15));
+            return QList<Shell::MemoryItem>{{u"mail"_s,
+                                             {u"7"_s, u"acc"_s, u"INBOX"_s, sent, {}},
+                                             u"Ferry booking confirmed"_s,
+                                             u"Harbour Lines <tickets@harbour.example>"_s},
+                                            {u"mail"_s,
+                                             {u"8"_s, u"acc"_s, u"INBOX"_s, sent, {}},
+                                             u"Lunch?"_s,
+                                             u"Ada <ada@example.com>"_s}};
+        });
+        fixture.registry.itemOpeners.insert(
+            u"mail"_s,
+            Shell::ItemOpener{[](const Shell::FoundItem &) { return u"/mails"_s; },
+                              [&opened](QWidget *, const Shell::FoundItem &item) { opened << item; }});
+        fixture.note(u"n1"_s, u"Harbour walk"_s);
+        Search::PaletteView *view = fixture.open();
+        fixture.type(u"harbour boo"_s);
+        QCOMPARE(fixture.titles(), QStringList{u"Ferry booking confirmed"_s});
+        QVERIFY(view->results()
+                    ->currentIndex()
+                    .data(Qt::AccessibleDescriptionRole)
+                    .toString()
+                    .startsWith(u"Mail, Mail"_s));
+        QTest::keyClick(view->field(), Qt::Key_Return);
+        QCOMPARE(fixture.paths, QStringList{u"/mails"_s});
+        QCOMPARE(opened.size(), 1);
+        QCOMPARE(opened.first().id, u"7"_s);
+        QCOMPARE(opened.first().parentId, u"acc"_s);
+        QCOMPARE(opened.first().extraId, u"INBOX"_s);
     }
 
     void noResultsSaysSo()

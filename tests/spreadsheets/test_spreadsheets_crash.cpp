@@ -2,14 +2,12 @@
 // a second of edits: the editor runs in its own process (sheettypist) and is
 // killed mid-editing; the database file it leaves is read.
 #include "host/sqlconnection.h"
+#include "steadyeditor.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <QTest>
-#include <csignal>
 
 namespace {
 
@@ -36,46 +34,16 @@ class SpreadsheetsCrashTest final : public QObject
 private Q_SLOTS:
     void killMidEditingLosesAtMostASecond()
     {
-        QTemporaryDir scratch;
-        QVERIFY(scratch.isValid());
-        QProcess typist;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("TMPDIR"), scratch.path()); // its folders die with ours
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        typist.setProcessEnvironment(env);
-        typist.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        typist.start(QStringLiteral(SHEET_TYPIST), {});
-        QVERIFY(typist.waitForStarted());
+        const auto run = TestSupport::killMidEditing(QStringLiteral(SHEET_TYPIST), kEditsBeforeKill);
+        QVERIFY2(run.failure.isEmpty(), qPrintable(run.failure));
 
-        QString dbPath;
-        QString sheetId;
-        int edited = 0;
-        while (edited < kEditsBeforeKill) {
-            if (!typist.canReadLine())
-                QVERIFY2(typist.waitForReadyRead(20000), "the typist went quiet");
-            while (typist.canReadLine()) {
-                const QString line = QString::fromUtf8(typist.readLine()).trimmed();
-                if (line.startsWith(QLatin1String("db ")))
-                    dbPath = line.mid(3);
-                else if (line.startsWith(QLatin1String("sheet ")))
-                    sheetId = line.mid(6);
-                else if (line.startsWith(QLatin1String("edited ")))
-                    edited = line.mid(7).toInt();
-            }
-        }
-        ::kill(pid_t(typist.processId()), SIGKILL);
-        QVERIFY(typist.waitForFinished(10000));
-        for (const QByteArray &line : typist.readAllStandardOutput().split('\n'))
-            if (line.startsWith("edited "))
-                edited = line.mid(7).toInt();
-
-        Host::SqlConnection db(dbPath);
+        Host::SqlConnection db(run.dbPath);
         const QJsonArray rows = db.select(QStringLiteral("SELECT data FROM spreadsheet_sheets WHERE id = $1"),
-                                          QJsonArray{sheetId});
+                                          QJsonArray{run.itemId});
         QCOMPARE(rows.size(), 1);
         const int stored = storedSevens(rows.first().toObject().value(QStringLiteral("data")).toString());
-        QVERIFY2(edited - stored <= kMostEditsLost,
-                 qPrintable(QStringLiteral("edited %1 cells, %2 stored").arg(edited).arg(stored)));
+        QVERIFY2(run.edited - stored <= kMostEditsLost,
+                 qPrintable(QStringLiteral("edited %1 cells, %2 stored").arg(run.edited).arg(stored)));
     }
 };
 

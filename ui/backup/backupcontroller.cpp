@@ -153,7 +153,92 @@ QCoro::Task<qsizetype> writeExport(Db::Database &db, QString userId, QString pat
     co_return co_await onFileWorker(zipJob(exportFiles(data, ics), path));
 }
 
+std::function<QList<QByteArray>()> readNotesJob(QStringList paths)
+{
+    return [paths] {
+        QList<QByteArray> files;
+        for (const QString &path : paths)
+            files.append(readImportFile(path));
+        return files;
+    };
+}
+
+std::function<TodoList()> readTodosJob(QString path)
+{
+    return [path] { return parseTodoCsv(readImportFile(path)); };
+}
+
+// Markdown is read through QTextDocument, which belongs to the UI thread.
+// Not a coroutine: g++ 12 destroys the temporaries of a full expression
+// twice when it throws inside a coroutine body.
+QList<ImportedNote> parseNotes(const QList<QByteArray> &files, const QStringList &paths)
+{
+    QList<ImportedNote> notes;
+    for (qsizetype i = 0; i < files.size(); ++i)
+        notes.append(parseMarkdownNote(files[i], QFileInfo(paths[i]).fileName()));
+    return notes;
+}
+
+QCoro::Task<int> readAndStoreNotes(Db::Database &db, QString userId, QStringList paths)
+{
+    const QList<QByteArray> files = co_await onFileWorker(readNotesJob(paths));
+    QList<ImportedNote> notes = parseNotes(files, paths);
+    co_return co_await ImportStore(db).importNotes(userId, std::move(notes));
+}
+
+QCoro::Task<TodoList> readAndStoreTodos(Db::Database &db, QString userId, QString path, QString projectId)
+{
+    TodoList list = co_await onFileWorker(readTodosJob(path));
+    co_await ImportStore(db).importTodos(userId, projectId, list.todos);
+    co_return list;
+}
+
 } // namespace
+
+QCoro::Task<QList<ProjectChoice>> BackupController::projects()
+{
+    const auto listed = co_await Common::attempt(ImportStore(m_db).listProjects(m_userId),
+                                                 {lcBackup(), u"listing projects"_s, QString()});
+    co_return listed.value_or(QList<ProjectChoice>());
+}
+
+QCoro::Task<void> BackupController::importNotes(QStringList paths)
+{
+    const Common::ViewGuard<BackupController> guard(this);
+    if (m_busy || paths.isEmpty())
+        co_return;
+    setBusy(true);
+    const auto stored =
+        co_await Common::attempt(readAndStoreNotes(m_db, m_userId, paths),
+                                 {lcBackup(), u"importing notes"_s, tr("Failed to import")}, &m_toasts);
+    if (!guard)
+        co_return;
+    setBusy(false);
+    if (stored)
+        m_toasts.success(*stored == 1 ? tr("Imported 1 note") : tr("Imported %1 notes").arg(*stored));
+}
+
+QCoro::Task<void> BackupController::importTodos(QString path, QString projectId, QString projectName)
+{
+    const Common::ViewGuard<BackupController> guard(this);
+    if (m_busy)
+        co_return;
+    setBusy(true);
+    const auto list =
+        co_await Common::attempt(readAndStoreTodos(m_db, m_userId, path, projectId),
+                                 {lcBackup(), u"importing tasks"_s, tr("Failed to import")}, &m_toasts);
+    if (!guard)
+        co_return;
+    setBusy(false);
+    if (!list)
+        co_return;
+    QString message = list->todos.size() == 1
+                          ? tr("Imported 1 task into %1").arg(projectName)
+                          : tr("Imported %1 tasks into %2").arg(list->todos.size()).arg(projectName);
+    if (list->skipped > 0)
+        message += tr(", %1 skipped without a title").arg(list->skipped);
+    m_toasts.success(message);
+}
 
 QCoro::Task<void> BackupController::exportEverything(QString path)
 {

@@ -26,9 +26,9 @@ TransactionsTab::TransactionsTab(FinanceController &controller, FinanceDialogs &
     : QWidget(parent), m_controller(controller), m_dialogs(dialogs),
       m_type(new SegmentedSwitch({tr("All"), tr("Income"), tr("Expenses")}, 0, tr("Transaction type"))),
       m_search(new QLineEdit), m_pages(new QStackedWidget), m_table(new QTableView),
-      m_model(new TransactionTableModel(this)),
+      m_model(new TransactionTableModel(this)), m_goalBar(new ProgressLine(6)),
       m_count(makeLabel(QString(), labelStyle(QColor("#94a3b8"), 12))),
-      m_more(new QPushButton(tr("Show more"))), m_goalBar(new ProgressLine(6))
+      m_more(new QPushButton(tr("Show more")))
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

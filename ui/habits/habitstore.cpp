@@ -113,14 +113,14 @@ QCoro::Task<CompletionState> HabitStore::setHabitCompletion(QString habitId, QDa
         if (existing) {
             tx.execute(QStringLiteral("UPDATE habit_completions SET value = $1 WHERE id = $2"),
                        sqlValues(*value, existing->id));
-            return CompletionState{true, *value};
+            return CompletionState{true, *value, std::nullopt};
         }
         const double stored = value.value_or(0);
         tx.execute(
             QStringLiteral("INSERT INTO habit_completions (id, habit_id, completed_date, value) VALUES "
                            "($1,$2,$3,$4)"),
             sqlValues(Db::newId(), habitId, date, stored));
-        return CompletionState{true, stored};
+        return CompletionState{true, stored, std::nullopt};
     });
 }
 

@@ -1,5 +1,7 @@
 #include "mail/mailview.h"
 
+#include "common/savedelay.h"
+
 #include "mail/accountdialog.h"
 #include "mail/accountspanel.h"
 #include "mail/composer.h"
@@ -34,11 +36,10 @@ MailPage::MailPage(const Common::ModuleContext &context, QWidget *parent)
       m_panel(new AccountsPanel(*m_controller)), m_listPane(new MessageListPane(*m_controller)),
       m_actions(new MessageActions(*m_controller, context.toasts, MailClient(context.bridge), this)),
       m_readingPane(new ReadingPane(*m_controller, *m_actions, context.bridge)), m_toasts(context.toasts),
-      m_drafts(context.bridge), m_draftTimer(new QTimer(this))
+      m_drafts(context.bridge),
+      m_draftDelay(new Common::SaveDelay(kDraftSaveIntervalMs, kDraftSaveIntervalMs, this))
 {
-    m_draftTimer->setSingleShot(true);
-    m_draftTimer->setInterval(kDraftSaveIntervalMs);
-    connect(m_draftTimer, &QTimer::timeout, this, &MailPage::saveDraftCopy);
+    connect(m_draftDelay, &Common::SaveDelay::due, this, &MailPage::saveDraftCopy);
     m_listPane->setActions(m_actions);
     m_panel->setActions(m_actions);
     auto *layout = new QVBoxLayout(this);
@@ -113,10 +114,7 @@ Composer &MailPage::composerWidget()
         // While the composer is open its content is copied to the settings
         // store within a second of the first unsaved change, however steady the
         // typing; closing it (sent, or put aside) drops the copy.
-        connect(m_composer, &Composer::edited, this, [this] {
-            if (!m_draftTimer->isActive())
-                m_draftTimer->start();
-        });
+        connect(m_composer, &Composer::edited, m_draftDelay, &Common::SaveDelay::changed);
         connect(m_composer, &Common::ModalDialog::closed, this, &MailPage::dropDraftCopy);
     }
     return *m_composer;
@@ -132,7 +130,7 @@ void MailPage::saveDraftCopy()
 
 void MailPage::dropDraftCopy()
 {
-    m_draftTimer->stop();
+    m_draftDelay->stop();
     Common::attempt(m_drafts.clear(), draftCopyFailure(QStringLiteral("dropping the draft copy")));
 }
 

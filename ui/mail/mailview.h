@@ -11,7 +11,10 @@
 #include <QCoroTask>
 
 class QSplitter;
-class QTimer;
+
+namespace Common {
+class SaveDelay;
+}
 
 namespace MailView {
 
@@ -70,7 +73,7 @@ private:
     void dropDraftCopy();
 
     DraftStore m_drafts;
-    QTimer *m_draftTimer;
+    Common::SaveDelay *m_draftDelay;
     bool m_draftOffered = false;
 
     QSplitter *m_columns = nullptr;

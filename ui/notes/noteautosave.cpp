@@ -2,7 +2,6 @@
 
 #include <QLoggingCategory>
 #include <QPointer>
-#include <algorithm>
 
 Q_LOGGING_CATEGORY(lcNoteSave, "quillnest.notes.autosave")
 
@@ -60,8 +59,7 @@ QString saveFailureReason(const QString &error)
 
 NoteAutosave::NoteAutosave(Saver saver, QObject *parent) : QObject(parent), m_saver(std::move(saver))
 {
-    m_timer.setSingleShot(true);
-    connect(&m_timer, &QTimer::timeout, this, &NoteAutosave::flush);
+    connect(&m_delay, &Common::SaveDelay::due, this, &NoteAutosave::flush);
     m_retryTimer.setSingleShot(true);
     m_retryTimer.setInterval(kRetryMs);
     connect(&m_retryTimer, &QTimer::timeout, this, &NoteAutosave::flush);
@@ -114,7 +112,7 @@ void NoteAutosave::touch()
     if (m_latest.id.isEmpty())
         return;
     m_touched = true;
-    schedule();
+    m_delay.changed();
 }
 
 void NoteAutosave::edit(const QString &title, const QString &content)
@@ -124,17 +122,7 @@ void NoteAutosave::edit(const QString &title, const QString &content)
     m_latest.title = title;
     m_latest.content = content;
     m_touched = false;
-    schedule();
-}
-
-void NoteAutosave::schedule()
-{
-    // The quiet wait restarts with every change but never reaches past the
-    // maximum wait counted from the first unsaved change.
-    if (!m_firstUnsaved.isValid())
-        m_firstUnsaved.start();
-    const qint64 left = kMaxWaitMs - m_firstUnsaved.elapsed();
-    m_timer.start(int(std::clamp<qint64>(left, 0, kQuietMs)));
+    m_delay.changed();
 }
 
 void NoteAutosave::readTouched()
@@ -148,9 +136,8 @@ void NoteAutosave::readTouched()
 
 void NoteAutosave::flush()
 {
-    m_timer.stop();
+    m_delay.stop();
     m_retryTimer.stop();
-    m_firstUnsaved.invalidate();
     readTouched();
     for (const NoteSnapshot &retry : std::exchange(m_failed, {}))
         if (retry.id != m_latest.id)
@@ -166,8 +153,7 @@ void NoteAutosave::drop(const QString &noteId)
     removeNote(m_queue, noteId);
     removeNote(m_failed, noteId);
     if (m_latest.id == noteId) {
-        m_timer.stop();
-        m_firstUnsaved.invalidate();
+        m_delay.stop();
         m_touched = false;
         m_saved = m_latest = NoteSnapshot();
         setStatus(SaveStatus::Idle);
@@ -222,7 +208,7 @@ QCoro::Task<void> NoteAutosave::drain()
         }
     }
     m_running = false;
-    if (anyFailed && !m_timer.isActive())
+    if (anyFailed && !m_delay.isActive())
         m_retryTimer.start();
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "common/savedelay.h"
+
 #include <QCoroTask>
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QTimer>
@@ -81,8 +82,8 @@ public:
 
     // Tests: the timer firing.
     void fireTimer() { flush(); }
-    bool isPending() const { return m_timer.isActive(); }
-    int pendingInMs() const { return m_timer.isActive() ? m_timer.remainingTime() : -1; }
+    bool isPending() const { return m_delay.isActive(); }
+    int pendingInMs() const { return m_delay.remainingTime(); }
     bool isRetrying() const { return m_retryTimer.isActive(); }
     bool isSaving() const { return m_running; }
     SaveStatus status() const { return m_status; }
@@ -97,7 +98,6 @@ Q_SIGNALS:
     void stored(const NoteSnapshot &values, const QDateTime &updatedAt);
 
 private:
-    void schedule();
     void readTouched();
     void enqueue(const NoteSnapshot &values);
     QCoro::Task<void> drain();
@@ -109,12 +109,11 @@ private:
     NoteSnapshot m_saved;
     NoteSnapshot m_latest;
     bool m_touched = false;       // the editor changed since m_latest was read
-    QElapsedTimer m_firstUnsaved; // running from the first change the timer has not saved yet
     QList<NoteSnapshot> m_queue;  // waiting to be written, one per note
     QList<NoteSnapshot> m_failed; // written without success; tried again at the next flush
     bool m_running = false;
     SaveStatus m_status = SaveStatus::Idle;
-    QTimer m_timer;
+    Common::SaveDelay m_delay{kQuietMs, kMaxWaitMs};
     QTimer m_retryTimer;
     QTimer m_savedTimer;
 };

@@ -10,13 +10,13 @@ namespace Notes {
 namespace {
 
 // The page was just made: the note is selected once the list has loaded.
-void revealNote(QWidget *page, const QString &noteId)
+void revealNote(QWidget *page, const Shell::FoundItem &note)
 {
     NotesView *view = Shell::pageView<NotesView>(page);
     if (!view)
         return;
     QObject::connect(
-        view, &NotesView::loaded, view, [view, noteId] { view->controller()->select(noteId); },
+        view, &NotesView::loaded, view, [view, noteId = note.id] { view->controller()->select(noteId); },
         Qt::SingleShotConnection);
 }
 
@@ -35,8 +35,7 @@ void registerPages(Shell::PageRegistry &registry)
         [](const Common::ModuleContext &context, const Shell::Route &) { return new NotesView(context); });
     registry.itemOpeners.insert(
         QStringLiteral("note"),
-        Shell::ItemOpener{[](const QString &, const QString &) { return QStringLiteral("/notes"); },
-                          revealNote});
+        Shell::ItemOpener{[](const Shell::FoundItem &) { return QStringLiteral("/notes"); }, revealNote});
     registry.commands.append(
         Shell::PageCommand{QStringLiteral("New note"), QStringLiteral("/notes"), newNote});
 }

@@ -23,14 +23,31 @@ QCoro::Task<QList<Shell::SidebarProject>> sidebarProjects(Db::Database &db, QStr
 }
 
 // The board was just made: the task's details open once it has loaded.
-void revealTask(QWidget *page, const QString &taskId)
+void revealTask(QWidget *page, const Shell::FoundItem &task)
 {
     BoardView *board = Shell::pageView<BoardView>(page);
     if (!board)
         return;
     QObject::connect(
-        board, &BoardView::loaded, board, [board, taskId] { board->openTaskDetails(taskId); },
+        board, &BoardView::loaded, board, [board, taskId = task.id] { board->openTaskDetails(taskId); },
         Qt::SingleShotConnection);
+}
+
+// The new-task dialog of the board's first column, once the board has loaded.
+void newTask(QWidget *page)
+{
+    BoardView *board = Shell::pageView<BoardView>(page);
+    if (!board)
+        return;
+    const auto open = [](BoardView *shown) {
+        const QList<ProjectColumn> &columns = shown->controller().model().columns();
+        if (!columns.isEmpty())
+            shown->openNewTaskDialog(columns.first().id);
+    };
+    if (board->controller().isLoading())
+        Shell::whenReady<BoardView>(page, &BoardView::loaded, open);
+    else
+        open(board);
 }
 
 } // namespace
@@ -46,18 +63,22 @@ void registerPages(Shell::PageRegistry &registry)
                               });
     registry.sidebarProjects = sidebarProjects;
     registry.itemOpeners.insert(QStringLiteral("task"),
-                                Shell::ItemOpener{[](const QString &, const QString &projectId) {
-                                                      return QStringLiteral("/projects/") + projectId;
+                                Shell::ItemOpener{[](const Shell::FoundItem &task) {
+                                                      return QStringLiteral("/projects/") + task.parentId;
                                                   },
                                                   revealTask});
-    registry.itemOpeners.insert(QStringLiteral("project"),
-                                Shell::ItemOpener{[](const QString &projectId, const QString &) {
-                                                      return QStringLiteral("/projects/") + projectId;
-                                                  },
-                                                  {}});
+    registry.itemOpeners.insert(
+        QStringLiteral("project"),
+        Shell::ItemOpener{
+            [](const Shell::FoundItem &project) { return QStringLiteral("/projects/") + project.id; }, {}});
     // Deleted projects, columns and tasks wait out their undo window in the
     // database; the search leaves them (and what lies under them) out.
     registry.heldItems.append(Pending::isHeld);
+    // A task needs a project: on a board it opens there, elsewhere the
+    // palette asks which project first.
+    registry.commands.append(
+        Shell::PageCommand{QStringLiteral("New task"), QString(), newTask,
+                           [](QWidget *page) { return !Shell::pageView<BoardView>(page); }});
 }
 
 } // namespace Projects

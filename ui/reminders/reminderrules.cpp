@@ -5,16 +5,38 @@
 
 namespace Reminders {
 
+namespace {
+
+// The local moment a wall-clock time names. A time the clocks skip when
+// summer time starts (02:30 on that night in much of Europe) names no
+// moment; its reminder falls due when the clocks have moved on, at the
+// first minute that exists, instead of never.
+QDateTime wallClock(const QDate &day, const QTime &time)
+{
+    QDateTime moment(day, time);
+    // A skipped stretch lasts an hour (rarely more): step through it.
+    for (int minutes = 1; !moment.isValid() && minutes <= 3 * 60; ++minutes) {
+        const QTime later = time.addSecs(minutes * 60);
+        moment = QDateTime(later < time ? day.addDays(1) : day, later);
+    }
+    return moment;
+}
+
+} // namespace
+
 QDateTime taskReminderAt(const QString &dueText, const QTime &morning)
 {
     const QString text = dueText.trimmed();
     if (text.size() == 10) {
         const QDate day = QDate::fromString(text, Qt::ISODate);
-        return day.isValid() ? QDateTime(day, morning) : QDateTime();
+        return day.isValid() ? wallClock(day, morning) : QDateTime();
     }
     // A due time is stored as local wall-clock time ("2024-05-15T14:30").
-    QDateTime at = QDateTime::fromString(text.left(16), QStringLiteral("yyyy-MM-ddTHH:mm"));
-    return at.isValid() ? at : QDateTime();
+    const QDate day = QDate::fromString(text.left(10), Qt::ISODate);
+    const QTime time = QTime::fromString(text.mid(11, 5), QStringLiteral("HH:mm"));
+    if (text.size() < 16 || text.at(10) != u'T' || !day.isValid() || !time.isValid())
+        return QDateTime();
+    return wallClock(day, time);
 }
 
 std::optional<QDateTime> eventReminderAt(const QDateTime &start, bool allDay,
@@ -47,9 +69,9 @@ QDateTime afterQuietHours(const QDateTime &moment, const ReminderSettings &setti
 {
     if (!inQuietHours(moment.time(), settings))
         return moment;
-    QDateTime end(moment.date(), *settings.quietUntil);
+    QDateTime end = wallClock(moment.date(), *settings.quietUntil);
     if (end <= moment)
-        end = QDateTime(moment.date().addDays(1), *settings.quietUntil);
+        end = wallClock(moment.date().addDays(1), *settings.quietUntil);
     return end;
 }
 

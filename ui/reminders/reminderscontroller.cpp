@@ -31,11 +31,6 @@ constexpr int kMostSeparateNotices = 3;
 
 const QString kGroupKey = QStringLiteral("group");
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("Reminders", text);
-}
-
 } // namespace
 
 RemindersController::RemindersController(const Common::ModuleContext &context, QObject *parent)

@@ -30,6 +30,7 @@ const QHash<QString, KindEntry> &kinds()
         {u"workbook"_s, {{u"Workbook"_s, u"Spreadsheets"_s, u"W"_s}, u"/spreadsheets"_s}},
         {u"sheet"_s, {{u"Sheet"_s, u"Spreadsheets"_s, u"W"_s}, u"/spreadsheets"_s}},
         {u"timeentry"_s, {{u"Time entry"_s, u"Time Tracking"_s, u"⏱"_s}, u"/time"_s}},
+        {u"mail"_s, {{u"Mail"_s, u"Mail"_s, u"M"_s}, u"/mails"_s}},
         {u"command"_s, {{u"Command"_s, QString(), u">"_s}, QString()}},
     };
     return table;

@@ -51,7 +51,7 @@ QList<PaletteRow> groupedByKind(const QList<PaletteRow> &rows)
 
 PaletteController::PaletteController(Db::Database &db, QString userId, const Shell::PageRegistry &registry,
                                      Navigation navigation, QObject *parent)
-    : QObject(parent), m_store(db), m_userId(std::move(userId)), m_registry(registry),
+    : QObject(parent), m_db(db), m_store(db), m_userId(std::move(userId)), m_registry(registry),
       m_navigation(std::move(navigation)), m_commands(paletteCommands(registry.commands)), m_model(this)
 {
 }
@@ -101,6 +101,7 @@ PaletteRow PaletteController::itemRow(const SearchDocument &document, const Sear
     row.extraId = document.extraId;
     row.title = document.title;
     row.date = document.stamp;
+    row.words = query.words;
     row.titleSpans = wordSpans(document.title, query.words);
     if (row.titleSpans.isEmpty() && !query.text.isEmpty())
         row.titleSpans = substringSpans(document.title, query.text);
@@ -116,7 +117,11 @@ QCoro::Task<void> PaletteController::run(QString typed)
     m_running = true;
     const SearchQuery query = parseQuery(typed);
     QList<PaletteRow> rows;
-    if (query.scope == SearchQuery::Scope::Commands) {
+    if (m_waiting) {
+        rows = co_await projectRows(query);
+        if (!guard)
+            co_return;
+    } else if (query.scope == SearchQuery::Scope::Commands) {
         rows = commandRows(query, int(m_commands.size()));
     } else {
         const bool recentOnly = query.isEmpty() && query.scope == SearchQuery::Scope::Everything;
@@ -134,8 +139,10 @@ QCoro::Task<void> PaletteController::run(QString typed)
         }
         if (!guard)
             co_return;
-        if (query.scope == SearchQuery::Scope::Everything && !query.isEmpty())
+        if (query.scope == SearchQuery::Scope::Everything && !query.isEmpty()) {
             rows = commandRows(query, kShownCommands);
+            documents << memoryMatches(query);
+        }
         QList<PaletteRow> items;
         const int shown = recentOnly ? kShownRecent : kShownItems;
         for (const SearchDocument &document : documents) {
@@ -162,21 +169,106 @@ void PaletteController::open(int index)
     if (index < 0 || index >= m_model.rowCount())
         return;
     const PaletteRow row = m_model.row(index);
+    if (m_waiting) {
+        runOnProject(row);
+        return;
+    }
     if (row.command >= 0) {
+        if (asksFirst(index)) {
+            m_waiting = row.command;
+            return;
+        }
         const Shell::PageCommand command = m_commands.at(row.command);
-        m_navigation.navigate(command.path);
+        if (!command.path.isEmpty())
+            m_navigation.navigate(command.path);
         if (command.run)
             command.run(m_navigation.currentPage());
         return;
     }
     const auto opener = m_registry.itemOpeners.constFind(row.kind);
     const bool own = opener != m_registry.itemOpeners.constEnd() && opener->path;
-    m_navigation.navigate(own ? opener->path(row.itemId, row.parentId)
-                              : defaultPath(row.kind, row.itemId, row.parentId));
+    const Shell::FoundItem item{row.itemId, row.parentId, row.extraId, row.date, row.words};
+    m_navigation.navigate(own ? opener->path(item) : defaultPath(row.kind, row.itemId, row.parentId));
     if (own && opener->reveal)
-        opener->reveal(m_navigation.currentPage(), row.itemId);
+        opener->reveal(m_navigation.currentPage(), item);
     Common::attempt(m_store.remember(m_userId, row.kind, row.itemId, Common::Clock::nowIso()),
                     {lcSearch(), u"remembering an opened item"_s, QString()});
+}
+
+QList<SearchDocument> PaletteController::memoryMatches(const SearchQuery &query) const
+{
+    QList<SearchDocument> found;
+    for (const auto &source : m_registry.memoryItems) {
+        for (const Shell::MemoryItem &held : source(m_navigation.window)) {
+            if (found.size() >= kShownItems)
+                return found;
+            if (!containsAll(held.title + u' ' + held.body, query.words))
+                continue;
+            SearchDocument document;
+            document.kind = held.kind;
+            document.itemId = held.item.id;
+            document.parentId = held.item.parentId;
+            document.extraId = held.item.extraId;
+            document.title = held.title;
+            document.body = held.body;
+            document.stamp = held.item.date;
+            found << document;
+        }
+    }
+    return found;
+}
+
+bool PaletteController::asksFirst(int index) const
+{
+    if (m_waiting || index < 0 || index >= m_model.rowCount() || m_model.row(index).command < 0)
+        return false;
+    const Shell::PageCommand &command = m_commands.at(m_model.row(index).command);
+    return command.needsProject && command.needsProject(m_navigation.currentPage());
+}
+
+QString PaletteController::waitingCommand() const
+{
+    return m_waiting ? m_commands.at(*m_waiting).title : QString();
+}
+
+QCoro::Task<QList<PaletteRow>> PaletteController::projectRows(SearchQuery query)
+{
+    const Common::ViewGuard<PaletteController> guard(this);
+    if (!m_projects && m_registry.sidebarProjects) {
+        try {
+            QList<Shell::SidebarProject> projects = co_await m_registry.sidebarProjects(m_db, m_userId);
+            if (!guard)
+                co_return {};
+            m_projects = std::move(projects);
+        } catch (const std::exception &error) {
+            qCWarning(lcSearch).noquote() << "listing projects failed:" << error.what();
+            if (guard)
+                Q_EMIT failed(QString::fromUtf8(error.what()));
+            co_return {};
+        }
+    }
+    QList<PaletteRow> rows;
+    for (const Shell::SidebarProject &project : m_projects.value_or(QList<Shell::SidebarProject>())) {
+        if (!containsAll(project.name, query.words))
+            continue;
+        PaletteRow row;
+        row.kind = u"project"_s;
+        row.itemId = project.id;
+        row.title = project.name;
+        row.titleSpans = wordSpans(project.name, query.words);
+        rows << row;
+    }
+    co_return rows;
+}
+
+void PaletteController::runOnProject(const PaletteRow &project)
+{
+    if (project.kind != u"project")
+        return;
+    const Shell::PageCommand command = m_commands.at(*std::exchange(m_waiting, std::nullopt));
+    m_navigation.navigate(u"/projects/"_s + project.itemId);
+    if (command.run)
+        command.run(m_navigation.currentPage());
 }
 
 } // namespace Search

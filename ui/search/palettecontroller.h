@@ -25,6 +25,7 @@ public:
     {
         std::function<void(const QString &path)> navigate;
         std::function<QWidget *()> currentPage;
+        QWidget *window = nullptr; // where the modules' pages live
     };
 
     PaletteController(Db::Database &db, QString userId, const Shell::PageRegistry &registry,
@@ -37,8 +38,14 @@ public:
     // when empty). Typing faster than the index answers runs only the
     // latest text once the running query ends.
     void setText(const QString &typed);
-    // Opens the row's item or runs its command.
+    // Opens the row's item or runs its command. A command that needs a
+    // project the page showing is not (see asksFirst) makes the palette
+    // list the projects instead; opening one of them runs it there.
     void open(int row);
+    // Whether opening the row asks for a project first (the palette stays).
+    bool asksFirst(int row) const;
+    // The title of the command waiting for a project, or empty.
+    QString waitingCommand() const;
     bool isBusy() const { return m_running; }
 
 Q_SIGNALS:
@@ -51,7 +58,11 @@ private:
     QList<PaletteRow> commandRows(const SearchQuery &query, int limit) const;
     bool isHeld(const SearchDocument &document) const;
     PaletteRow itemRow(const SearchDocument &document, const SearchQuery &query) const;
+    QCoro::Task<QList<PaletteRow>> projectRows(SearchQuery query);
+    QList<SearchDocument> memoryMatches(const SearchQuery &query) const;
+    void runOnProject(const PaletteRow &project);
 
+    Db::Database &m_db;
     SearchStore m_store;
     QString m_userId;
     const Shell::PageRegistry &m_registry;
@@ -60,6 +71,8 @@ private:
     ResultsModel m_model;
     bool m_running = false;
     std::optional<QString> m_queued;
+    std::optional<int> m_waiting;                           // the command waiting for a project
+    std::optional<QList<Shell::SidebarProject>> m_projects; // read once, when first asked
 };
 
 } // namespace Search

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 namespace Search {
@@ -139,6 +140,16 @@ void PaletteView::openCurrent(bool keepOpen)
     const QModelIndex index = m_results->currentIndex();
     if (!index.isValid())
         return;
+    if (m_controller->asksFirst(index.row())) {
+        // The palette stays and lists the projects to run the command on.
+        m_controller->open(index.row());
+        const QSignalBlocker quiet(m_field);
+        m_field->clear();
+        m_field->setPlaceholderText(tr("Choose a project for “%1”").arg(m_controller->waitingCommand()));
+        m_field->setAccessibleDescription(m_field->placeholderText());
+        m_controller->setText(QString());
+        return;
+    }
     // The palette closes first, so the opened item's dialog is not behind it.
     if (!keepOpen)
         hide();

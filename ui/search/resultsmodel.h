@@ -5,6 +5,7 @@
 #include <QAbstractListModel>
 #include <QDateTime>
 #include <QList>
+#include <QStringList>
 
 namespace Search {
 
@@ -20,7 +21,8 @@ struct PaletteRow
     QString snippet;
     QList<Span> snippetSpans;
     QDateTime date;
-    int command = -1; // index into the palette's commands for a command row
+    QStringList words; // the typed words the item was found by
+    int command = -1;  // index into the palette's commands for a command row
 };
 
 // The palette's list. A row reads to a screen reader as its title, and its

@@ -26,7 +26,7 @@ void openPalette(const Shell::PaletteHost &host)
     auto *controller = new PaletteController(
         host.context.db, host.context.userId, host.registry,
         PaletteController::Navigation{[&navigator](const QString &path) { navigator.navigate(path); },
-                                      host.currentPage});
+                                      host.currentPage, host.window});
     auto *view = new PaletteView(controller, host.window->findChild<IndexBuilder *>(), host.window);
     view->present();
 }

@@ -4,9 +4,11 @@
 #include "shell/navigation.h"
 
 #include <QCoroTask>
+#include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <functional>
 
@@ -26,13 +28,34 @@ struct SidebarProject
     QString color;
 };
 
+// An item the search found, as its module is asked to open it.
+struct FoundItem
+{
+    QString id;
+    QString parentId;  // what it lives under (a task's project, a sheet's workbook)
+    QString extraId;   // a second holder (a task's column)
+    QDateTime date;    // its date (an event's start, a transaction's day, else its last change)
+    QStringList words; // the words it was found by (to point at the matching part)
+};
+
 // How a module opens one of its items that the search found: the path of
 // the page that shows it, and what selects or opens it there once the page
-// shows (may be empty: the page alone is enough).
+// shows (may be empty: the page alone is enough). The page is built anew by
+// each navigation, so a reveal may wait for the page's first load.
 struct ItemOpener
 {
-    std::function<QString(const QString &itemId, const QString &parentId)> path;
-    std::function<void(QWidget *page, const QString &itemId)> reveal;
+    std::function<QString(const FoundItem &item)> path;
+    std::function<void(QWidget *page, const FoundItem &item)> reveal;
+};
+
+// An item a module holds in memory only while the app runs (the mail
+// headers the mail view has fetched); the palette matches its words itself.
+struct MemoryItem
+{
+    QString kind;
+    FoundItem item;
+    QString title;
+    QString body;
 };
 
 // An action the command palette offers ("New note"): go to `path`, then run
@@ -40,8 +63,12 @@ struct ItemOpener
 struct PageCommand
 {
     QString title;
-    QString path;
+    QString path; // empty: the page showing
     std::function<void(QWidget *page)> run;
+    // Set for a command about one project ("New task"): true when the page
+    // showing is not a project's. The palette then lists the projects, goes
+    // to the chosen one's page and runs the command there.
+    std::function<bool(QWidget *page)> needsProject = {};
 };
 
 struct PageRegistry;
@@ -88,6 +115,9 @@ struct PageRegistry
     // By the search's kind of item ("task", "note", ...).
     QHash<QString, ItemOpener> itemOpeners;
     QList<PageCommand> commands;
+    // What modules hold in memory for the signed-in window (`window`: where
+    // their pages live), searched beside the index.
+    QList<std::function<QList<MemoryItem>(QWidget *window)>> memoryItems;
     // Items deleted but still inside their undo window (true: held); the
     // search leaves them out.
     QList<std::function<bool(const QString &id)>> heldItems;
@@ -103,6 +133,29 @@ template <typename View> View *pageView(QWidget *page)
     if (auto *view = qobject_cast<View *>(page))
         return view;
     return page->template findChild<View *>();
+}
+
+// Runs `action` on the page's view once the view has sent `ready` (its
+// first load): a reveal of an item the page has not read yet.
+template <typename View, typename Signal, typename Action>
+void whenReady(QWidget *page, Signal ready, Action action)
+{
+    View *view = pageView<View>(page);
+    if (!view)
+        return;
+    QObject::connect(
+        view, ready, view, [view, action] { action(view); }, Qt::SingleShotConnection);
+}
+
+// The opener of a module with one page at `path` that shows an item by its
+// id once the view has sent `ready`: `show(view, id)`.
+template <typename View, typename Signal, typename Show>
+ItemOpener openerWhenReady(const QString &path, Signal ready, Show show)
+{
+    return ItemOpener{[path](const FoundItem &) { return path; },
+                      [ready, show](QWidget *page, const FoundItem &item) {
+                          whenReady<View>(page, ready, [show, id = item.id](View *view) { show(view, id); });
+                      }};
 }
 
 } // namespace Shell

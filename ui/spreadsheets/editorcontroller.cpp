@@ -210,12 +210,12 @@ EditorController::EditorController(Db::Database &db, Common::Toasts &toasts, Spr
                                    QObject *parent)
     : QObject(parent), m_db(db), m_toasts(toasts), m_workbook(std::move(workbook))
 {
-    m_autosave.setSingleShot(true);
-    m_autosave.setInterval(kAutosaveDelayMs);
-    connect(&m_autosave, &QTimer::timeout, this, [this] { saveNow(); });
+    // Steady editing is stored at least once a second, so a crash loses at
+    // most about a second of it.
+    connect(&m_autosave, &Common::SaveDelay::due, this, [this] { saveNow(); });
     connect(&m_model, &SheetModel::cellsEdited, this, [this] {
         m_dirty = true;
-        scheduleSave();
+        m_autosave.changed();
     });
 }
 
@@ -225,17 +225,6 @@ int EditorController::currentIndex() const
         if (m_sheets[i].id == m_currentId)
             return i;
     return -1;
-}
-
-void EditorController::scheduleSave()
-{
-    // Each change restarts the wait, but never past kAutosaveMaxWaitMs from
-    // the first change not yet saved: steady editing is stored at least that
-    // often, so a crash loses at most about a second of it.
-    if (!m_autosave.isActive())
-        m_firstUnsaved.start();
-    const qint64 left = kAutosaveMaxWaitMs - m_firstUnsaved.elapsed();
-    m_autosave.start(int(std::clamp<qint64>(left, 0, kAutosaveDelayMs)));
 }
 
 void EditorController::setSaveFailed(bool failed)
@@ -316,7 +305,7 @@ QCoro::Task<void> EditorController::showSheet(QString sheetId)
     // Showing a sheet saves it after the delay even without an edit: the
     // stored form then holds every row, and the workbook moves up the list.
     m_dirty = true;
-    scheduleSave();
+    m_autosave.changed();
     Q_EMIT currentSheetChanged();
     co_await std::move(save);
 }

@@ -1,13 +1,12 @@
 #pragma once
 
+#include "common/savedelay.h"
 #include "spreadsheets/records.h"
 #include "spreadsheets/sheetmodel.h"
 
 #include <QCoroTask>
-#include <QElapsedTimer>
 #include <QHash>
 #include <QObject>
-#include <QTimer>
 #include <functional>
 #include <memory>
 
@@ -87,7 +86,6 @@ private:
     std::shared_ptr<FileTransfer> beginTransfer(const QString &verb, const QString &path);
     void endTransfer();
     GridState gridOfSheet(const SpreadsheetSheet &sheet) const;
-    void scheduleSave();
     void setSaveFailed(bool failed);
 
     Db::Database &m_db;
@@ -100,8 +98,7 @@ private:
     SheetModel m_model;
     std::shared_ptr<FileTransfer> m_transfer;
     QString m_transferText;
-    QTimer m_autosave;
-    QElapsedTimer m_firstUnsaved; // from the first change the timer has not saved yet
+    Common::SaveDelay m_autosave{kAutosaveDelayMs, kAutosaveMaxWaitMs};
     bool m_dirty = false;
     bool m_saveFailed = false;
     bool m_loading = false;
