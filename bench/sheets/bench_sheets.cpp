@@ -218,7 +218,9 @@ BENCHMARK(BM_ScrollPage100kRows)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The automatic save of that sheet through the editor's controller into a
 // real database: the whole save, and the longest time the UI thread did not
-// get to run a 1 ms timer meanwhile (counter ui_stall_ms).
+// get to run a 1 ms timer meanwhile (counter ui_stall_ms), and the
+// one-cell edit before each save (edit_ms: it copies the whole grid when a
+// save still shares it).
 void BM_Autosave100kRows(benchmark::State &state)
 {
     TestSupport::TestHost host;
@@ -234,9 +236,13 @@ void BM_Autosave100kRows(benchmark::State &state)
     await(controller.open());
     controller.model().loadStored(readStoredData(QJsonDocument::fromJson(largeStoredSheet()).array()));
     double stall = 0;
+    double edit = 0;
     int i = 0;
     for (auto _ : state) {
+        QElapsedTimer editTimer;
+        editTimer.start();
         controller.model().setRaw(0, 0, QString::number(++i)); // something to save
+        edit = std::max(edit, editTimer.nsecsElapsed() / 1e6);
         QElapsedTimer sinceTick;
         sinceTick.start();
         double longest = 0;
@@ -251,6 +257,7 @@ void BM_Autosave100kRows(benchmark::State &state)
         stall = std::max(stall, longest);
     }
     state.counters["ui_stall_ms"] = stall;
+    state.counters["edit_ms"] = edit;
     if (controller.isUnsaved())
         state.SkipWithError("the save failed");
 }

@@ -283,11 +283,18 @@ private Q_SLOTS:
         QCOMPARE(controller.model().raw(1, 5), u"kept"_qs);
         QCOMPARE(controller.model().raw(1, 4), QString());
 
-        // A cancelled import changes nothing and says nothing.
+        // A cancelled import changes nothing and says nothing. The file is
+        // long enough that its reading cannot end before the import has
+        // started waiting for it (a finished reading is not waited for).
+        const QString longCsv = dir.filePath(u"long.csv"_qs);
+        QFile longFile(longCsv);
+        QVERIFY(longFile.open(QIODevice::WriteOnly));
+        longFile.write(QByteArray("1;2\n").repeated(200000));
+        longFile.close();
         const int successes = int(m_toasts.successes.size());
-        QCoro::Task<void> cancelled = controller.importFile(csv, [](int) { return true; });
+        QCoro::Task<void> cancelled = controller.importFile(longCsv, [](int) { return true; });
         QVERIFY(controller.isTransferring());
-        QCOMPARE(controller.transferText(), u"Importing q4.csv"_qs);
+        QCOMPARE(controller.transferText(), u"Importing long.csv"_qs);
         controller.cancelTransfer();
         await(std::move(cancelled));
         QVERIFY(!controller.isTransferring());

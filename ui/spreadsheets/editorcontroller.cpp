@@ -319,7 +319,7 @@ QCoro::Task<void> EditorController::saveNow()
     m_dirty = false;
     const QString sheetId = m_currentId;
     const quint64 generation = ++m_saveGenerations[sheetId];
-    const SheetPatch patch = co_await dataPatchInBackground(m_model.gridState());
+    SheetPatch patch = co_await dataPatchInBackground(m_model.gridState());
     if (!guard)
         co_return;
     // A later save of the same sheet started while this one serialised: it
@@ -327,7 +327,8 @@ QCoro::Task<void> EditorController::saveNow()
     if (m_saveGenerations.value(sheetId) != generation)
         co_return;
     SpreadsheetStore store(m_db);
-    const bool ok = co_await Common::attempt(store.updateSheet(sheetId, patch), failure("saving sheet", ""));
+    const bool ok =
+        co_await Common::attempt(store.updateSheet(sheetId, std::move(patch)), failure("saving sheet", ""));
     if (!guard)
         co_return;
     if (!ok && sheetId == m_currentId)

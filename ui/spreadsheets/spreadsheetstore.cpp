@@ -139,7 +139,13 @@ QCoro::Task<void> SpreadsheetStore::updateSheet(QString sheetId, SheetPatch patc
     if (patch.isEmpty())
         co_return;
     const QString now = Db::nowIso();
-    co_await m_db.transaction([&](Db::Tx &tx) { writeSheetPatch(tx, sheetId, patch, now); });
+    co_await m_db.transaction([&](Db::Tx &tx) {
+        writeSheetPatch(tx, sheetId, patch, now);
+        // A large sheet's stored text runs to tens of megabytes, and handing
+        // that much memory back to the system kept the UI thread busy for
+        // ~100 ms: the last copy is let go here, on the database worker.
+        patch = SheetPatch();
+    });
 }
 
 QCoro::Task<void> SpreadsheetStore::deleteSheet(QString sheetId)
