@@ -1,12 +1,17 @@
 // Shared widgets as a screen reader and a keyboard user meet them: colours
-// by name, priority marks drawn as shapes, and menus chosen with Enter.
+// by name, priority marks drawn as shapes, menus chosen with Enter and their
+// destructive items drawn in the danger colour under the app's theme.
 #include "common/colorblock.h"
 #include "common/colornames.h"
 #include "common/popupmenu.h"
 #include "common/priority.h"
+#include "common/theme.h"
 
 #include <QAccessible>
+#include <QCheckBox>
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <QToolButton>
 
@@ -22,6 +27,8 @@ private Q_SLOTS:
     void priorityMarksAreShapes();
     void menuItemsAreListedAndEnterChooses_data();
     void menuItemsAreListedAndEnterChooses();
+    void dangerItemsAreDrawnInTheDangerColour();
+    void uncheckedBoxesStandOutFromThePage();
 };
 
 void CommonA11yTest::colorNames_data()
@@ -130,6 +137,67 @@ void CommonA11yTest::menuItemsAreListedAndEnterChooses()
     QTest::keyClick(menu, Qt::Key_Down);
     QTest::keyClick(menu, Qt::Key(key));
     QCOMPARE(removed.count(), 1);
+}
+
+void CommonA11yTest::dangerItemsAreDrawnInTheDangerColour()
+{
+    // The theme's style sheet draws menu items; its rules used to win over
+    // the item's own colour.
+    Common::applyTheme(*qApp);
+    const auto restore = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+    QWidget window;
+    window.resize(400, 300);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto *menu = new Common::PopupMenu(&window);
+    QAction *edit = menu->addAction(QStringLiteral("Edit"));
+    QAction *remove = menu->addDangerAction(QStringLiteral("Delete"));
+    menu->openBelow(&window);
+    QTRY_VERIFY(menu->isVisible());
+
+    const QImage shot = menu->grab().toImage();
+    const QColor danger(QLatin1String(Common::Colors::kDanger));
+    // Pixels of the item's text that are clearly the danger red (its
+    // anti-aliased edges blend with the background).
+    const auto redPixels = [&](const QRect &area) {
+        int count = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x) {
+                const QColor pixel = shot.pixelColor(x, y);
+                if (qAbs(pixel.red() - danger.red()) < 24 && qAbs(pixel.green() - danger.green()) < 24 &&
+                    qAbs(pixel.blue() - danger.blue()) < 24)
+                    ++count;
+            }
+        }
+        return count;
+    };
+    QVERIFY(redPixels(menu->actionGeometry(remove)) > 0);
+    QCOMPARE(redPixels(menu->actionGeometry(edit)), 0);
+}
+
+void CommonA11yTest::uncheckedBoxesStandOutFromThePage()
+{
+    Common::applyTheme(*qApp);
+    const auto restore = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+    QWidget window;
+    window.resize(200, 60);
+    auto *box = new QCheckBox(QStringLiteral("All day"), &window);
+    box->move(10, 10);
+    box->adjustSize();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    QStyleOptionButton option;
+    option.initFrom(box);
+    const QRect indicator = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
+    const QImage shot = box->grab().toImage();
+    // The page is nearly black: the box's outline must be clearly lighter.
+    int light = 0;
+    for (int y = indicator.top(); y <= indicator.bottom(); ++y) {
+        for (int x = indicator.left(); x <= indicator.right(); ++x)
+            light += shot.pixelColor(x, y).lightness() > 100 ? 1 : 0;
+    }
+    QVERIFY2(light >= indicator.width(), qPrintable(QString::number(light)));
 }
 
 QTEST_MAIN(CommonA11yTest)

@@ -34,15 +34,16 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLineSeries>
 #include <QMenu>
 #include <QPieSeries>
 #include <QPieSlice>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QSplineSeries>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
+#include <QValueAxis>
 
 using TestSupport::await;
 using namespace Finance;
@@ -222,9 +223,10 @@ private Q_SLOTS:
         QCOMPARE(dialog->categoryField()->itemText(1), QStringLiteral("Fixed Costs"));
         QCOMPARE(dialog->categoryField()->itemText(2).trimmed(), QStringLiteral("Fixed Costs (All)"));
 
-        // Nothing is saved without a description.
-        QTest::keyClicks(dialog->amountField(), QStringLiteral("12.345"));
-        QCOMPARE(dialog->amountField()->text(), QStringLiteral("12.34"));
+        // Nothing is saved without a description. A decimal comma is the
+        // point: "12,34" is saved as 12.34, never as 1234.
+        QTest::keyClicks(dialog->amountField(), QStringLiteral("12,345"));
+        QCOMPARE(dialog->amountField()->text(), QStringLiteral("12,34"));
         QTest::mouseClick(dialog->submitButton(), Qt::LeftButton);
         QVERIFY(dialog->isVisible());
 
@@ -570,6 +572,14 @@ private Q_SLOTS:
         QVERIFY(labelTexts(tab).contains(QStringLiteral("Top Expenses — Mar 2025")));
         QVERIFY(labelTexts(tab).contains(QStringLiteral("1.")));
         QCOMPARE(tab->netChart()->series()->count(), 6);
+        // The ring has width (its hole is smaller than the pie), the net line
+        // is straight between months, and sparse sums (at most 1.2k) get
+        // axis labels with a decimal so that no two ticks read alike.
+        QVERIFY(tab->ringChart()->series()->holeSize() < tab->ringChart()->series()->pieSize());
+        QCOMPARE(tab->netChart()->series()->type(), QAbstractSeries::SeriesTypeLine);
+        const auto *axis = qobject_cast<QValueAxis *>(tab->netChart()->series()->attachedAxes().value(1));
+        QVERIFY(axis);
+        QCOMPARE(axis->labelFormat(), QStringLiteral("%.1fk"));
 
         // Eight months back lies outside six months: no comparison, until 12M.
         for (int i = 0; i < 8; ++i)
@@ -588,8 +598,9 @@ private Q_SLOTS:
     void layoutHoldsAtSmallAndLargeSizes_data()
     {
         QTest::addColumn<QSize>("size");
-        QTest::newRow("1200x800") << QSize(1200, 800);
-        QTest::newRow("800x600") << QSize(800, 600);
+        // The page's share of the window beside the open sidebar (260 px).
+        QTest::newRow("1200x800") << QSize(1200 - 260, 800);
+        QTest::newRow("800x600") << QSize(800 - 260, 600);
     }
     void layoutHoldsAtSmallAndLargeSizes()
     {

@@ -231,8 +231,9 @@ private Q_SLOTS:
                                                 << "Behind";
         QTest::newRow("on track at 36 % halfway") << 36.0 << june << july31 << "active"
                                                   << "On Track";
-        QTest::newRow("no start date: never behind") << 0.0 << QDate() << july31 << "active"
-                                                     << "On Track";
+        // Created on 1 June: halfway through its span, as the statistics see it.
+        QTest::newRow("no start date: from the creation") << 30.0 << QDate() << july31 << "active"
+                                                          << "Behind";
         QTest::newRow("no dates") << 0.0 << QDate() << QDate() << "active"
                                   << "On Track";
         QTest::newRow("reversed span") << 0.0 << july31 << QDate(2026, 7, 2) << "active"
@@ -250,8 +251,8 @@ private Q_SLOTS:
         QTEST(goalHealth(goal, kNow).label, "label");
     }
 
-    // 0.8 in the statistics, 0.7 on the card; milestone goals by their
-    // milestones; without a start date from the creation time.
+    // One rule with the cards: 0.7 of the expected share; milestone goals by
+    // their milestones; without a start date from the creation time.
     void statistics()
     {
         const auto add = [this](const QString &title, double current, const QString &start,
@@ -285,14 +286,14 @@ private Q_SLOTS:
         QCOMPARE(stats.total, 7);
         QCOMPARE(stats.active, 6);
         QCOMPARE(stats.completed, 1);
-        QCOMPARE(stats.onTrack, 3); // 45 %, milestones at 50 %, no end date
-        QCOMPARE(stats.behind, 3);  // 30 %, 38 % and the June one
+        QCOMPARE(stats.onTrack, 4); // 38 %, 45 %, milestones at 50 %, no end date
+        QCOMPARE(stats.behind, 2);  // 30 % and the June one
         QCOMPARE(stats.completionRate, 14);
         QCOMPARE(stats.byCategory.size(), 1);
         QCOMPARE(stats.byCategory.first().count, 7);
         QCOMPARE(stats.byCategory.first().done, 1);
 
-        // The card's badge is kinder: 38 % halfway is on track there.
+        // Every card says what the breakdown counted it as.
         const QList<Goal> goals = await(m_store->listGoals(m_fx->userId));
         const auto titled = [&](QLatin1String title) {
             const auto found = std::find_if(goals.begin(), goals.end(),
@@ -304,6 +305,10 @@ private Q_SLOTS:
         QVERIFY(halfway && milestoneGoal);
         QCOMPARE(goalHealth(*halfway, kNow).health, Health::OnTrack);
         QCOMPARE(goalProgress(*milestoneGoal), 50);
+        for (const Goal &goal : goals) {
+            if (goal.status == QLatin1String("active"))
+                QCOMPARE(goalHealth(goal, kNow).health == Health::OnTrack, countsAsOnTrack(goal, kNow));
+        }
     }
 
     void chartGeometry()

@@ -188,6 +188,34 @@ private Q_SLOTS:
         QCOMPARE(m_fx->scalar(QStringLiteral("SELECT COUNT(*) FROM lead_activities")).toInt(), 0);
     }
 
+    // Beside the open sidebar at 800x600 the table is about 500 px wide: the
+    // fixed columns used to leave the stretched Name column no room at all.
+    void nameColumnKeepsItsRoom_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("painPointsShown");
+        QTest::newRow("800x600 beside the sidebar") << 800 - 260 << false;
+        QTest::newRow("1200x800 beside the sidebar") << 1200 - 260 << true;
+    }
+    void nameColumnKeepsItsRoom()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, painPointsShown);
+        LeadStore store(m_fx->db());
+        NewLead lead;
+        lead.name = QStringLiteral("Grace Hopper");
+        await(store.createLead(m_fx->userId, lead));
+        openView();
+        m_view->showTab(QStringLiteral("leads"));
+        m_view->resize(width, 600);
+        m_view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
+        QTableView *table = m_view->allLeads()->table();
+        const QFontMetrics metrics(table->font());
+        QTRY_VERIFY(table->columnWidth(LeadTableModel::Name) >= metrics.horizontalAdvance(lead.name));
+        QCOMPARE(!table->isColumnHidden(LeadTableModel::PainPoints), painPointsShown);
+    }
+
     void archivedLeadCanBeRestored()
     {
         LeadStore store(m_fx->db());

@@ -552,6 +552,59 @@ private Q_SLOTS:
                                        QStringLiteral("Post Comment"), QStringLiteral("Edit task")}));
     }
 
+    // Ticking a subtask, removing one or posting a comment rebuilds rows;
+    // keyboard focus stays where the user was instead of jumping away.
+    void detailFocusStaysAfterRowsAreRebuilt()
+    {
+        const Project project = newProject(QStringLiteral("Focus"));
+        BoardStore store(m_fx->db());
+        const QString column = await(store.listColumns(project.id)).first().id;
+        const Task task = newTask(project, column, QStringLiteral("focused"));
+        TaskDetailStore details(m_fx->db());
+        await(details.createSubtask(task.id, QStringLiteral("Step")));
+
+        auto board = openBoard(project);
+        QApplication::setActiveWindow(board.get());
+        board->openTaskDetails(task.id);
+        TaskDetailDialog *dialog = board->detailDialog();
+        QTRY_COMPARE(dialog->controller()->subtasks().size(), 1);
+        QApplication::processEvents();
+        const auto named = [dialog](const QString &name) -> QToolButton * {
+            for (QToolButton *button : dialog->findChildren<QToolButton *>()) {
+                if (button->accessibleName() == name)
+                    return button;
+            }
+            return nullptr;
+        };
+
+        QToolButton *toggle = named(QStringLiteral("Mark Step done"));
+        QVERIFY(toggle);
+        toggle->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(toggle, Qt::Key_Space);
+        QTRY_VERIFY(dialog->controller()->subtasks().first().completed);
+        QTRY_COMPARE(QApplication::focusWidget(), named(QStringLiteral("Mark Step open")));
+
+        // The removed row's place goes to the new-subtask field.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget()->accessibleName(), QStringLiteral("Remove subtask Step"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QTRY_VERIFY(dialog->controller()->subtasks().isEmpty());
+        QTRY_COMPARE(QApplication::focusWidget()->accessibleName(), QStringLiteral("New subtask"));
+
+        // Posting leaves the cursor in the comment field for the next one.
+        QTest::keyClicks(dialog->commentField(), QStringLiteral("Looks good"));
+        QPushButton *post = nullptr;
+        for (QPushButton *button : dialog->findChildren<QPushButton *>()) {
+            if (button->accessibleName() == QLatin1String("Post Comment"))
+                post = button;
+        }
+        QVERIFY(post);
+        post->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(post, Qt::Key_Space);
+        QTRY_COMPARE(dialog->controller()->comments().size(), 1);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(dialog->commentField()));
+    }
+
     // A second click or Enter while the first write is still being stored
     // must not write twice or count twice.
     void detailDialogIgnoresARepeatWhileStoring()

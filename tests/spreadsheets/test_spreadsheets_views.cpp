@@ -3,6 +3,7 @@
 #include "viewkit.h"
 
 #include "common/modulecontext.h"
+#include "common/theme.h"
 #include "spreadsheets/cellref.h"
 #include "spreadsheets/editorcontroller.h"
 #include "spreadsheets/editorview.h"
@@ -545,6 +546,33 @@ private Q_SLOTS:
         QTest::mouseRelease(&tabs, Qt::LeftButton, {}, tabs.tabRect(2).center());
         QCOMPARE(dropped.size(), 1);
         QCOMPARE(dropped.first(), (QVariantList{0, 2}));
+    }
+
+    // The sheet shown is marked by a bar under its tab (the accent colour, or
+    // the sheet's own), and only that tab carries it.
+    void activeTabIsMarked_data()
+    {
+        QTest::addColumn<QString>("color");
+        QTest::newRow("no sheet colour") << QString();
+        QTest::newRow("sheet colour") << u"#22c55e"_qs;
+    }
+    void activeTabIsMarked()
+    {
+        QFETCH(QString, color);
+        SheetTabBar tabs;
+        for (int i = 0; i < 2; ++i)
+            tabs.setSheetTab(tabs.addTab(QString()), u"Sheet%1"_qs.arg(i + 1), color);
+        tabs.setCurrentIndex(1);
+        tabs.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tabs));
+        const QImage shot = tabs.grab().toImage();
+        const QColor mark = color.isEmpty() ? QColor(QLatin1String(Common::Colors::kAccent)) : QColor(color);
+        const auto markedAtBottom = [&](int index) {
+            const QRect tab = tabs.tabRect(index);
+            return shot.pixelColor(tab.center().x(), tab.bottom()) == mark;
+        };
+        QVERIFY(markedAtBottom(1));
+        QVERIFY(!markedAtBottom(0));
     }
 };
 

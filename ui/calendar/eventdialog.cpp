@@ -4,7 +4,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -12,30 +11,11 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTimeEdit>
 #include <QToolButton>
 
 namespace Calendars {
 
 namespace {
-
-// The earliest day the "Repeat Until" field takes; it stands for "not given".
-const QDate kNoRepeatEnd(1900, 1, 1);
-
-QDateEdit *dateField(const QDate &date)
-{
-    auto *field = new QDateEdit(date.isValid() ? date : Common::Clock::today());
-    field->setCalendarPopup(true);
-    field->setDisplayFormat(QStringLiteral("MMM d, yyyy"));
-    return field;
-}
-
-QTimeEdit *timeField(const QTime &time)
-{
-    auto *field = new QTimeEdit(time);
-    field->setDisplayFormat(QStringLiteral("HH:mm"));
-    return field;
-}
 
 QLabel *caption(const QString &text, QWidget *buddy)
 {
@@ -68,12 +48,12 @@ EventDialog::EventDialog(Mode mode, const EventDraft &draft, const QList<Calenda
     : Common::ModalDialog(mode == Mode::Create ? tr("New Event") : tr("Edit Event"), anchor, 520),
       m_draft(draft), m_calendars(choiceOrder(calendars)), m_title(new QLineEdit(draft.title)),
       m_description(new QPlainTextEdit(draft.description)), m_allDay(new QCheckBox(tr("All day"))),
-      m_startDate(dateField(draft.startDate)), m_startTime(timeField(draft.startTime)),
-      m_startTimeLabel(nullptr),
-      m_endDate(dateField(draft.endDate.isValid() ? draft.endDate : draft.startDate)),
-      m_endTime(timeField(draft.endTime)), m_endTimeLabel(nullptr), m_recurrence(new QComboBox),
-      m_repeatUntilRow(new QWidget), m_repeatUntil(new QDateEdit), m_colorDot(new QLabel),
-      m_calendar(new QComboBox)
+      m_startDate(new Common::DateTimeField(draft.startDate)),
+      m_startTime(new Common::DateTimeField(draft.startTime)), m_startTimeLabel(nullptr),
+      m_endDate(new Common::DateTimeField(draft.endDate.isValid() ? draft.endDate : draft.startDate)),
+      m_endTime(new Common::DateTimeField(draft.endTime)), m_endTimeLabel(nullptr),
+      m_recurrence(new QComboBox), m_repeatUntilRow(new QWidget),
+      m_repeatUntil(new Common::DateTimeField(QDate())), m_colorDot(new QLabel), m_calendar(new QComboBox)
 {
     m_title->setPlaceholderText(tr("Event title"));
     addField(tr("Title"), m_title);
@@ -117,11 +97,8 @@ EventDialog::EventDialog(Mode mode, const EventDraft &draft, const QList<Calenda
 
     auto *untilLayout = new QHBoxLayout(m_repeatUntilRow);
     untilLayout->setContentsMargins(0, 0, 0, 0);
-    m_repeatUntil->setCalendarPopup(true);
-    m_repeatUntil->setDisplayFormat(QStringLiteral("MMM d, yyyy"));
-    m_repeatUntil->setMinimumDate(kNoRepeatEnd);
-    m_repeatUntil->setSpecialValueText(tr("No end date"));
-    m_repeatUntil->setDate(draft.repeatUntil.isValid() ? draft.repeatUntil : kNoRepeatEnd);
+    m_repeatUntil->allowEmpty(tr("No end date"));
+    m_repeatUntil->setOptionalDate(draft.repeatUntil);
     m_repeatUntil->setAccessibleName(tr("Repeat Until"));
     untilLayout->addWidget(m_repeatUntil, 1);
     auto *clearUntil = new QToolButton;
@@ -129,7 +106,7 @@ EventDialog::EventDialog(Mode mode, const EventDraft &draft, const QList<Calenda
     clearUntil->setToolTip(tr("No end date"));
     clearUntil->setAccessibleName(tr("Clear Repeat Until"));
     clearUntil->setFocusPolicy(Qt::StrongFocus);
-    connect(clearUntil, &QToolButton::clicked, this, [this] { m_repeatUntil->setDate(kNoRepeatEnd); });
+    connect(clearUntil, &QToolButton::clicked, this, [this] { m_repeatUntil->setOptionalDate(QDate()); });
     untilLayout->addWidget(clearUntil);
     m_repeatUntilCaption = addField(tr("Repeat Until"), m_repeatUntilRow);
 
@@ -157,7 +134,7 @@ EventDialog::EventDialog(Mode mode, const EventDraft &draft, const QList<Calenda
     connect(m_allDay, &QCheckBox::toggled, this, &EventDialog::refresh);
     connect(m_recurrence, &QComboBox::currentIndexChanged, this, &EventDialog::refresh);
     connect(m_calendar, &QComboBox::activated, this, &EventDialog::chooseCalendar);
-    connect(m_startDate, &QDateEdit::dateChanged, this, [this](const QDate &start) {
+    connect(m_startDate, &QDateTimeEdit::dateChanged, this, [this](const QDate &start) {
         // The end never lies before the start.
         if (m_endDate->date() < start)
             m_endDate->setDate(start);
@@ -198,7 +175,7 @@ EventDraft EventDialog::draft() const
     draft.endDate = m_endDate->date();
     draft.endTime = m_endTime->time();
     draft.recurrence = Recurrence(m_recurrence->currentData().toInt());
-    draft.repeatUntil = m_repeatUntil->date() == kNoRepeatEnd ? QDate() : m_repeatUntil->date();
+    draft.repeatUntil = m_repeatUntil->optionalDate();
     return draft;
 }
 

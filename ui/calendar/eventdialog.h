@@ -1,15 +1,15 @@
 #pragma once
 
+#include "common/datetimefield.h"
+
 #include "calendar/eventdraft.h"
 #include "common/modaldialog.h"
 
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
-class QTimeEdit;
 class QToolButton;
 
 namespace Calendars {
@@ -30,12 +30,12 @@ public:
     QLineEdit *titleField() const { return m_title; }
     QPlainTextEdit *descriptionField() const { return m_description; }
     QCheckBox *allDayBox() const { return m_allDay; }
-    QDateEdit *startDateField() const { return m_startDate; }
-    QTimeEdit *startTimeField() const { return m_startTime; }
-    QDateEdit *endDateField() const { return m_endDate; }
-    QTimeEdit *endTimeField() const { return m_endTime; }
+    Common::DateTimeField *startDateField() const { return m_startDate; }
+    Common::DateTimeField *startTimeField() const { return m_startTime; }
+    Common::DateTimeField *endDateField() const { return m_endDate; }
+    Common::DateTimeField *endTimeField() const { return m_endTime; }
     QComboBox *recurrenceBox() const { return m_recurrence; }
-    QDateEdit *repeatUntilField() const { return m_repeatUntil; }
+    Common::DateTimeField *repeatUntilField() const { return m_repeatUntil; }
     QComboBox *calendarBox() const { return m_calendar; }
 
 Q_SIGNALS:
@@ -51,16 +51,16 @@ private:
     QLineEdit *m_title;
     QPlainTextEdit *m_description;
     QCheckBox *m_allDay;
-    QDateEdit *m_startDate;
-    QTimeEdit *m_startTime;
+    Common::DateTimeField *m_startDate;
+    Common::DateTimeField *m_startTime;
     QLabel *m_startTimeLabel;
-    QDateEdit *m_endDate;
-    QTimeEdit *m_endTime;
+    Common::DateTimeField *m_endDate;
+    Common::DateTimeField *m_endTime;
     QLabel *m_endTimeLabel;
     QComboBox *m_recurrence;
     QWidget *m_repeatUntilRow;
     QLabel *m_repeatUntilCaption = nullptr;
-    QDateEdit *m_repeatUntil;
+    Common::DateTimeField *m_repeatUntil;
     QLabel *m_colorDot;
     QComboBox *m_calendar;
 };

@@ -12,9 +12,8 @@ namespace Calendars {
 namespace {
 
 constexpr const char *kWeekdays[] = {"MON", "TUE", "WED", "THU", "FRI", "SAT", "SUN"};
-constexpr int kMoreLine = 14;     // px
-constexpr int kChip = 18;         // px, an entry line
-constexpr int kTimedChipMin = 96; // px; narrower lines show the title alone
+constexpr int kMoreLine = 14; // px
+constexpr int kChip = 18;     // px, an entry line
 
 } // namespace
 
@@ -130,12 +129,9 @@ void MonthGrid::paintGrid(QPainter &painter)
         }
         case GridItem::Kind::Entry:
             painter.setFont(small);
-            // In narrow cells (the smallest window) the time would leave no
-            // room for the title; it stays in the entry's name and popup.
-            GridPainter::paintChip(painter, rect, item.shown,
-                                   rect.width() < kTimedChipMin ? item.shown.entry->title
-                                                                : EntryText::monthLabel(item.shown),
-                                   0x30, false);
+            // The start time always leads (the title is elided first in
+            // narrow cells): it tells entries of one day apart.
+            GridPainter::paintChip(painter, rect, item.shown, EntryText::monthLabel(item.shown), 0x30, false);
             break;
         case GridItem::Kind::More:
             painter.setFont(small);

@@ -11,10 +11,13 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace Common {
 
@@ -22,6 +25,38 @@ namespace {
 
 // The backdrop dims the window to about 60 %.
 const QColor kBackdrop(0, 0, 0, 150);
+
+const char kBodyName[] = "DialogBody";
+
+// The fields of a dialog: as tall as they want to be while the window has
+// room, scrolled (never squashed) when it has not, as at 800x600.
+class DialogBody final : public QScrollArea
+{
+public:
+    DialogBody()
+    {
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(true);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        // The fields are the Tab stops, never the area around them.
+        setFocusPolicy(Qt::NoFocus);
+        setStyleSheet(
+            QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+        viewport()->setAutoFillBackground(false);
+        verticalScrollBar()->setAccessibleName(tr("Scroll the form"));
+    }
+    QSize sizeHint() const override { return widget() ? widget()->sizeHint() : QScrollArea::sizeHint(); }
+    QSize minimumSizeHint() const override
+    {
+        const int width = widget() ? widget()->minimumSizeHint().width() : 0;
+        return {width, std::min(sizeHint().height(), 120)};
+    }
+};
+
+bool fieldsContain(const QScrollArea *body, const QWidget *widget)
+{
+    return body->widget() && body->widget()->isAncestorOf(widget);
+}
 
 bool keepsEnter(const QWidget *widget)
 {
@@ -38,8 +73,6 @@ ModalDialog::ModalDialog(const QString &title, QWidget *anchor, int panelWidthPx
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(title);
     parentWidget()->installEventFilter(this);
-    connect(qApp, &QApplication::focusChanged, this,
-            [this](QWidget *, QWidget *now) { keepFocusInside(now); });
 
     m_panel->setObjectName(QStringLiteral("DialogPanel"));
     m_panel->setFixedWidth(panelWidthPx);
@@ -63,7 +96,25 @@ ModalDialog::ModalDialog(const QString &title, QWidget *anchor, int panelWidthPx
     layout->addLayout(titleRow);
 
     m_body->setSpacing(12);
-    layout->addLayout(m_body);
+    m_body->setContentsMargins(0, 0, 0, 0);
+    auto *body = new DialogBody;
+    body->setObjectName(QLatin1String(kBodyName));
+    auto *fields = new QWidget;
+    fields->setLayout(m_body);
+    body->setWidget(fields);
+    // Fields shown or hidden (a recurrence's end date, a custom colour) fit
+    // the panel to them again.
+    fields->installEventFilter(this);
+    layout->addWidget(body, 1);
+    // `now` is null while widgets of the dialog are being destroyed (they
+    // give up focus), so the body is only touched for a live focus change.
+    connect(qApp, &QApplication::focusChanged, this,
+            [this, body = QPointer<QScrollArea>(body)](QWidget *, QWidget *now) {
+                keepFocusInside(now);
+                // A field reached by Tab scrolls into view in a scrolled form.
+                if (now && body && fieldsContain(body, now))
+                    body->ensureWidgetVisible(now, 0, 8);
+            });
     m_footer->addStretch(1);
     m_footer->setSpacing(8);
     layout->addLayout(m_footer);
@@ -223,6 +274,9 @@ bool ModalDialog::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == parentWidget() && event->type() == QEvent::Resize && isVisible())
         fitToWindow();
+    if (event->type() == QEvent::LayoutRequest && isVisible() && watched->parent() &&
+        watched->parent()->parent() == m_panel->findChild<QScrollArea *>(QLatin1String(kBodyName)))
+        QTimer::singleShot(0, this, &ModalDialog::refit);
     return QWidget::eventFilter(watched, event);
 }
 

@@ -1,16 +1,16 @@
 #include "common/popupmenu.h"
 
 #include "common/popupplacement.h"
+#include "common/theme.h"
 
 #include <QKeyEvent>
-#include <QStyleOptionMenuItem>
+#include <QPainter>
 
 namespace Common {
 
 namespace {
 
 const char kDangerProperty[] = "qnDanger";
-const QColor kDangerColor(0xf8, 0x71, 0x71);
 
 } // namespace
 
@@ -56,13 +56,19 @@ void PopupMenu::keyPressEvent(QKeyEvent *event)
     QMenu::keyPressEvent(event);
 }
 
-void PopupMenu::initStyleOption(QStyleOptionMenuItem *option, const QAction *action) const
+void PopupMenu::paintEvent(QPaintEvent *event)
 {
-    QMenu::initStyleOption(option, action);
-    if (isDanger(action)) {
-        for (const auto role :
-             {QPalette::Text, QPalette::WindowText, QPalette::ButtonText, QPalette::HighlightedText})
-            option->palette.setColor(role, kDangerColor);
+    QMenu::paintEvent(event);
+    // The theme's style sheet sets every menu item's text colour, over any
+    // palette an item is given; so danger items are tinted after drawing.
+    // "Darken" keeps the darker of each channel: light text and icons turn
+    // the danger red while the dark background (plain or highlighted) stays.
+    QPainter painter(this);
+    painter.setCompositionMode(QPainter::CompositionMode_Darken);
+    const QColor danger(QLatin1String(Colors::kDanger));
+    for (QAction *action : actions()) {
+        if (isDanger(action) && action->isVisible())
+            painter.fillRect(actionGeometry(action), danger);
     }
 }
 

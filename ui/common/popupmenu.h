@@ -23,7 +23,7 @@ public:
     void openBelow(QWidget *anchor);
 
 protected:
-    void initStyleOption(QStyleOptionMenuItem *option, const QAction *action) const override;
+    void paintEvent(QPaintEvent *event) override;
     // Space chooses the active item as Enter does (buttons taught users both).
     void keyPressEvent(QKeyEvent *event) override;
 };

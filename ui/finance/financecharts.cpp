@@ -12,13 +12,14 @@
 #include <QChartView>
 #include <QCursor>
 #include <QLegendMarker>
+#include <QLineSeries>
 #include <QPieSeries>
 #include <QPieSlice>
 #include <QScatterSeries>
-#include <QSplineSeries>
 #include <QStackedLayout>
 #include <QToolTip>
 #include <QValueAxis>
+#include <algorithm>
 #include <cmath>
 
 namespace Finance {
@@ -40,8 +41,9 @@ QBarCategoryAxis *monthAxis(const QList<MonthTrendPoint> &points)
 }
 
 // Values are drawn in thousands of euros; the axis spans a rounded range
-// that contains them all (and 0).
-QValueAxis *thousandsAxis(double low, double high, const QString &format)
+// that contains them all (and 0). Its labels carry as many decimals as the
+// step between ticks needs, so no two ticks read alike ("0.3k", not "0k").
+QValueAxis *thousandsAxis(double low, double high)
 {
     auto *axis = new QValueAxis;
     low = qMin(0.0, low);
@@ -51,7 +53,9 @@ QValueAxis *thousandsAxis(double low, double high, const QString &format)
     axis->setRange(low, high);
     axis->setTickCount(5);
     axis->applyNiceNumbers();
-    axis->setLabelFormat(format);
+    const double step = (axis->max() - axis->min()) / std::max(1, axis->tickCount() - 1);
+    const int decimals = step >= 1 - 1e-9 ? 0 : step >= 0.1 - 1e-9 ? 1 : 2;
+    axis->setLabelFormat(QStringLiteral("%.%1fk").arg(decimals));
     axis->setLabelsColor(kAxisText);
     QPen grid(kGrid);
     grid.setStyle(Qt::DashLine);
@@ -145,7 +149,7 @@ void TrendBarChart::setPoints(const QList<MonthTrendPoint> &points)
     m_series->setBarWidth(0.7);
     m_chart->addSeries(m_series);
     QBarCategoryAxis *x = monthAxis(points);
-    QValueAxis *y = thousandsAxis(0, high, QStringLiteral("%.0fk"));
+    QValueAxis *y = thousandsAxis(0, high);
     m_chart->addAxis(x, Qt::AlignBottom);
     m_chart->addAxis(y, Qt::AlignLeft);
     m_series->attachAxis(x);
@@ -177,7 +181,8 @@ void NetFlowChart::setPoints(const QList<MonthTrendPoint> &points)
     if (points.isEmpty())
         return;
     const QColor blue(QStringLiteral("#2563eb"));
-    m_series = new QSplineSeries;
+    // Straight segments: a curve would swing past the months' values.
+    m_series = new QLineSeries;
     m_series->setName(tr("Net"));
     QPen stroke(blue);
     stroke.setWidth(2);
@@ -198,7 +203,7 @@ void NetFlowChart::setPoints(const QList<MonthTrendPoint> &points)
     m_chart->addSeries(m_series);
     m_chart->addSeries(dots);
     QBarCategoryAxis *x = monthAxis(points);
-    QValueAxis *y = thousandsAxis(low, high, QStringLiteral("%.1fk"));
+    QValueAxis *y = thousandsAxis(low, high);
     m_chart->addAxis(x, Qt::AlignBottom);
     m_chart->addAxis(y, Qt::AlignLeft);
     for (QAbstractSeries *series :
@@ -212,7 +217,7 @@ void NetFlowChart::setPoints(const QList<MonthTrendPoint> &points)
         else
             QToolTip::hideText();
     };
-    connect(m_series, &QSplineSeries::hovered, this, hover);
+    connect(m_series, &QLineSeries::hovered, this, hover);
     connect(dots, &QScatterSeries::hovered, this, hover);
 }
 
@@ -241,8 +246,11 @@ void RingChart::setTotals(const QList<CategoryTotal> &totals)
     for (const CategoryTotal &t : totals)
         sum += t.total;
     m_series = new QPieSeries;
-    m_series->setHoleSize(0.6); // inner radius 60 of outer 100
-    m_series->setPieSize(m_outsideLabels ? 0.6 : 0.9);
+    // Both sizes are shares of the plot area: the hole is 60 % of the pie
+    // (equal sizes would leave a ring of no width).
+    const double pieSize = m_outsideLabels ? 0.6 : 0.9;
+    m_series->setPieSize(pieSize);
+    m_series->setHoleSize(pieSize * 0.6);
     for (const CategoryTotal &t : totals) {
         auto *slice = m_series->append(t.name, t.total);
         slice->setColor(QColor(t.color));

@@ -10,7 +10,7 @@ class QLabel;
 class QPieSeries;
 class QStackedLayout;
 class QBarSeries;
-class QSplineSeries;
+class QLineSeries;
 
 namespace Finance {
 
@@ -61,11 +61,11 @@ public:
     NetFlowChart(const QString &emptyText, QWidget *parent = nullptr);
     void setPoints(const QList<MonthTrendPoint> &points);
     QString hoverText(int index) const;
-    QSplineSeries *series() const { return m_series; }
+    QLineSeries *series() const { return m_series; }
 
 private:
     QList<MonthTrendPoint> m_points;
-    QSplineSeries *m_series = nullptr;
+    QLineSeries *m_series = nullptr;
 };
 
 // A ring of category totals in their colours with small gaps; optionally

@@ -6,7 +6,6 @@
 
 #include <QBoxLayout>
 #include <QContextMenuEvent>
-#include <QDateEdit>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPainter>
@@ -15,10 +14,6 @@
 #include <QVBoxLayout>
 
 namespace Finance {
-
-namespace {
-const QDate kNoDate(1900, 1, 1); // the optional date fields' "empty" value
-}
 
 QLabel *makeLabel(const QString &text, const QString &style, QWidget *parent)
 {
@@ -335,39 +330,33 @@ QLineEdit *amountField(const QString &placeholder)
     auto *field = new QLineEdit;
     field->setPlaceholderText(placeholder);
     field->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("^\\d{0,12}(\\.\\d{0,2})?$")), field));
+        QRegularExpression(QStringLiteral("^\\d{0,12}([.,]\\d{0,2})?$")), field));
     return field;
 }
 
 std::optional<double> readAmount(const QString &text)
 {
     bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
+    // A decimal comma reads as the point ("12,5" is 12.50, never 125).
+    const double value = text.trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
     if (!ok)
         return std::nullopt;
     return value;
 }
 
-QDateEdit *dateField(const QDate &initial, bool optional)
+Common::DateTimeField *dateField(const QDate &initial, bool optional)
 {
-    auto *field = new QDateEdit;
-    field->setCalendarPopup(true);
-    field->setDisplayFormat(QStringLiteral("MMM d, yyyy"));
-    field->setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+    auto *field = new Common::DateTimeField(initial);
     if (optional) {
-        field->setMinimumDate(kNoDate);
-        field->setSpecialValueText(QStringLiteral("—"));
-        field->setDate(initial.isValid() ? initial : kNoDate);
-    } else {
-        field->setDate(initial);
+        field->allowEmpty(QStringLiteral("—"));
+        field->setOptionalDate(initial);
     }
     return field;
 }
 
-QDate readDate(const QDateEdit *field)
+QDate readDate(const Common::DateTimeField *field)
 {
-    const QDate date = field->date();
-    return date == kNoDate ? QDate() : date;
+    return field->optionalDate();
 }
 
 } // namespace Finance

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/datetimefield.h"
+
 #include <QColor>
 #include <QFrame>
 #include <QLabel>
@@ -8,7 +10,6 @@
 #include <optional>
 
 class QBoxLayout;
-class QDateEdit;
 class QHBoxLayout;
 class QLayout;
 class QLineEdit;
@@ -194,7 +195,7 @@ std::optional<double> readAmount(const QString &text);
 
 // A date field with a calendar popup; `optional` fields start empty ("—")
 // and read back invalid until a date is picked.
-QDateEdit *dateField(const QDate &initial, bool optional = false);
-QDate readDate(const QDateEdit *field);
+Common::DateTimeField *dateField(const QDate &initial, bool optional = false);
+QDate readDate(const Common::DateTimeField *field);
 
 } // namespace Finance

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "common/datetimefield.h"
+
 #include "common/modaldialog.h"
 #include "finance/planningstore.h"
 
-class QDateEdit;
 class QLineEdit;
 
 namespace Common {
@@ -25,7 +26,7 @@ public:
     QLineEdit *descriptionField() const { return m_description; }
     QLineEdit *targetField() const { return m_target; }
     QLineEdit *categoryField() const { return m_category; }
-    QDateEdit *deadlineField() const { return m_deadline; }
+    Common::DateTimeField *deadlineField() const { return m_deadline; }
     Common::ColorBlock *colorField() const { return m_color; }
 
 Q_SIGNALS:
@@ -38,7 +39,7 @@ private:
     QLineEdit *m_description;
     QLineEdit *m_target;
     QLineEdit *m_category;
-    QDateEdit *m_deadline;
+    Common::DateTimeField *m_deadline;
     Common::ColorBlock *m_color;
 };
 

@@ -6,7 +6,6 @@
 #include "finance/financewidgets.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QHBoxLayout>
 #include <QIntValidator>
 #include <QLineEdit>

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "common/datetimefield.h"
+
 #include "finance/entrydialog.h"
 #include "finance/financecontroller.h"
 
 class QComboBox;
-class QDateEdit;
 
 namespace Finance {
 
@@ -18,9 +19,9 @@ public:
                     QWidget *anchor);
 
     QComboBox *frequencyField() const { return m_frequency; }
-    QDateEdit *startField() const { return m_start; }
+    Common::DateTimeField *startField() const { return m_start; }
     QLineEdit *providerField() const { return m_provider; }
-    QDateEdit *contractEndField() const { return m_contractEnd; }
+    Common::DateTimeField *contractEndField() const { return m_contractEnd; }
     QLineEdit *cancellationField() const { return m_cancellation; }
 
 Q_SIGNALS:
@@ -32,8 +33,8 @@ protected:
 private:
     QComboBox *m_frequency;
     QLineEdit *m_provider;
-    QDateEdit *m_start = nullptr;
-    QDateEdit *m_contractEnd = nullptr;
+    Common::DateTimeField *m_start = nullptr;
+    Common::DateTimeField *m_contractEnd = nullptr;
     QLineEdit *m_cancellation = nullptr;
 };
 

@@ -4,7 +4,6 @@
 #include "finance/categorychoice.h"
 #include "finance/financewidgets.h"
 
-#include <QDateEdit>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QVBoxLayout>

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "common/datetimefield.h"
+
 #include "finance/entrydialog.h"
 #include "finance/financecontroller.h"
-
-class QDateEdit;
 
 namespace Finance {
 
@@ -16,7 +16,7 @@ public:
     TransactionDialog(const QList<FinanceCategory> &categories, const FinanceTransaction *existing,
                       QWidget *anchor);
 
-    QDateEdit *dateField() const { return m_date; }
+    Common::DateTimeField *dateField() const { return m_date; }
     QLineEdit *notesField() const { return m_notes; }
     bool isEdit() const { return m_edit; }
 
@@ -27,7 +27,7 @@ protected:
     void accept(double amount) override;
 
 private:
-    QDateEdit *m_date;
+    Common::DateTimeField *m_date;
     QLineEdit *m_notes;
     bool m_edit;
 };

@@ -1,6 +1,7 @@
 #include "goals/goaldetaildialog.h"
 
 #include "common/dateformat.h"
+#include "common/focuskeeper.h"
 #include "common/icons.h"
 #include "common/progressline.h"
 #include "common/spinner.h"
@@ -92,7 +93,9 @@ void GoalDetailDialog::rebuild()
     }
     // Keep what the user is typing while the goal or its detail is redrawn.
     const QString typedMilestone = m_milestoneField ? m_milestoneField->text() : QString();
-    const bool milestoneFocused = m_milestoneField && m_milestoneField->hasFocus();
+    // Focus stays on the control the user was at (a ticked milestone, the
+    // new-milestone field), or on that field when its row was deleted.
+    const Common::FocusKeeper focus(this);
     const Goal &goal = m_goal;
     const Category category = categoryFor(goal.category);
     auto *content = new QWidget;
@@ -147,11 +150,13 @@ void GoalDetailDialog::rebuild()
         m_valueField = new QLineEdit(valueText(goal.currentValue).remove(QLatin1Char(',')));
         m_valueField->setPlaceholderText(tr("New value"));
         m_valueField->setAccessibleName(tr("New value"));
+        m_valueField->setObjectName(QStringLiteral("progressValue"));
         m_valueField->setFixedWidth(120);
         row->addWidget(m_valueField);
         m_noteField = new QLineEdit;
         m_noteField->setPlaceholderText(tr("Note (optional)"));
         m_noteField->setAccessibleName(tr("Note"));
+        m_noteField->setObjectName(QStringLiteral("progressNote"));
         m_noteField->installEventFilter(this);
         row->addWidget(m_noteField, 1);
         auto *save = new QPushButton(tr("Save"));
@@ -177,6 +182,7 @@ void GoalDetailDialog::rebuild()
                                      "QToolButton:focus { border-color: #93c5fd; }"));
             toggle->setAccessibleName(milestone.title);
             const QString id = milestone.id;
+            toggle->setObjectName(QStringLiteral("toggle:") + id);
             connect(toggle, &QToolButton::clicked, this, [this, id] { Q_EMIT milestoneToggled(id); });
             row->addWidget(toggle);
             QLabel *title = plainLabel(milestone.title);
@@ -192,12 +198,14 @@ void GoalDetailDialog::rebuild()
                                                 QColor(QStringLiteral("#f87171"))));
             remove->setToolTip(tr("Delete milestone"));
             remove->setAccessibleName(tr("Delete %1").arg(milestone.title));
+            remove->setObjectName(QStringLiteral("remove:") + id);
             connect(remove, &QToolButton::clicked, this, [this, id] { Q_EMIT milestoneDeleted(id); });
             row->addWidget(remove);
             layout->addLayout(row);
         }
         auto *addRow = new QHBoxLayout;
         m_milestoneField = new QLineEdit(typedMilestone);
+        m_milestoneField->setObjectName(QStringLiteral("newMilestone"));
         m_milestoneField->setPlaceholderText(tr("Add a milestone..."));
         m_milestoneField->setAccessibleName(tr("New milestone"));
         m_milestoneField->installEventFilter(this);
@@ -256,8 +264,7 @@ void GoalDetailDialog::rebuild()
     m_scroll->setWidget(content);
     m_scroll->verticalScrollBar()->setValue(scrolled);
     m_pages->setCurrentIndex(1);
-    if (milestoneFocused && m_milestoneField)
-        m_milestoneField->setFocus();
+    focus.restore(m_milestoneField);
     refit();
 }
 

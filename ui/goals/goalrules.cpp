@@ -118,8 +118,9 @@ HealthBadge goalHealth(const Goal &goal, const QDateTime &now)
     if (goal.endDate.isValid() && utcMidnight(goal.endDate) < now)
         return {Health::Overdue, QStringLiteral("Overdue"), QColor(QStringLiteral("#ef4444")),
                 QColor(239, 68, 68, 26)};
-    if (goal.endDate.isValid() && goal.startDate.isValid()) {
-        const double expected = expectedPercent(utcMidnight(goal.startDate), goal.endDate, now);
+    const QDateTime begin = goal.startDate.isValid() ? utcMidnight(goal.startDate) : goal.createdAt;
+    if (goal.endDate.isValid() && begin.isValid()) {
+        const double expected = expectedPercent(begin, goal.endDate, now);
         if (goalProgress(goal) < 0.7 * expected)
             return {Health::Behind, QStringLiteral("Behind"), QColor(QStringLiteral("#f97316")),
                     QColor(249, 115, 22, 26)};
@@ -129,10 +130,7 @@ HealthBadge goalHealth(const Goal &goal, const QDateTime &now)
 
 bool countsAsOnTrack(const Goal &goal, const QDateTime &now)
 {
-    if (!goal.endDate.isValid())
-        return true;
-    const QDateTime begin = goal.startDate.isValid() ? utcMidnight(goal.startDate) : goal.createdAt;
-    return goalProgress(goal) >= 0.8 * expectedPercent(begin, goal.endDate, now);
+    return goalHealth(goal, now).health == Health::OnTrack;
 }
 
 QList<QPointF> chartPoints(const QList<double> &values)

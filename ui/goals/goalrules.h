@@ -51,13 +51,12 @@ struct HealthBadge
     QColor background;
 };
 // The card's badge: completed; overdue once the end date has passed;
-// behind when under 0.7 of the expected share (start and end dates set);
-// else on track.
+// behind when under 0.7 of the expected share, measured from the start date
+// or else the creation time; else on track.
 HealthBadge goalHealth(const Goal &goal, const QDateTime &now);
 
-// Whether the statistics count an active goal as on track: no end date, or
-// at least 0.8 of the expected share, measured from the start date or else
-// the creation time.
+// Whether the statistics count an active goal as on track: exactly when its
+// card says "On Track", so the Status Breakdown and the cards agree.
 bool countsAsOnTrack(const Goal &goal, const QDateTime &now);
 
 // Midnight UTC of a stored calendar date.

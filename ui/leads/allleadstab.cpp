@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QStackedWidget>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -103,6 +104,7 @@ AllLeadsTab::AllLeadsTab(LeadsController &controller, LeadFilter &filter, QWidge
                                         {LeadTableModel::More, 48}};
     for (const auto &[column, width] : widths)
         head->resizeSection(column, width);
+    fitColumns();
     m_table->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_table->setContextMenuPolicy(Qt::CustomContextMenu);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -195,6 +197,23 @@ void AllLeadsTab::showRowMenu(int row, const QPoint &globalPos)
     connect(menu->addDangerAction(tr("Delete")), &QAction::triggered, this,
             [this, lead] { m_controller.remove(lead.id); });
     menu->openAt(globalPos);
+}
+
+void AllLeadsTab::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    fitColumns();
+}
+
+void AllLeadsTab::fitColumns()
+{
+    // The fixed columns take 478 px; the name needs about 160 and the pain
+    // points as much again. Narrower, the pain points and the creation date
+    // (both shown in the lead's form) step aside so the name keeps its room.
+    constexpr int kRoomForEveryColumnPx = 800;
+    const bool narrow = width() < kRoomForEveryColumnPx;
+    m_table->setColumnHidden(LeadTableModel::PainPoints, narrow);
+    m_table->setColumnHidden(LeadTableModel::Created, narrow);
 }
 
 } // namespace Leads

@@ -32,8 +32,12 @@ Q_SIGNALS:
     void openLead(const QString &leadId);
     void addLead();
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     void readFilter();
+    void fitColumns();
 
     LeadsController &m_controller;
     LeadFilter &m_filter;

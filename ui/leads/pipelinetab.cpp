@@ -58,8 +58,12 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
+        // The theme sizes fonts in pixels (pointSizeF() is -1 then).
         QFont small = font();
-        small.setPointSizeF(small.pointSizeF() * 0.85);
+        if (small.pixelSize() > 0)
+            small.setPixelSize(qMax(1, qRound(small.pixelSize() * 0.85)));
+        else
+            small.setPointSizeF(small.pointSizeF() * 0.85);
         painter.setFont(small);
         paintPillRun(painter, QPoint(0, 1), m_texts, m_colors, width());
     }

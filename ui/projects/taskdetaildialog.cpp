@@ -1,6 +1,7 @@
 #include "projects/taskdetaildialog.h"
 
 #include "common/dateformat.h"
+#include "common/focuskeeper.h"
 #include "common/guard.h"
 #include "common/icons.h"
 #include "common/priority.h"
@@ -193,6 +194,9 @@ TaskDetailDialog::TaskDetailDialog(TaskDetailController *controller, QWidget *an
 
 void TaskDetailDialog::rebuildSubtasks()
 {
+    // A ticked or removed subtask's row is built anew: focus stays on it (or
+    // moves to the new-subtask field when the row is gone).
+    const Common::FocusKeeper focus(this);
     clearLayout(m_subtaskRows);
     int done = 0;
     const QList<Subtask> &subtasks = m_controller->subtasks();
@@ -215,6 +219,7 @@ void TaskDetailDialog::rebuildSubtasks()
                               : QStringLiteral("QToolButton { background: transparent; border-radius: 10px; "
                                                "border: 2px solid #475569; padding: 0; }"));
         const QString id = subtask.id;
+        toggle->setObjectName(QStringLiteral("toggle:") + id);
         connect(toggle, &QToolButton::clicked, this, [this, id] { m_controller->toggleSubtask(id); });
         layout->addWidget(toggle);
         auto *title = new QLabel(subtask.title);
@@ -225,6 +230,7 @@ void TaskDetailDialog::rebuildSubtasks()
                                  : QStringLiteral("QLabel { color: #e2e8f0; }"));
         layout->addWidget(title, 1);
         QToolButton *remove = iconButton(QStringLiteral("✕"), tr("Remove subtask %1").arg(subtask.title));
+        remove->setObjectName(QStringLiteral("remove:") + id);
         connect(remove, &QToolButton::clicked, this, [this, id] { m_controller->removeSubtask(id); });
         layout->addWidget(remove);
         m_subtaskRows->addWidget(row);
@@ -235,10 +241,12 @@ void TaskDetailDialog::rebuildSubtasks()
     m_progress->setVisible(total > 0);
     m_progress->setValue(total > 0 ? int(done * 100 / total) : 0);
     orderTabs();
+    focus.restore(m_subtaskField);
 }
 
 void TaskDetailDialog::rebuildComments()
 {
+    const Common::FocusKeeper focus(this);
     clearLayout(m_commentRows);
     const QList<TaskComment> &comments = m_controller->comments();
     for (const TaskComment &comment : comments) {
@@ -259,12 +267,14 @@ void TaskDetailDialog::rebuildComments()
         layout->addLayout(text, 1);
         QToolButton *remove = trashButton(tr("Delete comment"));
         const QString id = comment.id;
+        remove->setObjectName(QStringLiteral("delete:") + id);
         connect(remove, &QToolButton::clicked, this, [this, id] { m_controller->removeComment(id); });
         layout->addWidget(remove, 0, Qt::AlignTop);
         m_commentRows->addWidget(block);
     }
     m_commentHeading->setText(tr(" Comments (") + QString::number(comments.size()) + QLatin1Char(')'));
     orderTabs();
+    focus.restore(m_commentField);
 }
 
 void TaskDetailDialog::orderTabs()
@@ -296,16 +306,21 @@ QCoro::Task<void> TaskDetailDialog::addSubtask()
 {
     const Common::ViewGuard<TaskDetailDialog> guard(this);
     const bool added = co_await m_controller->addSubtask(m_subtaskField->text());
-    if (guard && added)
+    if (guard && added) {
+        // The Add button is disabled with the field empty: typing goes on.
         m_subtaskField->clear();
+        m_subtaskField->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 QCoro::Task<void> TaskDetailDialog::postComment()
 {
     const Common::ViewGuard<TaskDetailDialog> guard(this);
     const bool posted = co_await m_controller->postComment(m_commentField->toPlainText());
-    if (guard && posted)
+    if (guard && posted) {
         m_commentField->clear();
+        m_commentField->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 } // namespace Projects

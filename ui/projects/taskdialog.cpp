@@ -10,12 +10,10 @@
 
 #include <QCalendarWidget>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTimeEdit>
 #include <QToolButton>
 
 namespace Projects {
@@ -37,9 +35,10 @@ QToolButton *clearButton(const QString &accessibleName)
 TaskDialog::TaskDialog(Mode mode, QWidget *anchor)
     : Common::ModalDialog(mode == Mode::Create ? tr("New Task") : tr("Edit Task"), anchor),
       m_title(new QLineEdit), m_description(new QPlainTextEdit), m_priority(new QComboBox),
-      m_addDate(new QPushButton(tr("Add due date"))), m_dateRow(new QWidget), m_date(new QDateEdit),
-      m_timeBlock(new QWidget), m_addTime(new QPushButton(tr("Add time"))), m_timeRow(new QWidget),
-      m_time(new QTimeEdit)
+      m_addDate(new QPushButton(tr("Add due date"))), m_dateRow(new QWidget),
+      m_date(new Common::DateTimeField(QDate())), m_timeBlock(new QWidget),
+      m_addTime(new QPushButton(tr("Add time"))), m_timeRow(new QWidget),
+      m_time(new Common::DateTimeField(QTime(9, 0)))
 {
     m_addDate->setIcon(Common::Icons::icon(QStringLiteral("calendar-days"), QColor(Common::Colors::kMuted)));
     m_addTime->setIcon(Common::Icons::icon(QStringLiteral("clock"), QColor(Common::Colors::kMuted)));
@@ -100,7 +99,7 @@ TaskDialog::TaskDialog(Mode mode, QWidget *anchor)
         setDate(std::nullopt);
         m_addDate->setFocus();
     });
-    connect(m_date, &QDateEdit::dateChanged, this, [this](const QDate &date) {
+    connect(m_date, &QDateTimeEdit::dateChanged, this, [this](const QDate &date) {
         if (m_dateSet)
             m_dateSet = date;
     });
@@ -112,7 +111,7 @@ TaskDialog::TaskDialog(Mode mode, QWidget *anchor)
         setTime(std::nullopt);
         m_addTime->setFocus();
     });
-    connect(m_time, &QTimeEdit::timeChanged, this, [this](const QTime &time) {
+    connect(m_time, &QDateTimeEdit::timeChanged, this, [this](const QTime &time) {
         if (m_timeSet)
             m_timeSet = time;
     });

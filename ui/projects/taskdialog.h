@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/datetimefield.h"
+
 #include "common/modaldialog.h"
 
 #include <QDate>
@@ -7,12 +9,10 @@
 #include <optional>
 
 class QComboBox;
-class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-class QTimeEdit;
 class QWidget;
 
 namespace Projects {
@@ -46,8 +46,8 @@ public:
     QComboBox *priorityField() const { return m_priority; }
     QPushButton *addDateButton() const { return m_addDate; }
     QPushButton *addTimeButton() const { return m_addTime; }
-    QDateEdit *dateField() const { return m_date; }
-    QTimeEdit *timeField() const { return m_time; }
+    Common::DateTimeField *dateField() const { return m_date; }
+    Common::DateTimeField *timeField() const { return m_time; }
     bool hasDate() const { return m_dateSet.has_value(); }
     bool hasTime() const { return m_timeSet.has_value(); }
 
@@ -64,12 +64,12 @@ private:
     QComboBox *m_priority;
     QPushButton *m_addDate;
     QWidget *m_dateRow;
-    QDateEdit *m_date;
+    Common::DateTimeField *m_date;
     QWidget *m_timeBlock;
     QLabel *m_timeCaption = nullptr;
     QPushButton *m_addTime;
     QWidget *m_timeRow;
-    QTimeEdit *m_time;
+    Common::DateTimeField *m_time;
     std::optional<QDate> m_dateSet;
     std::optional<QTime> m_timeSet;
 };

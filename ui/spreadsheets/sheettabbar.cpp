@@ -1,5 +1,7 @@
 #include "spreadsheets/sheettabbar.h"
 
+#include "common/theme.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolButton>
@@ -8,7 +10,8 @@ namespace Spreadsheets {
 
 namespace {
 
-constexpr int kDotSize = 8; // pixels
+constexpr int kDotSize = 8;     // pixels
+constexpr int kActiveBarPx = 3; // the current sheet's mark
 
 QIcon dotIcon(const QColor &color)
 {
@@ -57,13 +60,20 @@ void SheetTabBar::paintEvent(QPaintEvent *event)
 {
     QTabBar::paintEvent(event);
     const int active = currentIndex();
-    const QColor color(tabData(active).toString());
-    if (active < 0 || !color.isValid())
+    if (active < 0)
         return;
-    QColor tint = color;
-    tint.setAlpha(kTintAlpha);
     QPainter painter(this);
-    painter.fillRect(tabRect(active), tint);
+    const QRect tab = tabRect(active);
+    const QColor color(tabData(active).toString());
+    if (color.isValid()) {
+        QColor tint = color;
+        tint.setAlpha(kTintAlpha);
+        painter.fillRect(tab, tint);
+    }
+    // The sheet shown is marked by a bar along its tab's bottom edge (in the
+    // sheet's colour when it has one), not by shading alone.
+    painter.fillRect(QRect(tab.left(), tab.bottom() - kActiveBarPx + 1, tab.width(), kActiveBarPx),
+                     color.isValid() ? color : QColor(QLatin1String(Common::Colors::kAccent)));
 }
 
 void SheetTabBar::mousePressEvent(QMouseEvent *event)

@@ -4,7 +4,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateTimeEdit>
 #include <QDoubleValidator>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,22 +14,14 @@ namespace Time {
 
 namespace {
 
-QDateTimeEdit *timeField(const QDateTime &value)
-{
-    auto *field = new QDateTimeEdit(value);
-    field->setDisplayFormat(QStringLiteral("yyyy-MM-dd HH:mm"));
-    field->setCalendarPopup(true);
-    return field;
-}
-
 } // namespace
 
 EntryDialog::EntryDialog(Mode mode, const QList<ProjectChoice> &projects, const EntryForm &initial,
                          QWidget *anchor)
     : Common::ModalDialog(mode == Mode::Create ? tr("Add Manual Entry") : tr("Edit Entry"), anchor, 480),
       m_mode(mode), m_title(new QLineEdit(initial.title)), m_project(new QComboBox),
-      m_start(timeField(initial.start)), m_end(timeField(initial.end)), m_billable(new QCheckBox),
-      m_rate(new QLineEdit), m_preview(new QLabel)
+      m_start(new Common::DateTimeField(initial.start)), m_end(new Common::DateTimeField(initial.end)),
+      m_billable(new QCheckBox), m_rate(new QLineEdit), m_preview(new QLabel)
 {
     const bool create = mode == Mode::Create;
     m_title->setPlaceholderText(tr("What did you work on?"));

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "common/datetimefield.h"
+
 #include "common/modaldialog.h"
 #include "time/timecontroller.h"
 
 class QCheckBox;
 class QComboBox;
-class QDateTimeEdit;
 class QLabel;
 class QLineEdit;
 
@@ -38,8 +39,8 @@ public:
     EntryForm form() const;
     QLineEdit *titleField() const { return m_title; }
     QLabel *preview() const { return m_preview; }
-    QDateTimeEdit *startField() const { return m_start; }
-    QDateTimeEdit *endField() const { return m_end; }
+    Common::DateTimeField *startField() const { return m_start; }
+    Common::DateTimeField *endField() const { return m_end; }
     QCheckBox *billableSwitch() const { return m_billable; }
     QLineEdit *rateField() const { return m_rate; }
 
@@ -53,8 +54,8 @@ private:
     Mode m_mode;
     QLineEdit *m_title;
     QComboBox *m_project;
-    QDateTimeEdit *m_start;
-    QDateTimeEdit *m_end;
+    Common::DateTimeField *m_start;
+    Common::DateTimeField *m_end;
     QCheckBox *m_billable;
     QLineEdit *m_rate;
     QLabel *m_preview;
