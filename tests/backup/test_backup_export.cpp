@@ -194,8 +194,9 @@ private Q_SLOTS:
         exec(QStringLiteral("INSERT INTO finance_accounts (id, user_id, name, type) VALUES ($1, $2, 'Cash', "
                             "'checking')"),
              Common::sqlValues(account, user));
-        exec(QStringLiteral("INSERT INTO finance_transactions (id, user_id, account_id, type, amount, description, "
-                            "date) VALUES ($1, $2, $3, 'expense', -42.1, 'Groceries', '2026-03-02')"),
+        exec(QStringLiteral(
+                 "INSERT INTO finance_transactions (id, user_id, account_id, type, amount, description, "
+                 "date) VALUES ($1, $2, $3, 'expense', -42.1, 'Groceries', '2026-03-02')"),
              Common::sqlValues(Db::newId(), user, account));
         exec(QStringLiteral("INSERT INTO leads (id, user_id, name, pain_points) VALUES ($1, $2, '@lead', "
                             "'[\"slow\"]')"),

@@ -51,7 +51,8 @@ QString writeFailure(int error, const QString &folder, const QString &detail)
     if (error == ENOSPC || error == EDQUOT)
         return QObject::tr("The disk is full: the snapshot was not written. Older snapshots are kept.");
     if (error == EACCES || error == EPERM || error == EROFS || error == ENOTDIR || error == EISDIR)
-        return QObject::tr("The backups folder %1 cannot be written to. Older snapshots are kept.").arg(folder);
+        return QObject::tr("The backups folder %1 cannot be written to. Older snapshots are kept.")
+            .arg(folder);
     return QObject::tr("The snapshot could not be written (%1). Older snapshots are kept.").arg(detail);
 }
 
