@@ -1,6 +1,5 @@
 #pragma once
 
-#include "backup/importstore.h"
 #include "backup/snapshotlistmodel.h"
 #include "backup/snapshots.h"
 
@@ -37,11 +36,6 @@ public:
 
     // Writes the user's data in open formats as one zip at `path`.
     QCoro::Task<void> exportEverything(QString path);
-    // Markdown files as notes, all or none.
-    QCoro::Task<void> importNotes(QStringList paths);
-    // A to-do list CSV as tasks of the project, all or none.
-    QCoro::Task<void> importTodos(QString path, QString projectId, QString projectName);
-    QCoro::Task<QList<ProjectChoice>> projects();
 
 Q_SIGNALS:
     void busyChanged(bool busy);

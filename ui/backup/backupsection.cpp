@@ -6,7 +6,6 @@
 #include "common/modulecontext.h"
 #include "common/theme.h"
 
-#include <QComboBox>
 #include <QCoroTask>
 #include <QDate>
 #include <QFileDialog>
@@ -51,33 +50,6 @@ QCoro::Task<void> runRestore(QPointer<BackupController> controller, QPointer<Com
         dialog->dismiss();
 }
 
-QCoro::Task<void> openProjectChoice(QPointer<BackupController> controller, QWidget *anchor, QString path)
-{
-    const Common::ViewGuard<QWidget> guard(anchor);
-    const QList<ProjectChoice> projects = co_await controller->projects();
-    if (!guard || !controller)
-        co_return;
-    auto *dialog = new Common::ModalDialog(QObject::tr("Import to-do list"), anchor);
-    auto *choice = new QComboBox;
-    for (const ProjectChoice &project : projects)
-        choice->addItem(project.name, project.id);
-    dialog->addField(QObject::tr("Project"), choice);
-    if (projects.isEmpty())
-        dialog->body()->addWidget(
-            mutedLine(QObject::tr("Create a project first: tasks belong to a project.")));
-    QPushButton *cancel = dialog->addFooterButton(QObject::tr("Cancel"));
-    QPushButton *confirm = dialog->addFooterButton(QObject::tr("Import"), QStringLiteral("primary"));
-    dialog->setSubmitButton(confirm);
-    dialog->setSubmitAllowed(!projects.isEmpty());
-    QObject::connect(cancel, &QPushButton::clicked, dialog, &Common::ModalDialog::dismiss);
-    QObject::connect(confirm, &QPushButton::clicked, dialog, [controller, dialog, choice, path] {
-        if (controller && choice->currentIndex() >= 0)
-            controller->importTodos(path, choice->currentData().toString(), choice->currentText());
-        dialog->dismiss();
-    });
-    dialog->open(choice);
-}
-
 QCoro::Task<void> openConfirmation(QPointer<BackupController> controller, QWidget *anchor, QString path)
 {
     const Common::ViewGuard<QWidget> guard(anchor);
@@ -107,9 +79,7 @@ BackupSection::BackupSection(const Common::ModuleContext &context, Common::DataL
       m_controller(new BackupController(context.db, context.userId, context.toasts, dataLayer, this)),
       m_table(new QTableView), m_empty(mutedLine(tr("No snapshots yet."))),
       m_backUp(new QPushButton(tr("Back up now"))), m_restore(new QPushButton(tr("Restore…"))),
-      m_export(new QPushButton(tr("Export everything…"))),
-      m_importNotes(new QPushButton(tr("Import Markdown notes…"))),
-      m_importTodos(new QPushButton(tr("Import to-do list…")))
+      m_export(new QPushButton(tr("Export everything…")))
 {
     setAccessibleName(tr("Backups"));
     auto *layout = new QVBoxLayout(this);
@@ -159,28 +129,6 @@ BackupSection::BackupSection(const Common::ModuleContext &context, Common::DataL
     exportRow->addWidget(m_export);
     exportRow->addStretch(1);
     layout->addLayout(exportRow);
-    auto *importHeading = new QLabel(tr("Import"));
-    importHeading->setProperty("role", QStringLiteral("heading"));
-    layout->addWidget(importHeading);
-    layout->addWidget(
-        mutedLine(tr("Markdown files become notes; a to-do list as CSV (title, description, due "
-                     "date, done) becomes tasks of a project. An import adds everything or, when a "
-                     "file cannot be read, nothing.")));
-    m_importNotes->setAccessibleName(tr("Import Markdown notes"));
-    m_importTodos->setAccessibleName(tr("Import to-do list"));
-    auto *importRow = new QHBoxLayout;
-    importRow->addWidget(m_importNotes);
-    importRow->addWidget(m_importTodos);
-    importRow->addStretch(1);
-    layout->addLayout(importRow);
-    connect(m_importNotes, &QPushButton::clicked, this, [this] {
-        const QStringList paths = QFileDialog::getOpenFileNames(this, tr("Import Markdown notes"), QString(),
-                                                                tr("Markdown files (*.md *.markdown *.txt)"));
-        if (!paths.isEmpty())
-            m_controller->importNotes(paths);
-    });
-    connect(m_importTodos, &QPushButton::clicked, this, &BackupSection::chooseTodoList);
-
     connect(m_export, &QPushButton::clicked, this, [this] {
         const QString name =
             QStringLiteral("quillnest-export-%1.zip").arg(QDate::currentDate().toString(Qt::ISODate));
@@ -215,18 +163,9 @@ void BackupSection::updateButtons()
     m_backUp->setEnabled(!busy);
     m_backUp->setText(busy ? tr("Working...") : tr("Back up now"));
     m_export->setEnabled(!busy);
-    m_importNotes->setEnabled(!busy);
-    m_importTodos->setEnabled(!busy);
+
     m_restore->setEnabled(!busy && m_controller->canRestore() && !selectedPath().isEmpty());
     m_empty->setVisible(m_controller->model()->rowCount() == 0);
-}
-
-void BackupSection::chooseTodoList()
-{
-    const QString path =
-        QFileDialog::getOpenFileName(this, tr("Import to-do list"), QString(), tr("CSV files (*.csv *.txt)"));
-    if (!path.isEmpty())
-        openProjectChoice(m_controller, this, path);
 }
 
 void BackupSection::confirmRestore()

@@ -28,13 +28,11 @@ public:
     QPushButton *backUpButton() const { return m_backUp; }
     QPushButton *restoreButton() const { return m_restore; }
     QPushButton *exportButton() const { return m_export; }
-    QPushButton *importNotesButton() const { return m_importNotes; }
-    QPushButton *importTodosButton() const { return m_importTodos; }
 
 private:
     void updateButtons();
     void confirmRestore();
-    void chooseTodoList();
+
     QString selectedPath() const;
 
     BackupController *m_controller;
@@ -43,8 +41,6 @@ private:
     QPushButton *m_backUp;
     QPushButton *m_restore;
     QPushButton *m_export;
-    QPushButton *m_importNotes;
-    QPushButton *m_importTodos;
 };
 
 } // namespace Backup
