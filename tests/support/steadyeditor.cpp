@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <csignal>
@@ -49,10 +48,9 @@ int editSteadily(int intervalMs, const std::function<void()> &edit)
 KilledEditor killMidEditing(const QString &program, int editsBeforeKill)
 {
     KilledEditor run;
-    QTemporaryDir scratch;
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("TMPDIR"), scratch.path()); // its folders die with ours
+    env.insert(QStringLiteral("TMPDIR"), run.scratch->path());
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);

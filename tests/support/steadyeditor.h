@@ -2,8 +2,10 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QTemporaryDir>
 
 #include <functional>
+#include <memory>
 
 // A crash test runs an editor in a child process that edits steadily and
 // kills it with SIGKILL mid-way; the database file it leaves is then read.
@@ -25,6 +27,8 @@ struct KilledEditor
     QString itemId;
     int edited = 0;
     QString failure; // empty when the child ran and was killed as planned
+    // The child's folders (its database among them), removed with this.
+    std::unique_ptr<QTemporaryDir> scratch = std::make_unique<QTemporaryDir>();
 };
 
 // Starts `program` offscreen with its own temporary folders, waits for
